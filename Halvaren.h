@@ -1,0 +1,90 @@
+#pragma once
+// The plugin: counts attempts, successes and boost per shot of a training pack, keeps the
+// lifetime bests, resets the shot after each outcome, draws an overlay and a settings page.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "plugin/CallbackGuard.h"
+#include "sdk/BakkesModPlugin.h"
+#include "sdk/CVarManagerWrapper.h"
+#include "sdk/GameWrapper.h"
+#include "sdk/PluginSettingsWindow.h"
+#include "stats/ShotStats.h"
+
+class Halvaren : public BakkesModPlugin, public PluginSettingsWindow {
+public:
+    // --- Lifecycle and settings window (Halvaren.cpp) ---
+    void onLoad() override;
+    void onUnload() override;
+    void RenderSettings() override;  // ui/SettingsPanel.cpp
+    std::string GetPluginName() override;
+    void SetImGuiContext(std::uintptr_t ctx) override;
+
+    // Everything below is reached only through host callbacks; it is public so that tests can
+    // drive the plugin the way the host does.
+
+    // --- Console variables and the toggle command (plugin/ConsoleVariables.cpp) ---
+    void RegisterConsoleVariables();  // the eight variables, each with its change callback
+    void ReadConsoleVariables();      // every cached setting from its variable
+    void RegisterToggleCommand();     // toggle_halvaren
+
+    // --- Game events and deferred calls (plugin/EventWiring.cpp) ---
+    void HookGameEvents();              // the seven hooks
+    void RegisterOverlay();             // the drawable
+    void OnGoalScored(void* params);    // deferred success, when enabled and in training
+    void OnBallExploded(void* params);  // deferred failure, when enabled and in training
+    void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
+    void ScheduleOutcome(bool success);  // HandleAttempt(success) after the outcome delay
+    void ScheduleAutomaticReset();       // the plugin's own shot reset after the reset delay
+
+    // --- Records (stats/Records.cpp) ---
+    void ClearRun(ShotStats& stats);  // zero the run fields; min_boost to +inf
+    void CommitSessionTable();        // the active pack's store entry becomes the session table
+
+    // --- Lifetime bests (stats/LifetimeBest.cpp) ---
+    void UpdateLifetimeBest(ShotStats& stats);
+
+    // --- Attempts (stats/AttemptTracking.cpp) ---
+    void OnTrainingShotAttempt();
+    void OnVehicleInput(std::string event_name);
+    void HandleAttempt(bool success);
+
+    // --- Session set-up and resets (stats/SessionSetup.cpp) ---
+    void InitializeSessionStats();
+    void ResetLifetimeStats();
+    void ResetSessionStats();
+
+    // --- Playlist (stats/PlaylistNavigation.cpp) ---
+    void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
+
+    // --- Stats file (persistence/StatsFile.cpp) ---
+    void LoadPersistentStats();
+    void SavePersistentStats();
+
+    // --- Overlay (ui/Overlay.cpp) ---
+    void RenderOverlay(CanvasWrapper canvas);
+
+    // --- State, in declaration order ---
+    std::string stats_file_path;      // full path of the stats file; set by onLoad
+    bool plugin_enabled = false;      // hv_plugin_enabled
+    std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
+    std::int32_t current_shot = 0;    // zero-based index of the shot played
+    bool self_reset_pending = false;  // the next shot-reset event is the plugin's own
+    float current_boost = 0.0f;       // boost counted during the attempt in progress
+    bool show_consistency = true;     // hv_show_consistency
+    bool show_boost = false;          // hv_show_boost
+    LifetimeStore lifetime_store;     // best runs of every pack; what the stats file keeps
+    std::string active_pack;          // the active pack's file name; empty when none
+    bool window_open = false;         // hv_window_open: the overlay is shown
+    std::int32_t text_x = 100;        // hv_text_x
+    std::int32_t text_y = 200;        // hv_text_y
+    float text_scale = 2.0f;          // hv_text_scale
+    ShotTable session_table;          // records of the active pack's shots
+
+    // Watched by every callback handed to the host, which may outlive this object.
+    CallbackGuard callback_guard;
+};
+
+// The console, for code that has no plugin object; empty until the first onLoad.
+extern std::shared_ptr<CVarManagerWrapper> global_cvar_manager;

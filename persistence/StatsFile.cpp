@@ -1,0 +1,5 @@
+// Placeholder until this subsystem lands.
+#include "Halvaren.h"
+
+void Halvaren::LoadPersistentStats() {}
+void Halvaren::SavePersistentStats() {}

@@ -1,0 +1,2 @@
+// Placeholder until the sandbox host lands.
+namespace sandbox {}

@@ -1,0 +1,4 @@
+// Placeholder until the sandbox lands.
+int main() {
+    return 0;
+}

@@ -1,0 +1,4 @@
+// Placeholder until this subsystem lands.
+#include "Halvaren.h"
+
+void Halvaren::UpdateLifetimeBest(ShotStats&) {}

@@ -1,2 +1,0 @@
-// Placeholder until the sandbox host lands.
-namespace sandbox {}

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# One entry point for people and CI: installs what is missing, configures, builds, runs.
+#
+#   scripts/dev.sh demo        the sandbox on its bundled demo session
+#   scripts/dev.sh test        the whole test suite (plain build)
+#   scripts/dev.sh test-asan   the whole test suite under AddressSanitizer and UBSan
+#   scripts/dev.sh build       configure and build only (build/)
+#   scripts/dev.sh setup       install the Debian packages the project needs
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+  cmake g++ make pkg-config      # the build
+  libimgui-dev libstb-dev        # Dear ImGui, for the settings page
+  libgtest-dev libgmock-dev      # tests
+  libbenchmark-dev               # bench/
+  libedit-dev                    # the sandbox's interactive prompt
+  locales                        # tests that run under a decimal-comma locale
+  clang libclang-rt-14-dev       # the stats-file fuzzer
+)
+
+say() { printf '%s\n' "$*" >&2; }
+
+setup() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    say "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
+      "${missing[@]}" >/dev/null
+  fi
+  if [ -x "$root/scripts/setup-locale.sh" ]; then "$root/scripts/setup-locale.sh"; fi
+}
+
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+run_tests() {  # run_tests DIR
+  ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+case "${1:-}" in
+  setup) setup ;;
+  build) setup; build "$root/build" ;;
+  demo) setup; build "$root/build" >/dev/null; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
+  test) setup; build "$root/build"; run_tests "$root/build" ;;
+  test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
+             run_tests "$root/build-asan" ;;
+  *) sed -n '3,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac

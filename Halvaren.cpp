@@ -4,6 +4,14 @@
 
 #include "plugin/GameEvents.h"
 
+#if defined(_WIN32)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#endif
+
 // --- Module-level state, one of each per loaded module ---
 
 // The host reads the plugin object through the address of this pointer. It is declared as the
@@ -28,13 +36,27 @@ extern "C" HALVAREN_EXPORT const PluginDescriptor exports = {
 
 namespace {
 
-// The stats file under the host folder. Windows hosts get the literal suffix the host has always
-// used; elsewhere the folder is joined with the native separator.
+// The stats file's name under the host folder, as the file is opened.
+std::filesystem::path StatsFile(const std::filesystem::path& host_folder) {
+    return host_folder / "data" / "Halvaren.data";
+}
+
+// The stats file path as it is logged. Windows hosts get the folder in the file-system code page
+// plus the literal suffix the host has always used; a character the code page lacks becomes its
+// default character, where path::string() would throw.
 std::string StatsFilePath(const std::filesystem::path& host_folder) {
 #if defined(_WIN32)
-    return host_folder.string() + "\\data\\Halvaren.data";
+    const std::wstring& wide = host_folder.native();
+    const UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
+    const int wide_size = static_cast<int>(wide.size());
+    std::string narrow(
+        WideCharToMultiByte(code_page, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr),
+        '\0');
+    WideCharToMultiByte(code_page, 0, wide.data(), wide_size, narrow.data(),
+                        static_cast<int>(narrow.size()), nullptr, nullptr);
+    return narrow + "\\data\\Halvaren.data";
 #else
-    return (host_folder / "data" / "Halvaren.data").string();
+    return StatsFile(host_folder).string();
 #endif
 }
 
@@ -42,7 +64,9 @@ std::string StatsFilePath(const std::filesystem::path& host_folder) {
 
 void Halvaren::onLoad() {
     global_cvar_manager = cvar_manager;
-    stats_file_path = StatsFilePath(game_wrapper->GetBakkesModPath());
+    const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
+    stats_file_path = StatsFilePath(host_folder);
+    stats_file = StatsFile(host_folder);
     cvar_manager->log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();

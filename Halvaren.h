@@ -2,9 +2,11 @@
 // The plugin: counts attempts, successes and boost per shot of a training pack, keeps the
 // lifetime bests, resets the shot after each outcome, draws an overlay and a settings page.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "persistence/StatsTextCache.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -61,6 +63,7 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();
     void SavePersistentStats();
+    void SavePersistentStatsEvenIfEmpty();  // a lifetime reset's save: an emptied store empties the file
 
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
@@ -84,6 +87,17 @@ public:
 
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
+
+    // The encoded packs of the last save, so a save re-encodes only what changed.
+    StatsTextCache stats_text_cache;
+
+    // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
+    // logged text: narrowed to the code page, it cannot name every folder.
+    std::filesystem::path stats_file;  // set by onLoad
+
+private:
+    // The reported playlist index, wrapped past either end of the pack (stats/PlaylistNavigation.cpp)
+    std::int32_t WrapPlaylistIndex(std::int32_t reported);
 };
 
 // The console, for code that has no plugin object; empty until the first onLoad.

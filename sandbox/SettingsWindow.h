@@ -1,10 +1,15 @@
 #pragma once
 // The host's plugin settings window: a Dear ImGui context of the host's own, handed over to a
 // plugin's page, and the page's text as Dear ImGui's text log renders it.
+#include <cfloat>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "sdk/PluginSettingsWindow.h"
+
+struct ImGuiContext;
+struct ImGuiWindow;
 
 namespace sandbox {
 
@@ -15,12 +20,39 @@ public:
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
 
-    // Draws `page` once; returns its text, one entry per line.
+    // Draws `page` once; returns its text, one entry per line. The log renders a check box as
+    // "[x] Label" / "[ ] Label", a button as "[ Label ]", a slider as "{ value } Label"; items
+    // on one line are joined by a space, and blank lines are left out.
     std::vector<std::string> Show(PluginSettingsWindow& page);
 
     // Clicks the button or check box labelled `label` in `page`. False when the page shows no
-    // such item; nothing is clicked then.
+    // such item; nothing is clicked then. The page is drawn twice: once to find the item, once
+    // for the click, which it sees as a press of that widget.
     bool Click(PluginSettingsWindow& page, const std::string& label);
+
+    // Drags the slider labelled `label` with the mouse: presses at `from` of the slider's width
+    // (0 its left end, 1 its right end), moves to `to` (beyond 0..1 leaves the slider), releases.
+    // False when the page shows no such slider; nothing is touched then.
+    bool Drag(PluginSettingsWindow& page, const std::string& label, float from, float to);
+
+    // The page's text in the last frame drawn; after Click, the frame that took the click.
+    const std::vector<std::string>& LastShown() const { return last_shown_; }
+
+private:
+    struct Mouse {
+        float x = -FLT_MAX;  // Dear ImGui's "no mouse"
+        float y = -FLT_MAX;
+        bool down = false;
+    };
+    using AfterPage = std::function<void(ImGuiWindow& window, const std::string& text)>;
+
+    // One frame of the window with `page` in it; returns the page's text log. `after_page` runs
+    // inside the window once the page has emitted its widgets, and gets that text.
+    std::string DrawFrame(PluginSettingsWindow& page, Mouse mouse,
+                          const AfterPage& after_page = nullptr);
+
+    ImGuiContext* context_;
+    std::vector<std::string> last_shown_;
 };
 
 }  // namespace sandbox

@@ -1,4 +1,10 @@
-// Placeholder until the sandbox lands.
-int main() {
-    return 0;
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "sandbox/Program.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    return sandbox::RunSandboxProgram(arguments, std::cin, std::cout, std::cerr);
 }

@@ -1,6 +1,99 @@
-// Placeholder until this subsystem lands.
-#include "Halvaren.h"
+// Runs of attempts on the current shot: the attempt start, the boost counter and the outcome.
+#include <bit>
+#include <cstdint>
 
-void Halvaren::OnTrainingShotAttempt() {}
-void Halvaren::OnVehicleInput(std::string) {}
-void Halvaren::HandleAttempt(bool) {}
+#include "Halvaren.h"
+#include "stats/NumberText.h"
+#include "stats/ShotNumber.h"
+
+namespace {
+
+// Boost counted for each vehicle-input tick with boost held; summed in double precision.
+constexpr double kBoostPerInputEvent = 0.277777775;
+static_assert(std::bit_cast<std::uint64_t>(kBoostPerInputEvent) == 0x3FD1C71C6ECB8FB6);
+
+// Adds one attempt's figures to its run and returns the line that reports it.
+std::string RecordOutcome(ShotStats& stats, bool success, float boost) {
+    stats.total_boost += boost;
+    if (!success) {
+        return (TextBuilder() << "FAILURE recorded. Attempt " << stats.attempts
+                              << ". Boost Used: " << boost)
+            .str();
+    }
+    stats.successes += 1;
+    stats.success_boost += boost;
+    if (boost < stats.min_boost) stats.min_boost = boost;
+    return (TextBuilder() << "SUCCESS recorded. Attempt " << stats.attempts
+                          << ". Boost Used: " << boost)
+        .str();
+}
+
+}  // namespace
+
+void Halvaren::OnTrainingShotAttempt() {
+    if (!plugin_enabled || !game_wrapper->IsInCustomTraining()) return;
+    ShotStats& stats = session_table[current_shot];
+    const std::int32_t started = stats.attempts;
+    if (started < max_attempts) {
+        const std::int32_t attempt = started + 1;
+        if (attempt > stats.lifetime_attempts_at_best) {
+            stats.lifetime_attempts_at_best = attempt;
+            cvar_manager->log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
+                                             << attempt << " upon shot start.")
+                                  .str());
+        }
+        stats.attempts = attempt;
+        cvar_manager->log((TextBuilder() << "Shot attempt " << attempt
+                                         << " started (Immediate Increment). Boost counter "
+                                            "reset to 0.0.")
+                              .str());
+    } else {
+        // The last outcome of a full run never came, or the run length was lowered below the
+        // count: start over without judging the unfinished run.
+        ClearRun(stats);
+        stats.attempts = 1;
+        cvar_manager->log(
+            "Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
+    }
+    current_boost = 0.0f;
+}
+
+// Runs for every input tick of every car: it must neither allocate nor log.
+void Halvaren::OnVehicleInput(std::string) {
+    if (!plugin_enabled || !game_wrapper->IsInCustomTraining()) return;
+    const auto record = session_table.find(current_shot);
+    if (record == session_table.end() || record->second.attempts > max_attempts) return;
+    CarWrapper car = game_wrapper->GetLocalCar();
+    if (car.IsNull()) return;
+    if ((car.GetInput().flags & ControllerInput::kHoldingBoost) == 0) return;
+    current_boost = static_cast<float>(static_cast<double>(current_boost) + kBoostPerInputEvent);
+}
+
+void Halvaren::HandleAttempt(bool success) {
+    const auto record = session_table.find(current_shot);
+    if (record == session_table.end()) return;
+    ShotStats& stats = record->second;
+    const std::int32_t attempt = stats.attempts;
+    if (attempt == 0) {
+        cvar_manager->log(
+            "Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
+        return;
+    }
+    const std::int32_t run_length = max_attempts;
+    cvar_manager->log(RecordOutcome(stats, success, current_boost));
+    current_boost = 0.0f;
+    UpdateLifetimeBest(stats);
+    CommitSessionTable();
+    SavePersistentStats();
+    // Equality, not at-least: a run whose length was lowered below its count never completes here;
+    // the next attempt start takes it over instead.
+    if (attempt == run_length) {
+        ClearRun(stats);
+        current_boost = 0.0f;
+        cvar_manager->log((TextBuilder() << "Shot " << ShotNumber(current_shot)
+                                         << " completed max attempts. Session stats reset and "
+                                            "shot repeated (new run started).")
+                              .str());
+    }
+    ScheduleAutomaticReset();
+}

@@ -23,11 +23,15 @@ public:
         AppendInt(text_, value);
         return *this;
     }
+    TextBuilder& operator<<(std::int64_t value) {
+        AppendInt(text_, value);
+        return *this;
+    }
     TextBuilder& operator<<(float value) {
         AppendFixed6(text_, value);
         return *this;
     }
-    std::string str() && { return std::move(text_); }
+    std::string str() { return std::move(text_); }  // takes the text; the builder is left empty
 
 private:
     std::string text_;

@@ -1,4 +1,116 @@
-// Placeholder until this subsystem lands.
-#include "Halvaren.h"
+// The plugin's page in the host's settings window: the settings, the buttons and the shot table.
+#include <imgui.h>
 
-void Halvaren::RenderSettings() {}
+#include "Halvaren.h"
+#include "stats/ShotNumber.h"
+#include "ui/DerivedFigures.h"
+
+namespace {
+
+// The host keeps the setting; the widget has already changed the cached copy in place.
+void StoreSetting(CVarManagerWrapper* console, const char* name, int value) {
+    if (!console) return;
+    CVarWrapper cvar = console->getCvar(name);
+    if (!cvar.IsNull()) cvar.setValue(value);
+}
+void StoreSetting(CVarManagerWrapper* console, const char* name, float value) {
+    if (!console) return;
+    CVarWrapper cvar = console->getCvar(name);
+    if (!cvar.IsNull()) cvar.setValue(value);
+}
+
+void SettingCheckbox(CVarManagerWrapper* console, const char* label, const char* name,
+                     bool& field) {
+    if (ImGui::Checkbox(label, &field)) StoreSetting(console, name, field ? 1 : 0);
+}
+void SettingSlider(CVarManagerWrapper* console, const char* label, const char* name,
+                   std::int32_t& field, int min, int max) {
+    if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, name, field);
+}
+
+void DrawShotTableHeader() {
+    static const char* const kHeaders[] = {
+        "Shot #",
+        "Success/Best",
+        "Attempts/Best",
+        "Consistency",
+        "Avg Boost (All)",
+        "Avg Boost (Success/Best)",
+        "Min Boost (Curr/Best)",
+    };
+    for (const char* header : kHeaders) {
+        ImGui::Text(header);
+        ImGui::NextColumn();
+    }
+    ImGui::Separator();
+}
+
+void DrawShotTableRow(std::int32_t shot, const ShotStats& s) {
+    const DerivedFigures f = ComputeDerivedFigures(s);
+    ImGui::Text("%lld", static_cast<long long>(ShotNumber(shot)));
+    ImGui::NextColumn();
+    ImGui::Text("%d/%d", s.successes, s.lifetime_best_successes);
+    ImGui::NextColumn();
+    ImGui::Text("%d/%d", s.attempts, s.lifetime_attempts_at_best);
+    ImGui::NextColumn();
+    ImGui::Text("%.1f%%/%.1f%%", f.current_consistency, f.best_consistency);
+    ImGui::NextColumn();
+    ImGui::Text("%.1f", f.average_boost);
+    ImGui::NextColumn();
+    ImGui::Text("%.1f/%.1f", f.average_success_boost, f.best_average_boost);
+    ImGui::NextColumn();
+    if (f.has_best_least_boost)
+        ImGui::Text("%.1f/%.1f", f.least_boost, f.best_least_boost);
+    else
+        ImGui::Text("%.1f/0.0", f.least_boost);
+    ImGui::NextColumn();
+}
+
+void DrawShotTable(const ShotTable& table) {
+    if (table.empty()) {
+        ImGui::Text("Load a training pack to see shot list.");
+        return;
+    }
+    ImGui::Columns(7, "session_stats_table", true);
+    DrawShotTableHeader();
+    for (const auto& [shot, stats] : table) DrawShotTableRow(shot, stats);
+    ImGui::Columns(1);
+}
+
+void SpacedSeparator() {
+    ImGui::Spacing();
+    ImGui::Separator();
+    ImGui::Spacing();
+}
+
+}  // namespace
+
+void Halvaren::RenderSettings() {
+    CVarManagerWrapper* console = cvar_manager.get();
+    SettingCheckbox(console, "Enable Plugin", "hv_plugin_enabled", plugin_enabled);
+    ImGui::Spacing();
+    SettingSlider(console, "Max Attempts Per Shot", "hv_max_attempts", max_attempts, 1, 50);
+    ImGui::Spacing();
+
+    ImGui::Text("Display Settings:");
+    SettingSlider(console, "Text X Position", "hv_text_x", text_x, 0, 1920);
+    SettingSlider(console, "Text Y Position", "hv_text_y", text_y, 0, 1080);
+    if (ImGui::SliderFloat("Text Scale", &text_scale, 1.0f, 10.0f, "%.3f"))
+        StoreSetting(console, "hv_text_scale", text_scale);
+    SpacedSeparator();
+
+    SettingCheckbox(console, "Show In-Game Stats", "hv_window_open", window_open);
+    SettingCheckbox(console, "Show Consistency Stats", "hv_show_consistency", show_consistency);
+    SettingCheckbox(console, "Show Boost Stats", "hv_show_boost", show_boost);
+    ImGui::SameLine();
+    if (ImGui::Button("Reset Current Session Stats", ImVec2(0, 0))) ResetSessionStats();
+    ImGui::SameLine();
+    if (ImGui::Button("Reset Lifetime Stats", ImVec2(0, 0))) ResetLifetimeStats();
+    ImGui::Spacing();
+    if (ImGui::Button("Manually Save Lifetime Stats", ImVec2(0, 0))) SavePersistentStats();
+    SpacedSeparator();
+
+    ImGui::Text("Overall Session Stats:");
+    ImGui::Text("Active Pack: %s", active_pack.empty() ? "None" : active_pack.c_str());
+    DrawShotTable(session_table);
+}

@@ -2,12 +2,18 @@
 // A sandbox host with the plugin's code linked in directly (not loaded as a module), for tests
 // that drive the plugin through script lines and then look at its fields.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "Halvaren.h"
 
+namespace sandbox {
+class Host;
+}
+
+// One harness at a time: the plugin's module-level state is the process's.
 class PluginHarness {
 public:
     PluginHarness();                                     // a fresh temporary home, plugin loaded
@@ -20,4 +26,16 @@ public:
     std::vector<std::string> TakeLines();  // every output line since the last take
     std::vector<std::string> TakeLogs();   // texts of the "log " lines since the last take
     const std::filesystem::path& home() const;
+
+    std::vector<std::string> TakeErrors();  // why lines were refused, since the last take
+    std::vector<std::string> TakeNotes();   // the host's standard-error notes, since the last take
+    sandbox::Host& host();                  // the host itself: clock, game, console
+
+private:
+    std::filesystem::path home_;
+    bool temporary_home_ = false;
+    std::unique_ptr<sandbox::Host> host_;
+    std::vector<std::string> lines_;
+    std::vector<std::string> errors_;
+    std::vector<std::string> notes_;
 };

@@ -1,0 +1,204 @@
+// The stats file with a lifetime store of 200 packs of 50 shots (10,000 records).
+//
+// Save: one save after an outcome (one pack's bests changed) against writing the same bytes to a
+// new file and renaming it over the old one, side by side. The save may take at most 3 times the
+// reference.
+// Load: reading and converting that file against a plain reader built from std::stoi / std::stod
+// on split strings. The load must be at least 3 times faster than the reference.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "Halvaren.h"
+#include "persistence/FileAccess.h"
+#include "persistence/StatsText.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kPacks = 200;
+constexpr int kShotsPerPack = 50;
+
+class DiscardingConsole : public CVarManagerWrapper {
+public:
+    void log(std::string) override {}
+    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
+                             bool) override {
+        return CVarWrapper();
+    }
+    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
+    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
+        return true;
+    }
+    void executeCommand(std::string, bool) override {}
+};
+
+// Bests as a player leaves them: counts up to a run of 10, boost amounts of a few hundred.
+LifetimeStore PlayedStore() {
+    std::mt19937 random(204);
+    std::uniform_int_distribution<int> count(0, 10);
+    std::uniform_real_distribution<float> boost(0.0f, 400.0f);
+    LifetimeStore store;
+    for (int pack = 0; pack < kPacks; ++pack) {
+        ShotTable& shots = store["Community Pack " + std::to_string(1000 + pack) + " Aerials.Tem"];
+        for (int shot = 0; shot < kShotsPerPack; ++shot) {
+            ShotStats& stats = shots[shot];
+            stats.lifetime_best_successes = count(random);
+            stats.lifetime_attempts_at_best = 10;
+            stats.lifetime_best_total_boost = boost(random);
+            stats.lifetime_best_success_boost = boost(random);
+            stats.lifetime_best_min_boost = boost(random) / 10.0f;
+        }
+    }
+    return store;
+}
+
+// A host folder of its own, removed at the end of the benchmark.
+struct BenchFolder {
+    BenchFolder()
+        : path(fs::temp_directory_path() /
+               ("halvaren-bench-" + std::to_string(std::random_device()()))) {
+        fs::create_directories(path);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+std::unique_ptr<Halvaren> PluginWithStore(const fs::path& stats_file) {
+    auto plugin = std::make_unique<Halvaren>();
+    plugin->cvar_manager = std::make_shared<DiscardingConsole>();
+    plugin->stats_file = stats_file;
+    plugin->stats_file_path = stats_file.string();
+    plugin->lifetime_store = PlayedStore();
+    return plugin;
+}
+
+// An outcome commits the active pack's table with one best improved.
+void RecordOutcome(Halvaren& plugin, int outcome) {
+    auto pack = plugin.lifetime_store.begin();
+    std::advance(pack, outcome % kPacks);
+    ShotStats& stats = pack->second[outcome % kShotsPerPack];
+    stats.lifetime_best_total_boost += 0.25f;
+    stats.lifetime_best_successes = (stats.lifetime_best_successes + 1) % 11;
+}
+
+void BM_SaveAfterOutcome(benchmark::State& state) {
+    BenchFolder folder;
+    auto plugin = PluginWithStore(folder.path / "Halvaren.data");
+    plugin->SavePersistentStats();  // the save at load time
+    int outcome = 0;
+    for (auto _ : state) {
+        RecordOutcome(*plugin, outcome++);
+        plugin->SavePersistentStats();
+    }
+    state.SetBytesProcessed(state.iterations() *
+                            static_cast<std::int64_t>(fs::file_size(plugin->stats_file)));
+}
+BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond);
+
+// The same bytes written to a new file and renamed over the old one, and nothing else.
+void BM_WriteAndRenameReference(benchmark::State& state) {
+    BenchFolder folder;
+    const std::string text = SerializePersistentStats(PlayedStore());
+    const fs::path target = folder.path / "Halvaren.data";
+    const fs::path temporary = folder.path / "Halvaren.data.tmp";
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(temporary.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        fs::rename(temporary, target);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+BENCHMARK(BM_WriteAndRenameReference)->Unit(benchmark::kMicrosecond);
+
+// For comparison only: what every save would cost if it encoded the whole store again.
+void BM_SaveEncodingEverything(benchmark::State& state) {
+    BenchFolder folder;
+    const LifetimeStore store = PlayedStore();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            ReplaceFileContents(folder.path / "Halvaren.data", SerializePersistentStats(store)));
+    }
+}
+BENCHMARK(BM_SaveEncodingEverything)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadFile(benchmark::State& state) {
+    BenchFolder folder;
+    auto plugin = PluginWithStore(folder.path / "Halvaren.data");
+    plugin->SavePersistentStats();
+    for (auto _ : state) {
+        plugin->LoadPersistentStats();
+        benchmark::DoNotOptimize(plugin->lifetime_store.size());
+    }
+}
+BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
+
+// --- The plain reader the load is measured against ---
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = std::min(text.find(separator, start), text.size());
+        pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+LifetimeStore StoiReader(const std::string& text) {
+    LifetimeStore store;
+    for (const std::string& segment : Split(text, ';')) {
+        const std::vector<std::string> fields = Split(segment, '|');
+        if (fields.size() != 7) continue;
+        ShotStats stats;
+        stats.min_boost = kClearedMinBoost;
+        stats.lifetime_best_successes = std::stoi(fields[2]);
+        stats.lifetime_attempts_at_best = std::stoi(fields[3]);
+        stats.lifetime_best_total_boost = static_cast<float>(std::stod(fields[4]));
+        stats.lifetime_best_success_boost = static_cast<float>(std::stod(fields[5]));
+        stats.lifetime_best_min_boost = static_cast<float>(std::stod(fields[6]));
+        store[fields[0]][std::stoi(fields[1])] = stats;
+    }
+    return store;
+}
+
+void BM_LoadFileStoiReference(benchmark::State& state) {
+    BenchFolder folder;
+    auto plugin = PluginWithStore(folder.path / "Halvaren.data");
+    plugin->SavePersistentStats();
+    for (auto _ : state) {
+        std::ifstream in(plugin->stats_file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(in), {}};
+        plugin->lifetime_store = StoiReader(text);
+        benchmark::DoNotOptimize(plugin->lifetime_store.size());
+    }
+}
+BENCHMARK(BM_LoadFileStoiReference)->Unit(benchmark::kMicrosecond);
+
+// The conversions alone, without the file.
+void BM_DeserializeText(benchmark::State& state) {
+    const std::string text = SerializePersistentStats(PlayedStore());
+    for (auto _ : state) benchmark::DoNotOptimize(DeserializePersistentStats(text));
+}
+BENCHMARK(BM_DeserializeText)->Unit(benchmark::kMicrosecond);
+
+void BM_StoiReaderText(benchmark::State& state) {
+    const std::string text = SerializePersistentStats(PlayedStore());
+    for (auto _ : state) benchmark::DoNotOptimize(StoiReader(text));
+}
+BENCHMARK(BM_StoiReaderText)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,58 @@
+// libFuzzer target for the stats-file reader. Any text either converts or fails with one of the
+// reader's own errors; a text that converts must survive being written and read again unchanged,
+// and the per-pack text kept between saves must agree with the full serialization.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "Halvaren.h"
+#include "persistence/StatsText.h"
+#include "persistence/StatsTextCache.h"
+
+// This program has no plugin module around the reader; it is the module-level console handle.
+std::shared_ptr<CVarManagerWrapper> global_cvar_manager;
+
+namespace {
+
+// Takes the legacy lines, so that the reader's logging path runs too.
+class SilentConsole : public CVarManagerWrapper {
+public:
+    void log(std::string) override {}
+    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
+                             bool) override {
+        return CVarWrapper();
+    }
+    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
+    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
+        return true;
+    }
+    void executeCommand(std::string, bool) override {}
+};
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (!global_cvar_manager) global_cvar_manager = std::make_shared<SilentConsole>();
+    const std::string_view input(reinterpret_cast<const char*>(data), size);
+    LifetimeStore store;
+    try {
+        store = DeserializePersistentStats(input);
+    } catch (const std::invalid_argument&) {
+        return 0;
+    } catch (const std::out_of_range&) {
+        return 0;
+    }
+    const std::string text = SerializePersistentStats(store);
+    Require(SerializePersistentStats(DeserializePersistentStats(text)) == text);
+    StatsTextCache cache;
+    Require(cache.Serialize(store) == text);
+    return 0;
+}

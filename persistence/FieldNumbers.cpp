@@ -1,0 +1,85 @@
+#include "persistence/FieldNumbers.h"
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <system_error>
+
+namespace {
+
+// White space as the "C" locale knows it, whatever the process locale says.
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool IsHexDigit(char c) {
+    return IsDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+const char* SkipSpace(const char* first, const char* last) {
+    while (first != last && IsSpace(*first)) ++first;
+    return first;
+}
+
+// The magnitude, without its sign, of a number that starts at `first`; `first` holds no sign.
+// A "0x" prefix with no hexadecimal number after it reads as the "0" alone.
+std::from_chars_result ReadMagnitude(const char* first, const char* last, double& value) {
+    const bool hex_prefix =
+        last - first >= 3 && first[0] == '0' && (first[1] == 'x' || first[1] == 'X');
+    if (hex_prefix && (IsHexDigit(first[2]) || first[2] == '.')) {
+        const auto hex = std::from_chars(first + 2, last, value, std::chars_format::hex);
+        if (hex.ec != std::errc::invalid_argument) return hex;
+    }
+    return std::from_chars(first, last, value, std::chars_format::general);
+}
+
+// Round to nearest, as the conversion hardware does, without the undefined behaviour of
+// converting a double beyond the float range: past FLT_MAX plus half its spacing is infinity.
+float NarrowToFloat(double value) {
+    constexpr double kOverflowThreshold = static_cast<double>(FLT_MAX) + 0x1p103;
+    if (value >= kOverflowThreshold) return std::numeric_limits<float>::infinity();
+    if (value <= -kOverflowThreshold) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
+}
+
+}  // namespace
+
+std::int32_t ReadIntField(std::string_view field) {
+    const char* first = SkipSpace(field.data(), field.data() + field.size());
+    const char* last = field.data() + field.size();
+    const char* digits = first;
+    if (digits != last && (*digits == '+' || *digits == '-')) ++digits;
+    if (digits == last || !IsDigit(*digits)) throw std::invalid_argument("invalid stoi argument");
+    // from_chars takes a "-" itself but not a "+".
+    std::int32_t value = 0;
+    const auto result = std::from_chars(*first == '+' ? digits : first, last, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        throw std::out_of_range("stoi argument out of range");
+    }
+    return value;
+}
+
+float ReadFloatField(std::string_view field) {
+    const char* last = field.data() + field.size();
+    const char* first = SkipSpace(field.data(), last);
+    const bool negative = first != last && *first == '-';
+    if (first != last && (*first == '+' || *first == '-')) ++first;
+    // A second sign is no number; from_chars would take a "-" here.
+    if (first == last || *first == '+' || *first == '-') {
+        throw std::invalid_argument("invalid stod argument");
+    }
+    double magnitude = 0.0;
+    const auto result = ReadMagnitude(first, last, magnitude);
+    if (result.ec == std::errc::invalid_argument)
+        throw std::invalid_argument("invalid stod argument");
+    if (result.ec == std::errc::result_out_of_range) {
+        throw std::out_of_range("stod argument out of range");
+    }
+    return NarrowToFloat(negative ? -magnitude : magnitude);
+}

@@ -1,0 +1,143 @@
+#include "persistence/StatsText.h"
+
+#include <array>
+#include <cstddef>
+#include <limits>
+
+#include "Halvaren.h"
+#include "persistence/FieldNumbers.h"
+#include "stats/NumberText.h"
+
+namespace {
+
+constexpr char kRecordSeparator = ';';
+constexpr char kFieldSeparator = '|';
+constexpr std::size_t kCurrentFieldCount = 7;
+constexpr std::size_t kLegacyFieldCount = 6;
+constexpr std::int32_t kLegacyAttemptsAtBest = 10;
+
+// The fields of one segment; only the count is kept past the longest record.
+struct SplitFields {
+    std::array<std::string_view, kCurrentFieldCount> fields;
+    std::size_t count = 0;
+};
+
+// The next piece of `text` up to `separator` or the end; the separator is consumed. A separator
+// at the very end leaves nothing behind it, so it yields no empty last piece.
+std::string_view TakePiece(std::string_view& text, char separator) {
+    const std::size_t end = text.find(separator);
+    const std::string_view piece = text.substr(0, end);
+    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+    return piece;
+}
+
+SplitFields SplitSegment(std::string_view segment) {
+    SplitFields split;
+    while (!segment.empty()) {
+        const std::string_view field = TakePiece(segment, kFieldSeparator);
+        if (split.count < split.fields.size()) split.fields[split.count] = field;
+        ++split.count;
+    }
+    return split;
+}
+
+// A record as read back: run fields as after a clearing, lifetime fields from the file.
+ShotStats LoadedRecord(std::int32_t best_successes, std::int32_t attempts_at_best, float best_total,
+                       float best_success, float best_min) {
+    ShotStats stats;
+    stats.min_boost = kClearedMinBoost;
+    stats.lifetime_best_successes = best_successes;
+    stats.lifetime_attempts_at_best = attempts_at_best;
+    stats.lifetime_best_total_boost = best_total;
+    stats.lifetime_best_success_boost = best_success;
+    stats.lifetime_best_min_boost = best_min;
+    return stats;
+}
+
+void LogLegacyRecord() {
+    if (global_cvar_manager) {
+        global_cvar_manager->log(
+            "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
+    }
+}
+
+// Records come grouped by pack in a file we wrote, so the last pack is looked up once per run.
+class StoreBuilder {
+public:
+    void Set(std::string_view pack, std::int32_t shot, const ShotStats& stats) {
+        if (last_pack_ == store_.end() || last_pack_->first != pack) {
+            last_pack_ = store_.try_emplace(std::string(pack)).first;
+        }
+        ShotTable& shots = last_pack_->second;
+        // Shots come in ascending order in a file we wrote: appending needs no search.
+        if (shots.empty() || shots.rbegin()->first < shot) {
+            shots.emplace_hint(shots.end(), shot, stats);
+        } else {
+            shots.insert_or_assign(shot, stats);
+        }
+    }
+    LifetimeStore Take() { return std::move(store_); }
+
+private:
+    LifetimeStore store_;
+    LifetimeStore::iterator last_pack_ = store_.end();
+};
+
+void ReadSegment(std::string_view segment, StoreBuilder& builder) {
+    const SplitFields split = SplitSegment(segment);
+    const auto& f = split.fields;
+    if (split.count == kCurrentFieldCount) {
+        const std::int32_t shot = ReadIntField(f[1]);
+        const std::int32_t best_successes = ReadIntField(f[2]);
+        const std::int32_t attempts_at_best = ReadIntField(f[3]);
+        const float total = ReadFloatField(f[4]);
+        const float success = ReadFloatField(f[5]);
+        const float least = ReadFloatField(f[6]);
+        builder.Set(f[0], shot,
+                    LoadedRecord(best_successes, attempts_at_best, total, success, least));
+    } else if (split.count == kLegacyFieldCount) {
+        const std::int32_t shot = ReadIntField(f[1]);
+        const std::int32_t best_successes = ReadIntField(f[2]);
+        const float total = ReadFloatField(f[3]);
+        const float success = ReadFloatField(f[4]);
+        const float least = ReadFloatField(f[5]);
+        LogLegacyRecord();
+        builder.Set(f[0], shot,
+                    LoadedRecord(best_successes, kLegacyAttemptsAtBest, total, success, least));
+    }
+}
+
+}  // namespace
+
+void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot,
+                      const ShotStats& stats) {
+    out.append(pack);
+    out.push_back(kFieldSeparator);
+    AppendInt(out, shot);
+    out.push_back(kFieldSeparator);
+    AppendInt(out, stats.lifetime_best_successes);
+    out.push_back(kFieldSeparator);
+    AppendInt(out, stats.lifetime_attempts_at_best);
+    out.push_back(kFieldSeparator);
+    AppendFixed6(out, stats.lifetime_best_total_boost);
+    out.push_back(kFieldSeparator);
+    AppendFixed6(out, stats.lifetime_best_success_boost);
+    out.push_back(kFieldSeparator);
+    AppendFixed6(out, stats.lifetime_best_min_boost);
+    out.push_back(kRecordSeparator);
+}
+
+std::string SerializePersistentStats(const LifetimeStore& store) {
+    std::string text;
+    for (const auto& [pack, shots] : store) {
+        for (const auto& [shot, stats] : shots) AppendShotRecord(text, pack, shot, stats);
+    }
+    if (!text.empty()) text.pop_back();  // no separator after the last record
+    return text;
+}
+
+LifetimeStore DeserializePersistentStats(std::string_view text) {
+    StoreBuilder builder;
+    while (!text.empty()) ReadSegment(TakePiece(text, kRecordSeparator), builder);
+    return builder.Take();
+}

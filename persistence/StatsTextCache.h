@@ -1,0 +1,38 @@
+#pragma once
+// The stats text of the last save, kept per pack, so that a save after one outcome re-encodes
+// only the pack whose bests changed. The text it gives is always SerializePersistentStats's.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "stats/ShotStats.h"
+
+class StatsTextCache {
+public:
+    // The text of the whole store; packs whose persisted fields are unchanged are not re-encoded.
+    std::string Serialize(const LifetimeStore& store);
+
+private:
+    // What the file keeps of one shot, floats by their bits so that any change is seen.
+    struct PersistedShot {
+        std::int32_t shot;
+        std::int32_t best_successes;
+        std::int32_t attempts_at_best;
+        std::uint32_t best_total_bits;
+        std::uint32_t best_success_bits;
+        std::uint32_t best_min_bits;
+        bool operator==(const PersistedShot&) const = default;
+    };
+    struct EncodedPack {
+        std::vector<PersistedShot> shots;  // as encoded in `text`
+        std::string text;                  // every record with its ";"
+    };
+
+    static PersistedShot Persisted(std::int32_t shot, const ShotStats& stats);
+    static bool Matches(const std::vector<PersistedShot>& cached, const ShotTable& shots);
+    static void Encode(EncodedPack& pack, const std::string& name, const ShotTable& shots);
+    void Refresh(const LifetimeStore& store);  // every pack of the store, and only those
+
+    std::map<std::string, EncodedPack> packs_;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// The host console: its log, its console variables (kept as text) and the commands plugins
+// register. Variables and commands stay with the host when a plugin is unloaded.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sdk/CVarManagerWrapper.h"
+#include "sdk/CVarWrapper.h"
+
+namespace sandbox {
+
+using LineSink = std::function<void(const std::string& line)>;
+
+class ConsoleVariable final : public CVarBackend {
+public:
+    ConsoleVariable(std::string name, std::string value, bool save_to_cfg);
+
+    std::string GetName() override { return name_; }
+    std::string GetStringValue() override { return value_; }
+    bool GetBoolValue() override;
+    int GetIntValue() override;
+    float GetFloatValue() override;
+    void SetValue(int value) override;  // every form runs the change callbacks, in order
+    void SetValue(float value) override;
+    void SetValue(const std::string& value) override;
+    void AddOnValueChanged(CVarChangedCallback callback) override;
+
+    bool save_to_cfg() const { return save_to_cfg_; }
+    void ClearCallbacks() { callbacks_.clear(); }
+
+private:
+    std::string name_;
+    std::string value_;
+    bool save_to_cfg_;
+    std::vector<CVarChangedCallback> callbacks_;
+};
+
+class Console {
+public:
+    explicit Console(LineSink out) : out_(std::move(out)) {}
+
+    void Log(const std::string& text);  // prints "log TEXT"
+
+    // A new variable starts at the value kept from the configuration, else at its default; a
+    // variable registered again is the same variable with its value.
+    ConsoleVariable& Register(const std::string& name, const std::string& default_value,
+                              bool save_to_cfg);
+    ConsoleVariable* FindVariable(const std::string& name);  // null when not registered
+
+    // The latest registration of a name is the one that runs.
+    void AddCommand(const std::string& name, NotifierCallback callback);
+    const NotifierCallback* FindCommand(const std::string& name) const;  // null when none
+
+    // Values read from the configuration file, for variables not registered yet.
+    void KeepValues(std::map<std::string, std::string> values);
+    // What the configuration file keeps: every save-to-configuration variable, and the kept
+    // values of variables not registered in this run.
+    std::map<std::string, std::string> ValuesToSave() const;
+
+    void ClearCallbacks();  // drops every plugin callable: change callbacks and commands
+
+private:
+    LineSink out_;
+    std::map<std::string, std::unique_ptr<ConsoleVariable>> variables_;
+    std::map<std::string, std::string> kept_values_;
+    std::map<std::string, NotifierCallback> commands_;
+};
+
+}  // namespace sandbox

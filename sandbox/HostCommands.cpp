@@ -1,0 +1,64 @@
+#include "sandbox/HostCommands.h"
+
+#include "sandbox/GameFunctions.h"
+#include "sandbox/Host.h"
+
+namespace sandbox {
+
+namespace {
+
+// plugin load NAME / plugin unload NAME
+bool RunPluginManagement(Host& host, const Words& words, bool from_plugin, std::string& error) {
+    if (words.size() != 3 || (words[1] != "load" && words[1] != "unload")) {
+        error = "usage: plugin load NAME | plugin unload NAME";
+        return false;
+    }
+    if (from_plugin) {  // the plugin's object would be destroyed under its own running code
+        error = "a plugin cannot load or unload plugins";
+        return false;
+    }
+    if (words[2] != host.plugin_name()) {
+        error = "no plugin called " + words[2] + " (this sandbox has " + host.plugin_name() + ")";
+        return false;
+    }
+    return words[1] == "load" ? host.LoadPlugin(error) : host.UnloadPlugin(error);
+}
+
+// NAME prints the variable; NAME VALUE sets it.
+bool RunVariable(Host& host, ConsoleVariable& variable, const Words& words, std::string& error) {
+    if (words.size() > 2) {
+        error = "usage: " + words[0] + " [VALUE] (quote a value with spaces)";
+        return false;
+    }
+    if (words.size() == 1)
+        host.out()("cvar " + words[0] + " = " + variable.GetStringValue());
+    else
+        variable.SetValue(words[1]);
+    return true;
+}
+
+}  // namespace
+
+bool RunConsoleCommand(Host& host, const Words& words, bool from_plugin, std::string& error) {
+    const std::string& name = words.front();
+    if (name == "plugin") return RunPluginManagement(host, words, from_plugin, error);
+    if (name == "shot_reset") {
+        ResetShot(host);
+        return true;
+    }
+    if (const NotifierCallback* command = host.console().FindCommand(name)) {
+        NotifierCallback run = *command;  // the command may register itself again
+        run(words);
+        return true;
+    }
+    if (ConsoleVariable* variable = host.console().FindVariable(name))
+        return RunVariable(host, *variable, words, error);
+    error = "unknown command: " + name;
+    return false;
+}
+
+void ResetShot(Host& host) {
+    if (host.game().in_training()) CallGameFunction(host, game_function::kResetShot);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,17 @@
+#pragma once
+// The host console as a player types into it: variables, the commands plugins registered,
+// shot_reset and plugin load / unload.
+#include <string>
+
+#include "sandbox/ScriptCommands.h"
+
+namespace sandbox {
+
+// `from_plugin`: the plugin ran the line through executeCommand; it may not unload itself.
+bool RunConsoleCommand(Host& host, const Words& words, bool from_plugin, std::string& error);
+
+// The host's shot_reset: in custom training the game resets the shot and raises the
+// shot-reset event at once; elsewhere nothing happens.
+void ResetShot(Host& host);
+
+}  // namespace sandbox

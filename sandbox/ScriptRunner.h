@@ -1,0 +1,30 @@
+#pragma once
+// Runs script lines on the host, numbering them from 1, and writes the output lines and the
+// "error line N: ..." lines of refused ones.
+#include <iosfwd>
+#include <string>
+
+namespace sandbox {
+
+class Host;
+
+class ScriptRunner {
+public:
+    ScriptRunner(Host& host, std::ostream& out, std::ostream& err, bool echo)
+        : host_(host), out_(out), err_(err), echo_(echo) {}
+
+    bool RunLine(const std::string& line);  // false when refused
+    void RunAll(std::istream& input);       // every line to the end of input
+
+    int refused() const { return refused_; }  // lines refused so far
+
+private:
+    Host& host_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool echo_;
+    int line_number_ = 0;
+    int refused_ = 0;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The Windows x64 build (Halvaren.dll, halvaren-sandbox.exe), cross-compiled with Debian's
+# MinGW-w64 and tested under Wine. Installs what is missing, then configures and builds.
+#
+#   scripts/build-windows.sh          build into build-win/
+#   scripts/build-windows.sh test     build, then run the whole test suite under Wine
+#   scripts/build-windows.sh setup    install the Debian packages and fetch Dear ImGui's sources
+#
+# HALVAREN_WIN_BUILD_DIR names another build folder. Nothing outside it is written but the
+# Debian packages and, once, a deb-src entry for apt-get source.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build_dir=${HALVAREN_WIN_BUILD_DIR:-$root/build-win}
+jobs=$(nproc 2>/dev/null || echo 2)
+
+packages=(
+  cmake make                               # the build
+  g++-mingw-w64-x86-64-posix               # the cross compiler (posix threads for std::thread)
+  binutils-mingw-w64-x86-64                # windres for the version resource, objdump
+  googletest                               # GoogleTest's sources, compiled for Windows
+  dpkg-dev                                 # apt-get source unpacks with dpkg-source
+  wine wine64                              # runs the Windows programs
+)
+
+say() { printf '%s\n' "$*" >&2; }
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+apt_updated=""
+apt_update() {
+  [ -n "$apt_updated" ] || as_root apt-get update -qq
+  apt_updated=yes
+}
+
+install_packages() {
+  local missing=()
+  for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  ((${#missing[@]})) || return 0
+  say "Installing: ${missing[*]}"
+  apt_update
+  DEBIAN_FRONTEND=noninteractive as_root apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >/dev/null
+}
+
+# The source package and version of the Dear ImGui that the Linux build links (libimgui-dev),
+# e.g. "imgui 1.86+ds-1".
+imgui_source() {
+  local v
+  v=$(dpkg-query -W -f='${source:Package} ${source:Version}' libimgui-dev 2>/dev/null || true)
+  if [ -z "$v" ]; then
+    apt_update
+    v="imgui $(apt-cache policy libimgui-dev | sed -n 's/^ *Candidate: *//p' | sed 's/+b[0-9]*$//')"
+  fi
+  printf '%s\n' "$v"
+}
+
+# apt-get source needs deb-src entries; Debian's images ship binary entries only. The same
+# archives are added as sources, in a file of their own.
+enable_source_entries() {
+  local dir=/etc/apt/sources.list.d
+  grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list $dir/ && return 0
+  say "Adding deb-src entries to $dir"
+  if [ -f $dir/debian.sources ]; then
+    sed 's/^Types: deb$/Types: deb-src/' $dir/debian.sources |
+      as_root tee $dir/halvaren-deb-src.sources >/dev/null
+  else
+    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
+      as_root tee $dir/halvaren-deb-src.list >/dev/null
+  fi
+  apt_updated=""
+}
+
+# Unpacks Dear ImGui's Debian source package under the build folder, outside git.
+fetch_imgui() {
+  local package version upstream deps=$build_dir/_deps
+  read -r package version < <(imgui_source)
+  upstream=${version%-*}
+  imgui_dir=$deps/$package-${upstream#*:}
+  [ -f "$imgui_dir/imgui.cpp" ] && return 0
+  enable_source_entries
+  mkdir -p "$deps"
+  say "Fetching the sources of $package $version"
+  if ! (cd "$deps" && apt-get source -qq --only-source "$package=$version" >/dev/null 2>&1); then
+    apt_updated=""  # the source lists may never have been fetched
+    apt_update
+    (cd "$deps" && apt-get source -qq --only-source "$package=$version" >/dev/null)
+  fi
+}
+
+setup() {
+  install_packages
+  fetch_imgui
+}
+
+# Wine runs quietly, without a display, in a folder of its own under the build folder.
+wine_env() {
+  export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all WINEARCH=win64 DISPLAY=
+  export WINEDLLOVERRIDES="mscoree,mshtml="
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "Setting up Wine in $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1
+  fi
+  # One Wine server and one set of Wine's own background processes for the whole run, instead of
+  # one per program; they are started here so that none holds a test's output pipe open, and
+  # stopped on exit.
+  trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null || true' EXIT
+  wineserver -p </dev/null >/dev/null 2>&1
+  wineboot </dev/null >/dev/null 2>&1
+}
+
+build() {
+  cmake -S "$root" -B "$build_dir" \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
+    -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
+    -DHALVAREN_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$build_dir" -j "$jobs"
+}
+
+case "${1:-build}" in
+  setup) setup ;;
+  build) setup; wine_env; build ;;
+  test) setup; wine_env; build; ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" ;;
+  *) sed -n '3,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+esac

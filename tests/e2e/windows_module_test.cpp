@@ -1,0 +1,215 @@
+// The Windows module as the host finds it: the PE export table, the descriptor behind `exports`,
+// the DLLs it needs, and its version resource read back through the Windows API.
+#if defined(_WIN32)
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sdk/BakkesModPlugin.h"
+
+namespace {
+
+std::filesystem::path ModulePath() {
+    return std::filesystem::path(HALVAREN_BUILD_DIR) / "Halvaren.dll";
+}
+
+struct ModuleCloser {
+    void operator()(HMODULE module) const { FreeLibrary(module); }
+};
+using LoadedModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleCloser>;
+
+class WindowsModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        module_.reset(LoadLibraryW(ModulePath().c_str()));
+        ASSERT_NE(module_, nullptr) << "LoadLibrary failed with error " << GetLastError();
+    }
+
+    const std::uint8_t* Base() const {
+        return reinterpret_cast<const std::uint8_t*>(module_.get());
+    }
+    const IMAGE_NT_HEADERS64& Headers() const {
+        const auto& dos = *reinterpret_cast<const IMAGE_DOS_HEADER*>(Base());
+        return *reinterpret_cast<const IMAGE_NT_HEADERS64*>(Base() + dos.e_lfanew);
+    }
+    const IMAGE_DATA_DIRECTORY& Directory(int entry) const {
+        return Headers().OptionalHeader.DataDirectory[entry];
+    }
+    const char* Text(DWORD rva) const { return reinterpret_cast<const char*>(Base() + rva); }
+    void* Export(const char* name) const {
+        return reinterpret_cast<void*>(GetProcAddress(module_.get(), name));
+    }
+
+    std::vector<std::string> ExportedNames() const {
+        const IMAGE_DATA_DIRECTORY& directory = Directory(IMAGE_DIRECTORY_ENTRY_EXPORT);
+        if (directory.Size == 0) return {};
+        const auto& table =
+            *reinterpret_cast<const IMAGE_EXPORT_DIRECTORY*>(Base() + directory.VirtualAddress);
+        const auto* names = reinterpret_cast<const DWORD*>(Base() + table.AddressOfNames);
+        std::vector<std::string> texts;
+        for (DWORD i = 0; i < table.NumberOfNames; ++i) texts.push_back(Text(names[i]));
+        return texts;
+    }
+
+    std::vector<std::string> ImportedDlls() const {
+        std::vector<std::string> dlls;
+        const IMAGE_DATA_DIRECTORY& directory = Directory(IMAGE_DIRECTORY_ENTRY_IMPORT);
+        if (directory.Size == 0) return dlls;
+        auto* entry =
+            reinterpret_cast<const IMAGE_IMPORT_DESCRIPTOR*>(Base() + directory.VirtualAddress);
+        for (; entry->Name != 0; ++entry) dlls.push_back(Text(entry->Name));
+        return dlls;
+    }
+
+    LoadedModule module_;
+};
+
+TEST_F(WindowsModule, IsA64BitDll) {
+    EXPECT_EQ(Headers().FileHeader.Machine, IMAGE_FILE_MACHINE_AMD64);
+    EXPECT_TRUE(Headers().FileHeader.Characteristics & IMAGE_FILE_DLL);
+}
+
+// The host looks the entry points up by their plain names; a decorated or mangled name (as a
+// missing extern "C" or a stdcall suffix would give) is not found.
+TEST_F(WindowsModule, ExportsTheEntryPointsUndecorated) {
+    const std::vector<std::string> names = ExportedNames();
+    for (const char* wanted : {"getPlugin", "deleteMe", "exports"}) {
+        int plain = 0;
+        for (const std::string& name : names) {
+            if (name == wanted)
+                ++plain;
+            else
+                EXPECT_EQ(name.find(wanted), std::string::npos) << "decorated export " << name;
+        }
+        EXPECT_EQ(plain, 1) << wanted;
+        EXPECT_NE(Export(wanted), nullptr) << wanted;
+    }
+}
+
+// A player's machine has no MinGW runtime: the module must carry libstdc++, libgcc and
+// winpthread inside itself.
+TEST_F(WindowsModule, NeedsNoMinGwRuntimeDll) {
+    for (const std::string& dll : ImportedDlls()) {
+        std::string lower = dll;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* runtime : {"libstdc++", "libgcc", "libwinpthread"})
+            EXPECT_EQ(lower.find(runtime), std::string::npos) << "imports " << dll;
+    }
+}
+
+template <typename T>
+T FieldAt(const void* record, std::size_t offset) {
+    T value;
+    std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
+    return value;
+}
+
+// Read at the byte offsets the host uses, not through our own struct.
+TEST_F(WindowsModule, DescriptorHasTheHostsLayout) {
+    const void* descriptor = Export("exports");
+    ASSERT_NE(descriptor, nullptr);
+    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 0), 95);
+    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 4), 0);
+    const std::string_view source_file = FieldAt<const char*>(descriptor, 8);
+    EXPECT_TRUE(source_file.ends_with("/Halvaren.cpp") || source_file.ends_with("\\Halvaren.cpp"))
+        << source_file;
+    EXPECT_STREQ(FieldAt<const char*>(descriptor, 16), "Halvaren");
+    EXPECT_STREQ(FieldAt<const char*>(descriptor, 24), "Halvaren");
+    EXPECT_STREQ(FieldAt<const char*>(descriptor, 32), "1.0.0");
+    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 40), 2);
+    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 44), 0);
+    EXPECT_EQ(FieldAt<void*>(descriptor, 48), Export("getPlugin"));
+    EXPECT_EQ(FieldAt<void*>(descriptor, 56), Export("deleteMe"));
+}
+
+TEST_F(WindowsModule, GetPluginSharesOneObjectUntilDeleteMe) {
+    auto get_plugin = reinterpret_cast<std::uintptr_t (*)()>(Export("getPlugin"));
+    auto delete_me = reinterpret_cast<void (*)()>(Export("deleteMe"));
+    ASSERT_NE(get_plugin, nullptr);
+    ASSERT_NE(delete_me, nullptr);
+    const std::uintptr_t address = get_plugin();
+    auto& instance = *reinterpret_cast<std::shared_ptr<BakkesModPlugin>*>(address);
+    ASSERT_NE(instance, nullptr);
+    const BakkesModPlugin* first = instance.get();
+    EXPECT_EQ(get_plugin(), address);
+    EXPECT_EQ(instance.get(), first);
+    delete_me();
+    EXPECT_EQ(instance, nullptr);
+    delete_me();
+    EXPECT_EQ(instance, nullptr);
+}
+
+// --- The version resource, as Explorer and the host read it ---
+
+class VersionResource : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::wstring file = ModulePath().wstring();
+        DWORD ignored = 0;
+        const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
+        ASSERT_NE(size, 0u) << "no version resource, error " << GetLastError();
+        data_.resize(size);
+        ASSERT_TRUE(GetFileVersionInfoW(file.c_str(), 0, size, data_.data()));
+    }
+
+    template <typename T>
+    const T* Query(const std::wstring& block) {
+        void* value = nullptr;
+        UINT length = 0;
+        if (!VerQueryValueW(data_.data(), block.c_str(), &value, &length) || length == 0)
+            return nullptr;
+        return static_cast<const T*>(value);
+    }
+
+    std::vector<std::uint8_t> data_;
+};
+
+TEST_F(VersionResource, FileAndProductVersionAre1_0_0_204) {
+    const auto* fixed = Query<VS_FIXEDFILEINFO>(L"\\");
+    ASSERT_NE(fixed, nullptr);
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileVersionMS, (1u << 16) | 0u);
+    EXPECT_EQ(fixed->dwFileVersionLS, (0u << 16) | 204u);
+    EXPECT_EQ(fixed->dwProductVersionMS, (1u << 16) | 0u);
+    EXPECT_EQ(fixed->dwProductVersionLS, (0u << 16) | 204u);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+}
+
+TEST_F(VersionResource, StringsNameTheModule) {
+    struct Translation {
+        WORD language;
+        WORD code_page;
+    };
+    const auto* translation = Query<Translation>(L"\\VarFileInfo\\Translation");
+    ASSERT_NE(translation, nullptr);
+    wchar_t block[64];
+    swprintf(block, 64, L"\\StringFileInfo\\%04x%04x\\", translation->language,
+             translation->code_page);
+    const struct {
+        const wchar_t* name;
+        const wchar_t* expected;
+    } rows[] = {
+        {L"OriginalFilename", L"Halvaren.dll"},
+        {L"FileVersion", L"1.0.0.204"},
+        {L"ProductVersion", L"1.0.0.204"},
+        {L"ProductName", L"Halvaren"},
+    };
+    for (const auto& row : rows) {
+        const wchar_t* value = Query<wchar_t>(std::wstring(block) + row.name);
+        ASSERT_NE(value, nullptr) << "missing " << row.name;
+        EXPECT_EQ(std::wstring(value), row.expected) << row.name;
+    }
+}
+
+}  // namespace
+
+#endif  // _WIN32

@@ -1,0 +1,135 @@
+// The stats file of the Windows module: the logged path keeps the host's literal
+// "\data\Halvaren.data" suffix, while the file itself is opened through the folder exactly as
+// the host gives it, so a user folder outside the code page still keeps its bests.
+#if defined(_WIN32)
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <random>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "sandbox/Host.h"
+#include "sandbox/PluginModule.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::filesystem::path ModulePath() {
+    return std::filesystem::path(HALVAREN_BUILD_DIR) / "Halvaren.dll";
+}
+
+// The module loaded into a sandbox host at `home`; runs the script, then unloads as the game
+// closing does. Returns the texts the plugin logged.
+std::vector<std::string> RunSession(const std::filesystem::path& home,
+                                    const std::vector<std::string>& script) {
+    std::string error;
+    std::optional<sandbox::PluginModule> module = sandbox::PluginModule::Open(ModulePath(), error);
+    if (!module) {
+        ADD_FAILURE() << error;
+        return {};
+    }
+    std::vector<std::string> logs;
+    sandbox::Host host(
+        home, std::move(*module),
+        [&logs](const std::string& line) {
+            if (line.rfind("log ", 0) == 0) logs.push_back(line.substr(4));
+        },
+        [](const std::string&) {});
+    if (!host.StartUp(error)) {
+        ADD_FAILURE() << "start-up: " << error;
+        return logs;
+    }
+    for (const std::string& line : script)
+        EXPECT_TRUE(host.Run(line, error)) << line << ": " << error;
+    EXPECT_TRUE(host.ShutDown(error)) << error;
+    return logs;
+}
+
+// Two recorded outcomes: two saves, the second replacing the file the first wrote.
+const std::vector<std::string> kTwoOutcomes = {
+    "hv_plugin_enabled 1", "sim_training \"Aerial Basics\" 3",
+    "sim_attempt",         "sim_goal",
+    "sim_wait 1",          "sim_attempt",
+    "sim_explode",         "sim_wait 1",
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(WindowsStatsFile, LoggedPathIsTheHostFolderPlusTheLiteralSuffix) {
+    const struct {
+        const wchar_t* host_folder;
+        const char* logged;
+    } rows[] = {
+        {L"C:\\Host", "C:\\Host\\data\\Halvaren.data"},
+        // No separator check, as the host has always done; the file opens all the same.
+        {L"C:\\Host\\", "C:\\Host\\\\data\\Halvaren.data"},
+    };
+    for (const auto& row : rows) {
+        std::error_code ec;
+        std::filesystem::remove_all(L"C:\\Host", ec);
+        const std::vector<std::string> logs = RunSession(row.host_folder, kTwoOutcomes);
+        EXPECT_THAT(logs, Contains(std::string("Persistence file path set to: ") + row.logged));
+        EXPECT_THAT(ReadFile(L"C:\\Host\\data\\Halvaren.data"), HasSubstr("Aerial Basics"))
+            << row.logged;
+        std::filesystem::remove_all(L"C:\\Host", ec);
+    }
+}
+
+class NonAsciiHomeFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Cyrillic and Japanese together: no single ANSI code page spells both.
+        std::random_device seed;
+        home_ = std::filesystem::temp_directory_path() /
+                (L"halvaren-Пользователь-ユーザー-" + std::to_wstring(seed() % 1000000));
+        std::filesystem::create_directories(home_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    std::filesystem::path home_;
+};
+
+TEST_F(NonAsciiHomeFolder, StatsFileIsSavedAndLoadedAgain) {
+    const std::vector<std::string> saving = RunSession(home_, kTwoOutcomes);
+    EXPECT_THAT(saving, Contains("Saved persistent stats to dedicated file."));
+    EXPECT_THAT(saving, Not(Contains(HasSubstr("Error"))));
+    const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
+    EXPECT_THAT(ReadFile(file), HasSubstr("Aerial Basics"));
+    EXPECT_FALSE(std::filesystem::exists(home_ / L"data" / L"Halvaren.data.tmp"));
+
+    const std::vector<std::string> loading = RunSession(home_, {});
+    EXPECT_THAT(loading, Contains("Loaded persistent stats for 1 packs from file."));
+}
+
+// The logged text is narrowed to the code page; what it cannot spell is replaced, never thrown.
+TEST_F(NonAsciiHomeFolder, PathIsLoggedInTheCodePage) {
+    const std::vector<std::string> logs = RunSession(home_, {});
+    bool logged = false;
+    for (const std::string& text : logs) {
+        if (text.rfind("Persistence file path set to: ", 0) != 0) continue;
+        logged = true;
+        EXPECT_TRUE(text.ends_with("\\data\\Halvaren.data")) << text;
+        EXPECT_THAT(text, HasSubstr("halvaren-")) << text;
+    }
+    EXPECT_TRUE(logged);
+}
+
+}  // namespace
+
+#endif  // _WIN32

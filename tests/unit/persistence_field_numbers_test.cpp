@@ -1,0 +1,157 @@
+// Numbers of one stats-file field: what is skipped, what is taken, what is an error.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "persistence/FieldNumbers.h"
+#include "persistence_support.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+class FieldNumbersTest : public LocaleTest {};
+
+INSTANTIATE_TEST_SUITE_P(Locales, FieldNumbersTest, kLocalesUnderTest, LocaleTestName);
+
+struct IntCase {
+    std::string field;
+    std::int32_t value;
+};
+
+TEST_P(FieldNumbersTest, IntegersTakeTheLeadingNumber) {
+    const IntCase cases[] = {
+        {"7", 7},
+        {" 7", 7},
+        {" \t\n\v\f\r7", 7},
+        {"+7", 7},
+        {"-7", -7},
+        {"12abc", 12},
+        {"007", 7},
+        {"-0", 0},
+        {"1.9", 1},
+        {"1e3", 1},
+        {"2147483647", 2147483647},
+        {"3 4", 3},
+        {"-2147483648", -2147483647 - 1},
+        {"00000000000000000000042", 42},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadIntField(c.field), c.value) << "\"" << c.field << "\"";
+}
+
+struct ErrorCase {
+    std::string field;
+    const char* message;
+};
+
+template <typename Read>
+void ExpectError(Read read, const ErrorCase& c) {
+    try {
+        read(c.field);
+        ADD_FAILURE() << "\"" << c.field << "\": no error";
+    } catch (const std::invalid_argument& error) {
+        EXPECT_STREQ(error.what(), c.message) << "\"" << c.field << "\"";
+    } catch (const std::out_of_range& error) {
+        EXPECT_STREQ(error.what(), c.message) << "\"" << c.field << "\"";
+    }
+}
+
+TEST_P(FieldNumbersTest, IntegerErrors) {
+    const ErrorCase cases[] = {
+        {"", "invalid stoi argument"},
+        {" ", "invalid stoi argument"},
+        {"abc", "invalid stoi argument"},
+        {"+", "invalid stoi argument"},
+        {"-", "invalid stoi argument"},
+        {"+-1", "invalid stoi argument"},
+        {"--1", "invalid stoi argument"},
+        {"- 1", "invalid stoi argument"},
+        {".5", "invalid stoi argument"},
+        {"2147483648", "stoi argument out of range"},
+        {"-2147483649", "stoi argument out of range"},
+        {"99999999999", "stoi argument out of range"},
+        {"999999999999999999999999999999", "stoi argument out of range"},
+    };
+    for (const auto& c : cases) ExpectError(ReadIntField, c);
+}
+
+struct FloatCase {
+    std::string field;
+    float value;
+};
+
+TEST_P(FieldNumbersTest, FloatsTakeTheLongestNumber) {
+    const FloatCase cases[] = {
+        {"1.5", 1.5f},
+        {" \t2.25x", 2.25f},
+        {"+3", 3.0f},
+        {"-0.5", -0.5f},
+        {".5", 0.5f},
+        {"5.", 5.0f},
+        {"1e3", 1000.0f},
+        {"1E+2", 100.0f},
+        {"25e-1", 2.5f},
+        {"1e", 1.0f},
+        {"1e+", 1.0f},
+        {"1,5", 1.0f},  // never the locale's decimal comma
+        {"8.333333", 8.333333f},
+        {"0x1p3", 8.0f},
+        {"0X.8", 0.5f},
+        {"-0x10", -16.0f},
+        {"0x1P-2", 0.25f},
+        {"0x", 0.0f},
+        {"0xg", 0.0f},
+        {"inf", kInf},
+        {"-Infinity", -kInf},
+        {"INFINITYx", kInf},
+        {"infin", kInf},
+        {"1e39", kInf},
+        {"-1e39", -kInf},
+        {"340282346638528859811704183484516925440.000000", FLT_MAX},
+        // Past FLT_MAX by less than half its spacing still rounds to it; by half, to infinity.
+        {"340282356779733623858607532500980858880", FLT_MAX},
+        {"340282356779733661637539395458142568448", kInf},
+        {"1e-40", 1e-40f},  // a subnormal float
+        {"1e-310", 0.0f},   // a subnormal double, no error, too small for a float
+        {"0e-999", 0.0f},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ReadFloatField(c.field), c.value) << "\"" << c.field << "\"";
+    }
+}
+
+TEST_P(FieldNumbersTest, FloatSignsSurviveZeroAndNan) {
+    EXPECT_TRUE(std::signbit(ReadFloatField("-0")));
+    EXPECT_TRUE(std::isnan(ReadFloatField("nan")));
+    EXPECT_TRUE(std::isnan(ReadFloatField("NaN(123)x")));
+    const float negative_nan = ReadFloatField("-nan");
+    EXPECT_TRUE(std::isnan(negative_nan) && std::signbit(negative_nan));
+}
+
+TEST_P(FieldNumbersTest, FloatErrors) {
+    const ErrorCase cases[] = {
+        {"", "invalid stod argument"},
+        {" ", "invalid stod argument"},
+        {"abc", "invalid stod argument"},
+        {".", "invalid stod argument"},
+        {"e5", "invalid stod argument"},
+        {"+", "invalid stod argument"},
+        {"+-1", "invalid stod argument"},
+        {"--1", "invalid stod argument"},
+        {"- 1", "invalid stod argument"},
+        {",5", "invalid stod argument"},
+        {"in", "invalid stod argument"},
+        {"1e999", "stod argument out of range"},
+        {"-1e999", "stod argument out of range"},
+        {"1e-999", "stod argument out of range"},
+        {"0x1p99999", "stod argument out of range"},
+    };
+    for (const auto& c : cases) ExpectError(ReadFloatField, c);
+}
+
+}  // namespace

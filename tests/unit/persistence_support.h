@@ -1,0 +1,105 @@
+#pragma once
+// Shared by the stats-file suites: a console that records its lines, the process locale set for
+// one test, and stores built by hand.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Halvaren.h"
+#include "sdk/CVarManagerWrapper.h"
+
+class RecordingConsole : public CVarManagerWrapper {
+public:
+    void log(std::string text) override { lines.push_back(std::move(text)); }
+    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
+                             bool) override {
+        return CVarWrapper();
+    }
+    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
+    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
+        return true;
+    }
+    void executeCommand(std::string, bool) override {}
+
+    std::vector<std::string> lines;
+};
+
+// global_cvar_manager pointed at a recording console for one test, then emptied again.
+class ScopedGlobalConsole {
+public:
+    ScopedGlobalConsole() : console_(std::make_shared<RecordingConsole>()) {
+        global_cvar_manager = console_;
+    }
+    ~ScopedGlobalConsole() { global_cvar_manager.reset(); }
+    std::vector<std::string>& lines() { return console_->lines; }
+
+private:
+    std::shared_ptr<RecordingConsole> console_;
+};
+
+// The process locale, C and C++ alike, for one test. A locale the machine lacks leaves the
+// process as it was and reports false from ok().
+class ScopedProcessLocale {
+public:
+    explicit ScopedProcessLocale(const std::string& name)
+        : previous_c_(std::setlocale(LC_ALL, nullptr)), previous_cpp_() {
+        if (std::setlocale(LC_ALL, name.c_str()) == nullptr) return;
+        try {
+            std::locale::global(std::locale(name));
+            ok_ = true;
+        } catch (const std::runtime_error&) {
+            std::setlocale(LC_ALL, previous_c_.c_str());
+        }
+    }
+    ~ScopedProcessLocale() {
+        if (!ok_) return;
+        std::locale::global(previous_cpp_);
+        std::setlocale(LC_ALL, previous_c_.c_str());
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::string previous_c_;
+    std::locale previous_cpp_;
+    bool ok_ = false;
+};
+
+// A record with only the lifetime fields set, as the stats file keeps it.
+inline ShotStats Bests(std::int32_t best_successes, std::int32_t attempts_at_best, float total,
+                       float success, float least) {
+    ShotStats stats;
+    stats.lifetime_best_successes = best_successes;
+    stats.lifetime_attempts_at_best = attempts_at_best;
+    stats.lifetime_best_total_boost = total;
+    stats.lifetime_best_success_boost = success;
+    stats.lifetime_best_min_boost = least;
+    return stats;
+}
+
+// A test run once per process locale: "C", and one whose decimal point is a comma. Skips with a
+// message when the machine lacks the locale.
+class LocaleTest : public ::testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        locale_ = std::make_unique<ScopedProcessLocale>(GetParam());
+        if (!locale_->ok()) {
+            GTEST_SKIP() << "locale " << GetParam()
+                         << " is not generated here; scripts/setup-locale.sh generates it";
+        }
+    }
+    void TearDown() override { locale_.reset(); }
+
+private:
+    std::unique_ptr<ScopedProcessLocale> locale_;
+};
+
+inline const auto kLocalesUnderTest = ::testing::Values("C", "de_DE.UTF-8");
+inline std::string LocaleTestName(const ::testing::TestParamInfo<const char*>& info) {
+    return std::string(info.param) == "C" ? "C" : "DecimalComma";
+}

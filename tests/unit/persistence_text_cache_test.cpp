@@ -1,0 +1,95 @@
+// The per-pack text kept between saves must always give what a full serialization gives, however
+// the store changed in between.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <iterator>
+#include <limits>
+
+#include "persistence/StatsText.h"
+#include "persistence/StatsTextCache.h"
+#include "persistence_store_generator.h"
+#include "persistence_support.h"
+
+namespace {
+
+// One change of the kinds the plugin makes: a best improves, a commit replaces a pack, a reset
+// erases one, a new pack or shot appears, a float changes only in its sign or bits.
+void ChangeStore(LifetimeStore& store, StoreGenerator& generator) {
+    const auto some_pack = [&]() {
+        auto pack = store.begin();
+        std::advance(pack, generator.Below(static_cast<std::uint32_t>(store.size())));
+        return pack;
+    };
+    if (store.empty()) {
+        store[generator.Name()] = generator.Shots();
+        return;
+    }
+    ShotTable& shots = some_pack()->second;
+    auto shot = shots.begin();
+    if (!shots.empty())
+        std::advance(shot, generator.Below(static_cast<std::uint32_t>(shots.size())));
+    switch (generator.Below(9)) {
+        case 0:
+            store[generator.Name()] = generator.Shots();
+            break;
+        case 1:
+            store.erase(some_pack());
+            break;
+        case 2:
+            shots = generator.Shots();
+            break;
+        case 3:
+            shots[generator.Int()] = generator.Record();
+            break;
+        case 4:
+            if (shot != shots.end()) shots.erase(shot);
+            break;
+        case 5:
+            if (shot != shots.end()) shot->second.lifetime_best_successes += 1;
+            break;
+        case 6:
+            if (shot != shots.end()) shot->second.lifetime_best_min_boost = generator.Float();
+            break;
+        case 7:
+            if (shot != shots.end()) shot->second.lifetime_best_total_boost *= -1.0f;
+            break;
+        default:
+            if (shot != shots.end()) shot->second.attempts += 1;
+            break;  // not persisted
+    }
+}
+
+TEST(StatsTextCache, GivesTheFullSerializationAfterEveryChange) {
+    for (std::uint32_t seed = 1; seed <= 100; ++seed) {
+        StoreGenerator generator(seed);
+        LifetimeStore store = generator.Store();
+        StatsTextCache cache;
+        for (int step = 0; step < 40; ++step) {
+            ASSERT_EQ(cache.Serialize(store), SerializePersistentStats(store))
+                << "seed " << seed << " step " << step;
+            ChangeStore(store, generator);
+        }
+    }
+}
+
+TEST(StatsTextCache, SeesAChangeOfZeroSign) {
+    LifetimeStore store;
+    store["A"][0] = Bests(1, 1, 0.0f, 0.0f, 0.0f);
+    StatsTextCache cache;
+    EXPECT_EQ(cache.Serialize(store), "A|0|1|1|0.000000|0.000000|0.000000");
+    store["A"][0].lifetime_best_total_boost = -0.0f;
+    EXPECT_EQ(cache.Serialize(store), "A|0|1|1|-0.000000|0.000000|0.000000");
+}
+
+TEST(StatsTextCache, EmptiedStoreGivesEmptyText) {
+    LifetimeStore store;
+    store["A"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+    StatsTextCache cache;
+    EXPECT_FALSE(cache.Serialize(store).empty());
+    store.clear();
+    EXPECT_EQ(cache.Serialize(store), "");
+}
+
+}  // namespace

@@ -1,0 +1,219 @@
+// The stats text: the worked example, the older 6-field record, the reading rules and the round
+// trip, each run under the "C" locale and under one with a decimal comma.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <clocale>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+#include <string>
+
+#include "persistence/StatsText.h"
+#include "persistence_support.h"
+
+namespace {
+
+constexpr float kInf = std::numeric_limits<float>::infinity();
+const char* const kLegacyLine =
+    "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.";
+
+class StatsTextTest : public LocaleTest {
+protected:
+    ScopedGlobalConsole console_;
+};
+
+INSTANTIATE_TEST_SUITE_P(Locales, StatsTextTest, kLocalesUnderTest, LocaleTestName);
+
+LifetimeStore WorkedExampleStore() {
+    LifetimeStore store;
+    store["PackA"][0] = Bests(3, 10, 120.5f, 40.25f, 8.333333f);
+    store["PackA"][1] = ShotStats();  // never played to a best: FLT_MAX as its least boost
+    store["PackB"][2] = Bests(7, 10, 55.0f, 50.0f, kInf);
+    return store;
+}
+
+const char* const kWorkedExampleText =
+    "PackA|0|3|10|120.500000|40.250000|8.333333;"
+    "PackA|1|0|0|0.000000|0.000000|340282346638528859811704183484516925440.000000;"
+    "PackB|2|7|10|55.000000|50.000000|inf";
+
+// Every field of a record as it comes back from the file: run fields as after a clearing.
+void ExpectLoaded(const ShotStats& got, const ShotStats& bests) {
+    EXPECT_EQ(got.attempts, 0);
+    EXPECT_EQ(got.successes, 0);
+    EXPECT_EQ(got.total_boost, 0.0f);
+    EXPECT_EQ(got.success_boost, 0.0f);
+    EXPECT_EQ(got.min_boost, kInf);
+    EXPECT_EQ(got.lifetime_best_successes, bests.lifetime_best_successes);
+    EXPECT_EQ(got.lifetime_attempts_at_best, bests.lifetime_attempts_at_best);
+    EXPECT_EQ(got.lifetime_best_total_boost, bests.lifetime_best_total_boost);
+    EXPECT_EQ(got.lifetime_best_success_boost, bests.lifetime_best_success_boost);
+    EXPECT_EQ(got.lifetime_best_min_boost, bests.lifetime_best_min_boost);
+}
+
+TEST_P(StatsTextTest, TheLocaleUnderTestIsInForce) {
+    const std::string point = std::localeconv()->decimal_point;
+    EXPECT_EQ(point, std::string(GetParam()) == "C" ? "." : ",");
+}
+
+TEST_P(StatsTextTest, WorkedExampleSerializesToOneLine) {
+    EXPECT_EQ(SerializePersistentStats(WorkedExampleStore()), kWorkedExampleText);
+}
+
+TEST_P(StatsTextTest, WorkedExampleReadsBackWithClearedRuns) {
+    const LifetimeStore store = DeserializePersistentStats(kWorkedExampleText);
+    ASSERT_EQ(store.size(), 2u);
+    ASSERT_EQ(store.at("PackA").size(), 2u);
+    ASSERT_EQ(store.at("PackB").size(), 1u);
+    ExpectLoaded(store.at("PackA").at(0), Bests(3, 10, 120.5f, 40.25f, 8.333333f));
+    ExpectLoaded(store.at("PackA").at(1), Bests(0, 0, 0.0f, 0.0f, FLT_MAX));
+    ExpectLoaded(store.at("PackB").at(2), Bests(7, 10, 55.0f, 50.0f, kInf));
+    EXPECT_TRUE(console_.lines().empty());
+}
+
+TEST_P(StatsTextTest, LegacyRecordAssumesTenAttemptsAndLogsOnce) {
+    const LifetimeStore store =
+        DeserializePersistentStats("PackC|4|5|90.000000|30.000000|6.000000");
+    ASSERT_EQ(store.size(), 1u);
+    ASSERT_EQ(store.at("PackC").size(), 1u);
+    ExpectLoaded(store.at("PackC").at(4), Bests(5, 10, 90.0f, 30.0f, 6.0f));
+    EXPECT_EQ(console_.lines(), std::vector<std::string>{kLegacyLine});
+}
+
+TEST_P(StatsTextTest, EveryLegacyRecordLogsItsLine) {
+    DeserializePersistentStats("A|0|1|1.0|1.0|1.0;A|1|1|1.0|1.0|1.0;B|0|1|1.0|1.0|1.0");
+    EXPECT_EQ(console_.lines(), std::vector<std::string>(3, kLegacyLine));
+}
+
+TEST_P(StatsTextTest, LegacyRecordIsReadSilentlyBeforeTheConsoleExists) {
+    global_cvar_manager.reset();
+    EXPECT_EQ(DeserializePersistentStats("A|0|1|1.0|1.0|1.0").size(), 1u);
+}
+
+struct SerializeCase {
+    const char* what;
+    LifetimeStore store;
+    std::string text;
+};
+
+TEST_P(StatsTextTest, SerializesAsTheFormatSays) {
+    LifetimeStore unicode_and_ascii;
+    unicode_and_ascii["\xC3\xA9t\xC3\xA9"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+    unicode_and_ascii["zeta"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+    const SerializeCase cases[] = {
+        {"empty store", {}, ""},
+        {"packs with no shots", {{"A", {}}, {"B", {}}}, ""},
+        {"one shot, no separator",
+         {{"A", {{0, Bests(1, 2, 3.0f, 4.0f, 5.0f)}}}},
+         "A|0|1|2|3.000000|4.000000|5.000000"},
+        {"prefix first, upper before lower",
+         {{"Pack", {{0, Bests(0, 0, 0, 0, 0)}}},
+          {"PackA", {{0, Bests(0, 0, 0, 0, 0)}}},
+          {"pack", {{0, Bests(0, 0, 0, 0, 0)}}}},
+         "Pack|0|0|0|0.000000|0.000000|0.000000;PackA|0|0|0|0.000000|0.000000|0.000000;"
+         "pack|0|0|0|0.000000|0.000000|0.000000"},
+        {"high bytes after ASCII", unicode_and_ascii,
+         "zeta|0|1|1|1.000000|1.000000|1.000000;"
+         "\xC3\xA9t\xC3\xA9|0|1|1|1.000000|1.000000|1.000000"},
+        {"signed shot order, negative integers",
+         {{"A", {{2, Bests(-5, 1, 0, 0, 0)}, {-1, Bests(0, -2147483647 - 1, 0, 0, 0)}}}},
+         "A|-1|0|-2147483648|0.000000|0.000000|0.000000;A|2|-5|1|0.000000|0.000000|0.000000"},
+        {"six decimals, rounded",
+         {{"A", {{0, Bests(0, 0, 0.1f, 1e-7f, 2.0000005f)}}}},
+         "A|0|0|0|0.100000|0.000000|2.000000"},
+        {"infinities and the largest float",
+         {{"A", {{0, Bests(0, 0, -kInf, -FLT_MAX, kInf)}}}},
+         "A|0|0|0|-inf|-340282346638528859811704183484516925440.000000|inf"},
+        {"white space kept in names",
+         {{" A ", {{0, Bests(0, 0, 0, 0, 0)}}}},
+         " A |0|0|0|0.000000|0.000000|0.000000"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SerializePersistentStats(c.store), c.text) << c.what;
+}
+
+struct ReadCase {
+    const char* what;
+    std::string text;
+    std::string read_back;  // the store read, written again
+    std::size_t legacy_lines;
+};
+
+TEST_P(StatsTextTest, ReadsByTheSplittingRules) {
+    const std::string r = "|0|1|2|3.0|4.0|5.0";                 // the numbers of a current record
+    const std::string w = "|0|1|2|3.000000|4.000000|5.000000";  // the same, written
+    const ReadCase cases[] = {
+        {"empty text", "", "", 0},
+        {"only separators", ";;;", "", 0},
+        {"one byte", "x", "", 0},
+        {"trailing separator", "A" + r + ";", "A" + w, 0},
+        {"empty segment between", "A" + r + ";;B" + r, "A" + w + ";B" + w, 0},
+        {"5 and 8 fields skipped, neighbours read", "A" + r + ";B|0|1|2|3;C" + r + "|9;D" + r,
+         "A" + w + ";D" + w, 0},
+        {"one | after the seventh field", "A" + r + "|", "A" + w, 0},
+        {"|| makes an empty field", "A|0|1||2|3.0|4.0|5.0", "", 0},
+        {"| in a name skips the record", "A|B" + r + ";C" + r, "C" + w, 0},
+        {"; in a name keeps the part after it", "A;B" + r, "B" + w, 0},
+        {"names are not trimmed", " A" + r + "; A " + r + ";A" + r,
+         " A" + w + "; A " + w + ";A" + w, 0},
+        {"empty name", r, w, 0},
+        {"numbers read up to what follows", "A| 7|12abc|\t3|  1.5x|+2|-0.25e1",
+         "A|7|12|3|1.500000|2.000000|-2.500000", 0},
+        {"a comma ends the number whatever the locale", "A|0|1|2|3,75|4.5|5,5",
+         "A|0|1|2|3.000000|4.500000|5.000000", 0},
+        {"negative shot index kept", "A|-1|1|2|3.0|4.0|5.0", "A|-1|1|2" + w.substr(6), 0},
+        {"inf, infinity and values past the float range", "A|0|1|2|inf|INFINITY|1e39",
+         "A|0|1|2|inf|inf|inf", 0},
+        {"the largest float exactly", "A|0|1|2|0|0|3.4028234663852886e38",
+         "A|0|1|2|0.000000|0.000000|340282346638528859811704183484516925440.000000", 0},
+        {"hexadecimal", "A|0|1|2|0x1.8p1|-0X10|0x", "A|0|1|2|3.000000|-16.000000|0.000000", 0},
+        {"later record wins in every field", "A|0|9|9|9|9|9;A" + r, "A" + w, 0},
+        {"shots sorted whatever the order read", "A|5|1|2|3|4|5;A|-3|1|2|3|4|5;A|0|1|2|3|4|5",
+         "A|-3" + w.substr(2) + ";A" + w + ";A|5" + w.substr(2), 0},
+        {"legacy and current mixed", "A|0|5|1.0|2.0|3.0;B" + r,
+         "A|0|5|10|1.000000|2.000000|3.000000;B" + w, 1},
+    };
+    for (const auto& c : cases) {
+        console_.lines().clear();
+        EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(c.text)), c.read_back)
+            << c.what;
+        EXPECT_EQ(console_.lines().size(), c.legacy_lines) << c.what;
+    }
+}
+
+struct ErrorCase {
+    const char* text;
+    const char* message;
+};
+
+// A bad number anywhere loses the whole text: nothing is returned, and a legacy record that
+// fails logs nothing.
+TEST_P(StatsTextTest, FirstBadNumberStopsTheRead) {
+    const ErrorCase cases[] = {
+        {"PackA||3|10|1.0|1.0|1.0", "invalid stoi argument"},
+        {"A|0|1|2|3|4|5;PackA|x|3|10|1.0|1.0|1.0", "invalid stoi argument"},
+        {"PackA|99999999999|3|10|1.0|1.0|1.0", "stoi argument out of range"},
+        {"PackA|0|3|-2147483649|1.0|1.0|1.0", "stoi argument out of range"},
+        {"PackA|0|3|10|abc|1.0|1.0", "invalid stod argument"},
+        {"PackA|0|3|10|1.0|1.0|1e999", "stod argument out of range"},
+        {"PackA|0|3|10|1.0|1.0|1e-999", "stod argument out of range"},
+        {"PackA|0|3|10|1e999|x|1.0", "stod argument out of range"},  // fields in order
+        {"PackA|x|3|10|1e999|1.0|1.0", "invalid stoi argument"},     // integers first
+        {"PackC|4|5|90.0|30.0|x", "invalid stod argument"},
+        {"PackC|4|5|90.0|30.0|6.0;A|0|1|2|3|4|x", "invalid stod argument"},
+    };
+    for (const auto& c : cases) {
+        console_.lines().clear();
+        try {
+            DeserializePersistentStats(c.text);
+            ADD_FAILURE() << c.text << ": no error";
+        } catch (const std::logic_error& error) {
+            EXPECT_STREQ(error.what(), c.message) << c.text;
+        }
+        const bool legacy_read_first = std::strncmp(c.text, "PackC|4|5|90.0|30.0|6.0;", 24) == 0;
+        EXPECT_EQ(console_.lines().size(), legacy_read_first ? 1u : 0u) << c.text;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "sandbox/SettingsWindow.h"
+#include "tests/unit/ui_fakes.h"
+
+namespace ui_test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+// The page as the host shows it: a real Dear ImGui context, the plugin's cached settings at
+// their initial values, a console that records what the page writes.
+struct PanelFixture : ::testing::Test {
+    FakeHostedPlugin host;
+    Halvaren& plugin = host.plugin;
+    sandbox::SettingsWindow window;
+
+    std::vector<std::string> Show() { return window.Show(plugin); }
+    bool Click(const std::string& label) { return window.Click(plugin, label); }
+    bool Drag(const std::string& label, float from, float to) {
+        return window.Drag(plugin, label, from, to);
+    }
+    // The lines after "Active Pack: ...": the table or the load message.
+    std::vector<std::string> TableLines(const std::vector<std::string>& page) {
+        for (std::size_t i = 0; i < page.size(); ++i)
+            if (page[i].rfind("Active Pack: ", 0) == 0)
+                return {page.begin() + static_cast<std::ptrdiff_t>(i) + 1, page.end()};
+        return {};
+    }
+};
+
+const char* const kSeparator = "--------------------------------";
+const char* const kTableHeader =
+    "Shot # Success/Best Attempts/Best Consistency Avg Boost (All) Avg Boost (Success/Best) "
+    "Min Boost (Curr/Best)";
+
+TEST_F(PanelFixture, PageWithoutPack) {
+    EXPECT_THAT(Show(), ElementsAre("[ ] Enable Plugin",  //
+                                    "{ 10 } Max Attempts Per Shot",
+                                    "Display Settings:",  //
+                                    "{ 100 } Text X Position",
+                                    "{ 200 } Text Y Position",  //
+                                    "{ 2.000 } Text Scale",     //
+                                    kSeparator,                 //
+                                    "[ ] Show In-Game Stats",   //
+                                    "[x] Show Consistency Stats",
+                                    "[ ] Show Boost Stats [ Reset Current Session Stats ] "
+                                    "[ Reset Lifetime Stats ]",
+                                    "[ Manually Save Lifetime Stats ]",  //
+                                    kSeparator,                          //
+                                    "Overall Session Stats:",            //
+                                    "Active Pack: None", "Load a training pack to see shot list."));
+    EXPECT_THAT(host.console->writes, IsEmpty());
+}
+
+TEST_F(PanelFixture, ActivePackLine) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "Active Pack: None"},
+        {"Aerial Basics", "Active Pack: Aerial Basics"},
+        {"100% %s %d %n", "Active Pack: 100% %s %d %n"},
+    };
+    for (const auto& [pack, line] : cases) {
+        plugin.active_pack = pack;
+        EXPECT_THAT(TableLines(Show()), ElementsAre("Load a training pack to see shot list."));
+        EXPECT_EQ(window.LastShown().at(13), line);
+    }
+}
+
+TEST_F(PanelFixture, ShotTableRowsFollowTheShotIndices) {
+    ShotStats played;
+    played.attempts = 4;
+    played.successes = 3;
+    played.total_boost = 40.0f;
+    played.success_boost = 24.0f;
+    played.min_boost = 5.5f;
+    played.lifetime_best_successes = 8;
+    played.lifetime_attempts_at_best = 10;
+    played.lifetime_best_success_boost = 36.0f;
+    played.lifetime_best_min_boost = 2.25f;
+    ShotStats cleared;  // a loaded shot: run cleared, best kept, best least boost still unset
+    cleared.min_boost = kClearedMinBoost;
+    cleared.lifetime_best_successes = 2;
+    cleared.lifetime_attempts_at_best = 3;
+    cleared.lifetime_best_min_boost = kClearedMinBoost;
+    plugin.active_pack = "Pack";
+    plugin.session_table = {{0, ShotStats()}, {1, played}, {4, cleared}};
+    EXPECT_THAT(TableLines(Show()), ElementsAre(kTableHeader, kSeparator,  //
+                                                "1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0",
+                                                "2 3/8 4/10 75.0%/80.0% 10.0 8.0/4.5 5.5/2.2",
+                                                "5 0/2 0/3 0.0%/66.7% 0.0 0.0/0.0 0.0/0.0"));
+}
+
+TEST_F(PanelFixture, LongTableIsLoggedWhole) {
+    for (std::int32_t shot = 0; shot < 200; ++shot) plugin.session_table[shot] = ShotStats();
+    const std::vector<std::string> table = TableLines(Show());
+    ASSERT_EQ(table.size(), 202u);
+    EXPECT_EQ(table.back(), "200 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0");
+}
+
+TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
+    struct Case {
+        const char* label;
+        bool Halvaren::*field;
+        const char* cvar;
+    };
+    const Case cases[] = {
+        {"Enable Plugin", &Halvaren::plugin_enabled, "hv_plugin_enabled"},
+        {"Show In-Game Stats", &Halvaren::window_open, "hv_window_open"},
+        {"Show Consistency Stats", &Halvaren::show_consistency, "hv_show_consistency"},
+        {"Show Boost Stats", &Halvaren::show_boost, "hv_show_boost"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const bool before = plugin.*c.field;
+        const std::string name = c.cvar;
+        host.console->writes.clear();
+        ASSERT_TRUE(Click(c.label));
+        EXPECT_EQ(plugin.*c.field, !before);
+        ASSERT_TRUE(Click(c.label));
+        EXPECT_EQ(plugin.*c.field, before);
+        Show();  // no change reported: nothing written
+        EXPECT_THAT(host.console->writes, ElementsAre(name + (before ? "=int 0" : "=int 1"),
+                                                      name + (before ? "=int 1" : "=int 0")));
+    }
+}
+
+TEST_F(PanelFixture, CheckboxShowsAChangeMadeThroughTheVariable) {
+    plugin.window_open = true;  // as the toggle command's write reaches the cached setting
+    EXPECT_EQ(Show().at(7), "[x] Show In-Game Stats");
+    EXPECT_THAT(host.console->writes, IsEmpty());
+}
+
+TEST_F(PanelFixture, ButtonsActInTheFrameOfTheClick) {
+    ShotStats played;
+    played.attempts = 3;
+    played.successes = 1;
+    played.lifetime_best_successes = 1;
+    played.lifetime_attempts_at_best = 3;
+    plugin.active_pack = "Pack";
+    plugin.session_table = {{0, played}};
+    plugin.current_boost = 4.0f;
+
+    ASSERT_TRUE(Click("Reset Current Session Stats"));
+    EXPECT_THAT(host.console->logs,
+                ElementsAre("Session stats reset by user action (values zeroed)."));
+    EXPECT_EQ(plugin.current_boost, 0.0f);
+    // The frame of the click already shows the cleared run.
+    EXPECT_EQ(TableLines(window.LastShown()).at(2), "1 0/1 0/3 0.0%/33.3% 0.0 0.0/0.0 0.0/0.0");
+
+    host.console->logs.clear();
+    ASSERT_TRUE(Click("Manually Save Lifetime Stats"));
+    EXPECT_THAT(host.console->logs, ElementsAre("No data to save. Skipping file write."));
+
+    host.console->logs.clear();
+    plugin.active_pack.clear();
+    ASSERT_TRUE(Click("Reset Lifetime Stats"));
+    EXPECT_THAT(host.console->logs,
+                ElementsAre("Cannot reset lifetime stats: No active training pack loaded."));
+    EXPECT_THAT(host.console->writes, IsEmpty());
+}
+
+TEST_F(PanelFixture, ClickRefusesWhatIsNotAButtonOrCheckbox) {
+    plugin.active_pack = "[ Reset Me ]";
+    const char* const labels[] = {
+        "Max Attempts Per Shot",  // a slider
+        "Display Settings:",      // a text
+        "Show",                   // only the start of a label
+        "Reset Me",               // a text that looks like a button
+        "Delete Everything",      // not on the page
+        "",
+    };
+    const std::vector<std::string> before = Show();
+    for (const char* label : labels) {
+        EXPECT_FALSE(Click(label)) << label;
+        EXPECT_EQ(Show(), before) << label;
+    }
+    EXPECT_THAT(host.console->writes, IsEmpty());
+    EXPECT_THAT(host.console->logs, IsEmpty());
+}
+
+struct SliderCase {
+    const char* label;
+    const char* cvar;
+    float min;
+    float max;
+};
+const SliderCase kSliders[] = {
+    {"Max Attempts Per Shot", "hv_max_attempts", 1, 50},
+    {"Text X Position", "hv_text_x", 0, 1920},
+    {"Text Y Position", "hv_text_y", 0, 1080},
+    {"Text Scale", "hv_text_scale", 1.0f, 10.0f},
+};
+
+float SliderValue(const Halvaren& plugin, const std::string& cvar) {
+    if (cvar == "hv_max_attempts") return static_cast<float>(plugin.max_attempts);
+    if (cvar == "hv_text_x") return static_cast<float>(plugin.text_x);
+    if (cvar == "hv_text_y") return static_cast<float>(plugin.text_y);
+    return plugin.text_scale;
+}
+
+std::string Written(const std::string& cvar, float value) {
+    if (cvar == "hv_text_scale") return cvar + "=float " + std::to_string(value);
+    return cvar + "=int " + std::to_string(static_cast<int>(value));
+}
+
+TEST_F(PanelFixture, SlidersStayWithinTheirRanges) {
+    enum class Lands { kMin, kMax, kInside };
+    struct Drag {
+        float from, to;
+        Lands lands;
+    };
+    const Drag drags[] = {
+        {0.5f, 0.25f, Lands::kInside}, {0.5f, -0.5f, Lands::kMin}, {0.5f, 1.5f, Lands::kMax},
+        {0.2f, -3.0f, Lands::kMin},    {0.9f, 4.0f, Lands::kMax},  {0.75f, 0.6f, Lands::kInside},
+    };
+    for (const SliderCase& slider : kSliders) {
+        for (const Drag& drag : drags) {
+            SCOPED_TRACE(::testing::Message()
+                         << slider.label << " from " << drag.from << " to " << drag.to);
+            host.console->writes.clear();
+            ASSERT_TRUE(this->Drag(slider.label, drag.from, drag.to));
+            const float value = SliderValue(plugin, slider.cvar);
+            switch (drag.lands) {
+                case Lands::kMin:
+                    EXPECT_EQ(value, slider.min);
+                    break;
+                case Lands::kMax:
+                    EXPECT_EQ(value, slider.max);
+                    break;
+                case Lands::kInside:
+                    EXPECT_GT(value, slider.min);
+                    EXPECT_LT(value, slider.max);
+                    break;
+            }
+            // Written in the frames that changed it, last with the value it kept.
+            ASSERT_THAT(host.console->writes, ::testing::Not(IsEmpty()));
+            EXPECT_EQ(host.console->writes.back(), Written(slider.cvar, value));
+            for (const std::string& write : host.console->writes)
+                EXPECT_EQ(write.rfind(std::string(slider.cvar) + "=", 0), 0u) << write;
+        }
+    }
+}
+
+TEST_F(PanelFixture, DragRefusesWhatIsNotASlider) {
+    for (const char* label : {"Enable Plugin", "Reset Lifetime Stats", "Scale", "Nothing"})
+        EXPECT_FALSE(Drag(label, 0.5f, 1.0f)) << label;
+    EXPECT_THAT(host.console->writes, IsEmpty());
+}
+
+TEST_F(PanelFixture, ValuesSetOutsideTheRangesAreLeftAlone) {
+    // As the console's change callbacks leave them.
+    plugin.max_attempts = 0;
+    plugin.text_x = 5000;
+    plugin.text_y = -3;
+    plugin.text_scale = 25.5f;
+    Show();
+    ASSERT_TRUE(Click("Enable Plugin"));
+    const std::vector<std::string> page = Show();
+    EXPECT_EQ(page.at(1), "{ 0 } Max Attempts Per Shot");
+    EXPECT_EQ(page.at(3), "{ 5000 } Text X Position");
+    EXPECT_EQ(page.at(4), "{ -3 } Text Y Position");
+    EXPECT_EQ(page.at(5), "{ 25.500 } Text Scale");
+    EXPECT_EQ(plugin.max_attempts, 0);
+    EXPECT_EQ(plugin.text_x, 5000);
+    EXPECT_EQ(plugin.text_y, -3);
+    EXPECT_EQ(plugin.text_scale, 25.5f);
+    EXPECT_THAT(host.console->writes, ElementsAre("hv_plugin_enabled=int 1"));
+}
+
+TEST_F(PanelFixture, TwoWindowsKeepTheirOwnContexts) {
+    sandbox::SettingsWindow other;
+    const std::vector<std::string> first = Show();
+    EXPECT_EQ(other.Show(plugin), first);
+    ASSERT_TRUE(other.Click(plugin, "Enable Plugin"));
+    EXPECT_EQ(Show().at(0), "[x] Enable Plugin");
+}
+
+}  // namespace
+}  // namespace ui_test

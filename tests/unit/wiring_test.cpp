@@ -1,0 +1,168 @@
+// Console variables, the toggle command and the game-event wiring, driven through the sandbox
+// host as the game would.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/PluginHarness.h"
+
+using ::testing::Contains;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+namespace {
+
+bool Logged(const std::vector<std::string>& logs, const std::string& part) {
+    return std::any_of(logs.begin(), logs.end(),
+                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+}
+
+}  // namespace
+
+TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
+    PluginHarness host;
+    const Halvaren& plugin = host.plugin();
+    EXPECT_FALSE(plugin.plugin_enabled);
+    EXPECT_EQ(plugin.max_attempts, 10);
+    EXPECT_EQ(plugin.text_x, 100);
+    EXPECT_EQ(plugin.text_y, 200);
+    EXPECT_EQ(plugin.text_scale, 2.0f);
+    EXPECT_FALSE(plugin.window_open);
+    EXPECT_TRUE(plugin.show_consistency);
+    EXPECT_FALSE(plugin.show_boost);
+}
+
+TEST(ConsoleVariables, ValuesKeptByTheHostComeBackAfterARestart) {
+    const auto home = std::filesystem::temp_directory_path() / "halvaren-wiring-restart";
+    std::filesystem::remove_all(home);
+    {
+        PluginHarness host(home);
+        host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 7\nhv_text_scale 3.5\nhv_show_boost 1");
+    }
+    {
+        PluginHarness host(home);
+        EXPECT_TRUE(host.plugin().plugin_enabled);
+        EXPECT_EQ(host.plugin().max_attempts, 7);
+        EXPECT_EQ(host.plugin().text_scale, 3.5f);
+        EXPECT_TRUE(host.plugin().show_boost);
+        EXPECT_TRUE(host.plugin().show_consistency);
+    }
+    std::filesystem::remove_all(home);
+}
+
+TEST(ConsoleVariables, ValuesOutsideThePanelsRangesAreTakenUnchanged) {
+    struct Case {
+        const char* line;
+        std::int32_t Halvaren::*field;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        {"hv_max_attempts 0", &Halvaren::max_attempts, 0},
+        {"hv_max_attempts -3", &Halvaren::max_attempts, -3},
+        {"hv_max_attempts 100", &Halvaren::max_attempts, 100},
+        {"hv_text_x 5000", &Halvaren::text_x, 5000},
+        {"hv_text_y -40", &Halvaren::text_y, -40},
+    };
+    PluginHarness host;
+    for (const Case& c : cases) {
+        ASSERT_TRUE(host.Run(c.line)) << c.line;
+        EXPECT_EQ(host.plugin().*c.field, c.expected) << c.line;
+    }
+    ASSERT_TRUE(host.Run("hv_text_scale 25.5"));
+    EXPECT_EQ(host.plugin().text_scale, 25.5f);
+}
+
+TEST(ToggleCommand, FlipsTheVariableAndTheOverlayFollowsIt) {
+    PluginHarness host;
+    host.TakeLines();
+    ASSERT_TRUE(host.Run("toggle_halvaren"));
+    EXPECT_TRUE(host.plugin().window_open);
+    ASSERT_TRUE(host.Run("hv_window_open"));
+    EXPECT_THAT(host.TakeLines(), Contains("cvar hv_window_open = 1"));
+
+    ASSERT_TRUE(host.Run("toggle_halvaren with some words"));
+    EXPECT_FALSE(host.plugin().window_open);
+    ASSERT_TRUE(host.Run("hv_window_open"));
+    EXPECT_THAT(host.TakeLines(), Contains("cvar hv_window_open = 0"));
+}
+
+class Wiring : public ::testing::Test {
+protected:
+    void SetUp() override {
+        host.RunAll("hv_plugin_enabled 1\nsim_training PackA 3\nsim_attempt");
+        host.TakeLogs();
+    }
+    PluginHarness host;
+};
+
+TEST_F(Wiring, AGoalIsRecordedAfterTheOutcomeDelayEvenIfThePluginIsDisabledMeanwhile) {
+    host.RunAll("sim_goal\nsim_wait 0.04");
+    EXPECT_FALSE(Logged(host.TakeLogs(), "SUCCESS recorded"));
+    host.RunAll("hv_plugin_enabled 0\nsim_wait 0.02");
+    EXPECT_TRUE(Logged(host.TakeLogs(), "SUCCESS recorded. Attempt 1"));
+}
+
+TEST_F(Wiring, OutcomeEventsAreDroppedWhileDisabledOrOutsideTraining) {
+    host.RunAll("hv_plugin_enabled 0\nsim_goal\nsim_explode\nsim_reset\nsim_wait 1");
+    EXPECT_FALSE(Logged(host.TakeLogs(), "recorded"));
+    host.RunAll("hv_plugin_enabled 1\nsim_leave\nsim_goal\nsim_explode\nsim_reset\nsim_wait 1");
+    EXPECT_FALSE(Logged(host.TakeLogs(), "recorded"));
+}
+
+TEST_F(Wiring, ThePluginsOwnResetIsSwallowedAndThePlayersNextResetIsAFailure) {
+    host.RunAll("sim_goal\nsim_wait 0.05");
+    EXPECT_TRUE(Logged(host.TakeLogs(), "SUCCESS recorded. Attempt 1"));
+    // 0.1 s later the plugin resets the shot itself; that reset records nothing.
+    host.RunAll("sim_wait 0.1");
+    EXPECT_FALSE(Logged(host.TakeLogs(), "FAILURE recorded"));
+    EXPECT_FALSE(host.plugin().self_reset_pending);
+
+    host.RunAll("sim_attempt\nsim_reset\nsim_wait 0.05");
+    EXPECT_TRUE(Logged(host.TakeLogs(), "FAILURE recorded. Attempt 2"));
+}
+
+TEST_F(Wiring, AResetOutsideTrainingLeavesThePendingFlagSet) {
+    host.plugin().self_reset_pending = true;
+    host.RunAll("sim_leave\nsim_reset\nsim_wait 0.1");
+    EXPECT_TRUE(host.plugin().self_reset_pending);
+}
+
+TEST_F(Wiring, WithTheFlagSetAResetByThePlayerIsSwallowedToo) {
+    host.plugin().self_reset_pending = true;
+    host.RunAll("sim_reset\nsim_wait 0.1");
+    EXPECT_FALSE(host.plugin().self_reset_pending);
+    EXPECT_FALSE(Logged(host.TakeLogs(), "FAILURE recorded"));
+}
+
+TEST(WiringWhileDisabled, StartingAPlayTestStillSetsTheSessionUp) {
+    PluginHarness host;
+    host.TakeLogs();
+    host.RunAll("sim_training PackB 4");
+    EXPECT_THAT(host.TakeLogs(), Contains("Session stats initialized for pack: PackB"));
+    EXPECT_EQ(host.plugin().session_table.size(), 4u);
+}
+
+// After the plugin is unloaded the host still holds six hooks, the command, the variable
+// callbacks and any deferred call already scheduled; none of them may reach the destroyed object.
+TEST(UnloadSafety, EverythingTheHostKeepsIsHarmlessAfterUnload) {
+    PluginHarness host;
+    host.RunAll(
+        "hv_plugin_enabled 1\nhv_window_open 1\nsim_training PackA 3\nsim_attempt\n"
+        "sim_goal\nsim_wait 0.06");  // the automatic reset is pending now
+    host.RunAll("sim_explode\nplugin unload halvaren");  // and a deferred outcome
+    host.TakeLines();
+    host.RunAll(
+        "sim_wait 1\nsim_playtest\nsim_attempt\nsim_boost 0.1\nsim_goal\nsim_explode\n"
+        "sim_reset\nshot_reset\nsim_index 2\nsim_next\nsim_prev\nsim_frame\n"
+        "toggle_halvaren\nhv_plugin_enabled 0\nhv_max_attempts 3\nhv_text_x 1\nhv_text_y 2\n"
+        "hv_text_scale 1.5\nhv_window_open 0\nhv_show_consistency 0\nhv_show_boost 1\n"
+        "sim_wait 1");
+    for (const std::string& line : host.TakeLines()) {
+        EXPECT_THAT(line, Not(HasSubstr("log "))) << "the unloaded plugin spoke";
+        EXPECT_THAT(line, Not(HasSubstr("draw "))) << "the unloaded plugin drew";
+    }
+    // Loading again gives a working plugin whose hooks are live.
+    host.RunAll("plugin load halvaren\nhv_plugin_enabled 1\nsim_playtest\nsim_attempt");
+    EXPECT_TRUE(Logged(host.TakeLogs(), "Shot attempt 1 started"));
+}

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -25,6 +26,31 @@ bool IsHexDigit(char c) {
 const char* SkipSpace(const char* first, const char* last) {
     while (first != last && IsSpace(*first)) ++first;
     return first;
+}
+
+// The value of plain decimal digits with an optional fraction and no exponent, as the file
+// writes them, when every digit fits in a double's integer range: the digits as one exact
+// integer divided by an exact power of ten, which IEEE division rounds correctly, as the full
+// conversion would. Nothing when the number is of another form.
+std::optional<double> ReadPlainDecimal(const char* first, const char* last) {
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr int kMaxDigits = 15;  // 10^15 < 2^53
+    std::uint64_t digits = 0;
+    int count = 0;
+    int fraction_digits = 0;
+    const char* pos = first;
+    for (; pos != last && IsDigit(*pos); ++pos, ++count) digits = digits * 10 + (*pos - '0');
+    if (pos != last && *pos == '.') {
+        for (++pos; pos != last && IsDigit(*pos); ++pos, ++count, ++fraction_digits) {
+            digits = digits * 10 + (*pos - '0');
+        }
+    }
+    if (count == 0 || count > kMaxDigits) return std::nullopt;
+    if (pos != last && (*pos == 'e' || *pos == 'E' || *pos == 'x' || *pos == 'X')) {
+        return std::nullopt;
+    }
+    return static_cast<double>(digits) / kPowersOfTen[fraction_digits];
 }
 
 // The magnitude, without its sign, of a number that starts at `first`; `first` holds no sign.
@@ -73,6 +99,9 @@ float ReadFloatField(std::string_view field) {
     // A second sign is no number; from_chars would take a "-" here.
     if (first == last || *first == '+' || *first == '-') {
         throw std::invalid_argument("invalid stod argument");
+    }
+    if (const std::optional<double> plain = ReadPlainDecimal(first, last)) {
+        return NarrowToFloat(negative ? -*plain : *plain);
     }
     double magnitude = 0.0;
     const auto result = ReadMagnitude(first, last, magnitude);

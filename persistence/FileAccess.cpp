@@ -12,12 +12,17 @@ std::string LastSystemMessage() {
     return std::generic_category().message(errno);
 }
 
-// Reads to the end; false on a read error.
+// Reads to the end straight into the string, in growing chunks; false on a read error.
 bool ReadAll(std::FILE* file, std::string& bytes) {
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, got);
-    return std::ferror(file) == 0;
+    std::size_t chunk = 64 * 1024;
+    for (;;) {
+        const std::size_t had = bytes.size();
+        bytes.resize(had + chunk);
+        const std::size_t got = std::fread(bytes.data() + had, 1, chunk, file);
+        bytes.resize(had + got);
+        if (got < chunk) return std::ferror(file) == 0;
+        chunk *= 2;
+    }
 }
 
 }  // namespace

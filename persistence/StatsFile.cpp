@@ -57,8 +57,8 @@ void Save(Halvaren& plugin, EmptyStore empty_store) {
         return;
     }
     try {
-        const std::string text = plugin.stats_text_cache.Serialize(plugin.lifetime_store);
-        const FileReplaceResult result = ReplaceFileContents(plugin.stats_file, text);
+        const FileReplaceResult result = ReplaceFileContents(
+            plugin.stats_file, plugin.stats_text_cache.Serialize(plugin.lifetime_store));
         if (result.ok()) {
             plugin.cvar_manager->log("Saved persistent stats to dedicated file.");
         } else if (result.failure == FileReplaceResult::Failure::kCreate) {

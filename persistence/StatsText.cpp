@@ -1,7 +1,9 @@
 #include "persistence/StatsText.h"
 
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "Halvaren.h"
@@ -22,23 +24,47 @@ struct SplitFields {
     std::size_t count = 0;
 };
 
-// The next piece of `text` up to `separator` or the end; the separator is consumed. A separator
-// at the very end leaves nothing behind it, so it yields no empty last piece.
-std::string_view TakePiece(std::string_view& text, char separator) {
-    const std::size_t end = text.find(separator);
-    const std::string_view piece = text.substr(0, end);
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-    return piece;
+// The first ";" or "|" from `pos` on, or `end`. Eight bytes at a time, since finding the
+// separators is most of a load's work.
+const char* FindSeparator(const char* pos, const char* end) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101u;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (; end - pos >= 8; pos += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, pos, sizeof word);
+        const std::uint64_t records = word ^ (kOnes * kRecordSeparator);
+        const std::uint64_t fields = word ^ (kOnes * kFieldSeparator);
+        // A byte is zero in `records` or `fields` exactly where a separator stands.
+        const std::uint64_t found =
+            (((records - kOnes) & ~records) | ((fields - kOnes) & ~fields)) & kHighBits;
+        if (found != 0) {
+            if constexpr (std::endian::native == std::endian::little) {
+                return pos + std::countr_zero(found) / 8;
+            }
+            break;  // the bytewise loop below finds it
+        }
+    }
+    while (pos != end && *pos != kRecordSeparator && *pos != kFieldSeparator) ++pos;
+    return pos;
 }
 
-SplitFields SplitSegment(std::string_view segment) {
-    SplitFields split;
-    while (!segment.empty()) {
-        const std::string_view field = TakePiece(segment, kFieldSeparator);
-        if (split.count < split.fields.size()) split.fields[split.count] = field;
+// Splits the segment that starts at `pos` into fields and returns where it ends: at its ";" or
+// at the end of the text. A "|" that ends the segment yields no empty last field, and an empty
+// segment has no field at all.
+const char* ScanSegment(const char* pos, const char* end, SplitFields& split) {
+    for (;;) {
+        const char* const field_end = FindSeparator(pos, end);
+        if (field_end == pos && (field_end == end || *field_end == kRecordSeparator)) {
+            return field_end;
+        }
+        if (split.count < split.fields.size()) {
+            split.fields[split.count] =
+                std::string_view(pos, static_cast<std::size_t>(field_end - pos));
+        }
         ++split.count;
+        if (field_end == end || *field_end == kRecordSeparator) return field_end;
+        pos = field_end + 1;
     }
-    return split;
 }
 
 // A record as read back: run fields as after a clearing, lifetime fields from the file.
@@ -83,8 +109,7 @@ private:
     LifetimeStore::iterator last_pack_ = store_.end();
 };
 
-void ReadSegment(std::string_view segment, StoreBuilder& builder) {
-    const SplitFields split = SplitSegment(segment);
+void ReadRecord(const SplitFields& split, StoreBuilder& builder) {
     const auto& f = split.fields;
     if (split.count == kCurrentFieldCount) {
         const std::int32_t shot = ReadIntField(f[1]);
@@ -138,6 +163,13 @@ std::string SerializePersistentStats(const LifetimeStore& store) {
 
 LifetimeStore DeserializePersistentStats(std::string_view text) {
     StoreBuilder builder;
-    while (!text.empty()) ReadSegment(TakePiece(text, kRecordSeparator), builder);
+    const char* const end = text.data() + text.size();
+    // A ";" that ends the text is consumed with nothing after it: no empty last segment.
+    for (const char* pos = text.data(); pos != end;) {
+        SplitFields split;
+        pos = ScanSegment(pos, end, split);
+        ReadRecord(split, builder);
+        if (pos != end) ++pos;
+    }
     return builder.Take();
 }

@@ -1,7 +1,6 @@
 #include "persistence/StatsTextCache.h"
 
 #include <bit>
-#include <cstddef>
 
 #include "persistence/StatsText.h"
 
@@ -48,13 +47,10 @@ void StatsTextCache::Refresh(const LifetimeStore& store) {
     packs_.erase(cached, packs_.end());
 }
 
-std::string StatsTextCache::Serialize(const LifetimeStore& store) {
+const std::string& StatsTextCache::Serialize(const LifetimeStore& store) {
     Refresh(store);
-    std::size_t size = 0;
-    for (const auto& [name, pack] : packs_) size += pack.text.size();
-    std::string text;
-    text.reserve(size);
-    for (const auto& [name, pack] : packs_) text += pack.text;
-    if (!text.empty()) text.pop_back();  // no separator after the last record
-    return text;
+    text_.clear();
+    for (const auto& [name, pack] : packs_) text_ += pack.text;
+    if (!text_.empty()) text_.pop_back();  // no separator after the last record
+    return text_;
 }

@@ -10,8 +10,9 @@
 
 class StatsTextCache {
 public:
-    // The text of the whole store; packs whose persisted fields are unchanged are not re-encoded.
-    std::string Serialize(const LifetimeStore& store);
+    // The text of the whole store; packs whose persisted fields are unchanged are not encoded
+    // again. The text is kept, and stays valid, until the next call.
+    const std::string& Serialize(const LifetimeStore& store);
 
 private:
     // What the file keeps of one shot, floats by their bits so that any change is seen.
@@ -35,4 +36,5 @@ private:
     void Refresh(const LifetimeStore& store);  // every pack of the store, and only those
 
     std::map<std::string, EncodedPack> packs_;
+    std::string text_;  // kept so that its memory is reused from one save to the next
 };

@@ -18,7 +18,8 @@ bool IsDigit(char c) {
 // Leading white space and one sign, as a player may type them; from_chars takes neither a
 // leading '+' nor white space.
 std::string_view SkipSpaceAndPlus(std::string_view text) {
-    while (!text.empty() && std::isspace(static_cast<unsigned char>(text[0]))) text.remove_prefix(1);
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text[0])))
+        text.remove_prefix(1);
     if (text.size() > 1 && text[0] == '+' && text[1] != '-') text.remove_prefix(1);
     return text;
 }

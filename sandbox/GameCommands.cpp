@@ -13,8 +13,8 @@ namespace sandbox {
 namespace {
 
 constexpr double kTicksPerSecond = 120.0;
-constexpr double kLongestHold = 3600.0;   // seconds of input ticks one line may ask for
-constexpr double kLongestWait = 1e9;      // seconds one sim_wait may pass
+constexpr double kLongestHold = 3600.0;  // seconds of input ticks one line may ask for
+constexpr double kLongestWait = 1e9;     // seconds one sim_wait may pass
 
 bool ReadInt(const std::string& word, const char* what, int& value, std::string& error) {
     std::optional<int> parsed = ParseIntWord(word);

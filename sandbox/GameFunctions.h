@@ -10,8 +10,7 @@ class Host;
 
 namespace game_function {
 inline constexpr const char* kGoalScored = "Function TAGame.GameMetrics_TA.GoalScored";
-inline constexpr const char* kResetShot =
-    "Function TAGame.GameEvent_TrainingEditor_TA.OnResetShot";
+inline constexpr const char* kResetShot = "Function TAGame.GameEvent_TrainingEditor_TA.OnResetShot";
 inline constexpr const char* kBallExploded =
     "Function TAGame.GameEvent_TrainingEditor_TA.OnBallExploded";
 inline constexpr const char* kSetPlaylistIndex =

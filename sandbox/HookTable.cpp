@@ -4,8 +4,7 @@
 
 namespace sandbox {
 
-void HookTable::Hook(OwnerId owner, const std::string& event,
-                     GameWrapper::EventCallback callback) {
+void HookTable::Hook(OwnerId owner, const std::string& event, GameWrapper::EventCallback callback) {
     hooks_.push_back(std::make_shared<Entry>(Entry{owner, event, std::move(callback), {}, {}}));
 }
 

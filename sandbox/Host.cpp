@@ -138,8 +138,8 @@ void Host::RunPluginCommand(const std::string& command) {
     notes_("warning the plugin ran \"" + command + "\": " + error);
 }
 
-void Host::SetPluginTimeout(std::shared_ptr<PluginGame> game,
-                            GameWrapper::TimeoutCallback callback, float seconds) {
+void Host::SetPluginTimeout(std::shared_ptr<PluginGame> game, GameWrapper::TimeoutCallback callback,
+                            float seconds) {
     timers_.Schedule(seconds, [game = std::move(game), callback = std::move(callback)] {
         callback(game.get());
     });

@@ -9,9 +9,8 @@ void PluginConsole::log(std::string text) {
 }
 
 // Bounds and the search flag mean nothing to the sandbox's console.
-CVarWrapper PluginConsole::registerCvar(std::string name, std::string default_value,
-                                        std::string, bool, bool, float, bool, float,
-                                        bool save_to_cfg) {
+CVarWrapper PluginConsole::registerCvar(std::string name, std::string default_value, std::string,
+                                        bool, bool, float, bool, float, bool save_to_cfg) {
     if (!host_) return CVarWrapper();
     return CVarWrapper(&host_->console().Register(name, default_value, save_to_cfg));
 }
@@ -36,8 +35,7 @@ void PluginGame::HookEvent(std::string event_name, EventCallback callback) {
     if (host_) host_->hooks().Hook(owner_, event_name, std::move(callback));
 }
 
-void PluginGame::HookEventWithCallerPostRaw(std::string event_name,
-                                            CallerEventCallback callback) {
+void PluginGame::HookEventWithCallerPostRaw(std::string event_name, CallerEventCallback callback) {
     if (host_) host_->hooks().HookPost(owner_, event_name, std::move(callback));
 }
 

@@ -46,8 +46,7 @@ public:
     std::filesystem::path GetBakkesModPath() override;
 
 protected:
-    void HookEventWithCallerPostRaw(std::string event_name,
-                                    CallerEventCallback callback) override;
+    void HookEventWithCallerPostRaw(std::string event_name, CallerEventCallback callback) override;
 
 private:
     Host* host_;

@@ -14,8 +14,8 @@ std::optional<PluginModule> PluginModule::Open(const std::filesystem::path& file
     entry_points.delete_me = reinterpret_cast<void (*)()>(library->Symbol(kDestroyPluginExport));
     entry_points.descriptor =
         static_cast<const PluginDescriptor*>(library->Symbol(kDescriptorExport));
-    const char* missing = !entry_points.get_plugin  ? kCreatePluginExport
-                          : !entry_points.delete_me ? kDestroyPluginExport
+    const char* missing = !entry_points.get_plugin   ? kCreatePluginExport
+                          : !entry_points.delete_me  ? kDestroyPluginExport
                           : !entry_points.descriptor ? kDescriptorExport
                                                      : nullptr;
     if (missing != nullptr) {

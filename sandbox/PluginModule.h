@@ -13,8 +13,8 @@
 namespace sandbox {
 
 struct PluginEntryPoints {
-    std::uintptr_t (*get_plugin)() = nullptr;  // getPlugin
-    void (*delete_me)() = nullptr;             // deleteMe
+    std::uintptr_t (*get_plugin)() = nullptr;      // getPlugin
+    void (*delete_me)() = nullptr;                 // deleteMe
     const PluginDescriptor* descriptor = nullptr;  // exports
 };
 
@@ -22,8 +22,7 @@ class PluginModule {
 public:
     // Loads the module and finds its three exports; nullopt, with the reason in `error`, when
     // the module cannot be loaded or lacks an export.
-    static std::optional<PluginModule> Open(const std::filesystem::path& file,
-                                            std::string& error);
+    static std::optional<PluginModule> Open(const std::filesystem::path& file, std::string& error);
     static PluginModule InProcess(PluginEntryPoints entry_points);
 
     const PluginEntryPoints& entry_points() const { return entry_points_; }

@@ -13,8 +13,8 @@ std::string ScaleText(float value) {
 
 void RecordingCanvas::SetColor(unsigned char red, unsigned char green, unsigned char blue,
                                unsigned char alpha) {
-    out_("color " + std::to_string(red) + " " + std::to_string(green) + " " +
-         std::to_string(blue) + " " + std::to_string(alpha));
+    out_("color " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue) +
+         " " + std::to_string(alpha));
 }
 
 void RecordingCanvas::SetPosition(Vector2 position) {

@@ -12,10 +12,10 @@ public:
     explicit RecordingCanvas(LineSink out) : out_(std::move(out)) {}
 
     void SetColor(unsigned char red, unsigned char green, unsigned char blue,
-                  unsigned char alpha) override;                 // "color R G B A"
-    void SetPosition(Vector2 position) override;                  // kept for the next text
+                  unsigned char alpha) override;  // "color R G B A"
+    void SetPosition(Vector2 position) override;  // kept for the next text
     void DrawString(const std::string& text, float x_scale,
-                    float y_scale) override;                      // "draw X Y SX SY TEXT"
+                    float y_scale) override;  // "draw X Y SX SY TEXT"
 
 private:
     LineSink out_;

@@ -17,7 +17,7 @@ struct ScriptCommand {
     std::size_t min_arguments;
     std::size_t max_arguments;
     bool (*run)(Host& host, const Words& words, std::string& error);  // false: refused
-    const char* summary;                                               // one line of help
+    const char* summary;                                              // one line of help
 };
 
 std::span<const ScriptCommand> GameCommands();  // GameCommands.cpp: the training game

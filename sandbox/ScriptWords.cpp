@@ -67,11 +67,12 @@ std::optional<double> ParseNumberWord(std::string_view word) {
     word = WithoutPlus(word);
     // Only decimal notation: from_chars would also take "inf", "nan" and hex digits.
     std::string_view digits = word.substr(!word.empty() && word[0] == '-' ? 1 : 0);
-    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.'))
+    if (digits.empty() ||
+        !(std::isdigit(static_cast<unsigned char>(digits[0])) || digits[0] == '.'))
         return std::nullopt;
     double value = 0.0;
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value,
-                                     std::chars_format::general);
+    auto [end, ec] =
+        std::from_chars(word.data(), word.data() + word.size(), value, std::chars_format::general);
     if (ec != std::errc() || end != word.data() + word.size() || !std::isfinite(value))
         return std::nullopt;
     return value;

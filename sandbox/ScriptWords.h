@@ -12,8 +12,7 @@ bool IsBlankOrComment(std::string_view line);
 
 // Splits at spaces and tabs; double quotes group words ("Aerial Basics" is one word, "" an
 // empty one). An unclosed quote refuses the line: nullopt, with the reason in `error`.
-std::optional<std::vector<std::string>> SplitScriptWords(std::string_view line,
-                                                         std::string& error);
+std::optional<std::vector<std::string>> SplitScriptWords(std::string_view line, std::string& error);
 
 // The whole word as a decimal int32 ("-3", "+7"); nullopt for anything else.
 std::optional<int> ParseIntWord(std::string_view word);

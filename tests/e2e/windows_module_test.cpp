@@ -15,12 +15,9 @@
 #include <vector>
 
 #include "sdk/BakkesModPlugin.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
-
-std::filesystem::path ModulePath() {
-    return std::filesystem::path(HALVAREN_BUILD_DIR) / "Halvaren.dll";
-}
 
 struct ModuleCloser {
     void operator()(HMODULE module) const { FreeLibrary(module); }
@@ -30,7 +27,7 @@ using LoadedModule = std::unique_ptr<std::remove_pointer_t<HMODULE>, ModuleClose
 class WindowsModule : public ::testing::Test {
 protected:
     void SetUp() override {
-        module_.reset(LoadLibraryW(ModulePath().c_str()));
+        module_.reset(LoadLibraryW(PluginModulePath().c_str()));
         ASSERT_NE(module_, nullptr) << "LoadLibrary failed with error " << GetLastError();
     }
 
@@ -153,7 +150,7 @@ TEST_F(WindowsModule, GetPluginSharesOneObjectUntilDeleteMe) {
 class VersionResource : public ::testing::Test {
 protected:
     void SetUp() override {
-        const std::wstring file = ModulePath().wstring();
+        const std::wstring file = PluginModulePath().wstring();
         DWORD ignored = 0;
         const DWORD size = GetFileVersionInfoSizeW(file.c_str(), &ignored);
         ASSERT_NE(size, 0u) << "no version resource, error " << GetLastError();

@@ -17,6 +17,7 @@
 
 #include "sandbox/Host.h"
 #include "sandbox/PluginModule.h"
+#include "tests/support/BuildPaths.h"
 
 namespace {
 
@@ -24,16 +25,13 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-std::filesystem::path ModulePath() {
-    return std::filesystem::path(HALVAREN_BUILD_DIR) / "Halvaren.dll";
-}
-
 // The module loaded into a sandbox host at `home`; runs the script, then unloads as the game
 // closing does. Returns the texts the plugin logged.
 std::vector<std::string> RunSession(const std::filesystem::path& home,
                                     const std::vector<std::string>& script) {
     std::string error;
-    std::optional<sandbox::PluginModule> module = sandbox::PluginModule::Open(ModulePath(), error);
+    std::optional<sandbox::PluginModule> module =
+        sandbox::PluginModule::Open(PluginModulePath(), error);
     if (!module) {
         ADD_FAILURE() << error;
         return {};

@@ -1,9 +1,12 @@
 // Numbers of one stats-file field: what is skipped, what is taken, what is an error.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -152,6 +155,30 @@ TEST_P(FieldNumbersTest, FloatErrors) {
         {"0x1p99999", "stod argument out of range"},
     };
     for (const auto& c : cases) ExpectError(ReadFloatField, c);
+}
+
+}  // namespace
+
+namespace {
+
+// Plain decimals take a shorter road than other forms; both must give the same float, to the bit,
+// as the general conversion of the text to double rounded to float.
+TEST(FieldNumbers, PlainDecimalsMatchTheGeneralConversion) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 200000; ++i) {
+        std::string text;
+        const int integer_digits = static_cast<int>(random() % 12);
+        const int fraction_digits = static_cast<int>(random() % 10);
+        for (int d = 0; d < integer_digits; ++d) text += static_cast<char>('0' + random() % 10);
+        if (fraction_digits > 0 || random() % 2) text += '.';
+        for (int d = 0; d < fraction_digits; ++d) text += static_cast<char>('0' + random() % 10);
+        double expected = 0.0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), expected);
+        if (result.ec != std::errc()) continue;  // "" or "."
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(ReadFloatField(text)),
+                  std::bit_cast<std::uint32_t>(static_cast<float>(expected)))
+            << "\"" << text << "\"";
+    }
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using ::testing::ElementsAre;
 TEST(PluginHarness, LoadsThePluginIntoAFreshHome) {
     PluginHarness harness;
     EXPECT_TRUE(std::filesystem::is_directory(harness.home() / "data"));
-    EXPECT_EQ(harness.plugin().stats_file_path, (harness.home() / "data" / "Halvaren.data").string());
+    EXPECT_EQ(harness.plugin().stats_file_path,
+              (harness.home() / "data" / "Halvaren.data").string());
     std::vector<std::string> logs = harness.TakeLogs();
     ASSERT_FALSE(logs.empty());
     EXPECT_EQ(logs.front(), "Persistence file path set to: " + harness.plugin().stats_file_path);

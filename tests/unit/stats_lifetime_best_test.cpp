@@ -2,44 +2,18 @@
 // lines it logs.
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "stats/LifetimeBest.h"
+#include "tests/unit/stats_records.h"
 
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-// Bit for bit, so that the two sentinels (FLT_MAX and infinity) are told apart.
-bool SameRecord(const ShotStats& a, const ShotStats& b) {
-    auto bits = [](float value) { return std::bit_cast<std::uint32_t>(value); };
-    return a.attempts == b.attempts && a.successes == b.successes &&
-           bits(a.total_boost) == bits(b.total_boost) &&
-           bits(a.success_boost) == bits(b.success_boost) &&
-           bits(a.min_boost) == bits(b.min_boost) &&
-           a.lifetime_best_successes == b.lifetime_best_successes &&
-           a.lifetime_attempts_at_best == b.lifetime_attempts_at_best &&
-           bits(a.lifetime_best_total_boost) == bits(b.lifetime_best_total_boost) &&
-           bits(a.lifetime_best_success_boost) == bits(b.lifetime_best_success_boost) &&
-           bits(a.lifetime_best_min_boost) == bits(b.lifetime_best_min_boost);
-}
-
-std::string Describe(const ShotStats& s) {
-    auto f = [](float value) { return std::to_string(value); };
-    return "run " + std::to_string(s.attempts) + " att, " + std::to_string(s.successes) +
-           " succ, total " + f(s.total_boost) + ", success " + f(s.success_boost) + ", min " +
-           f(s.min_boost) + " | best " + std::to_string(s.lifetime_best_successes) + " succ at " +
-           std::to_string(s.lifetime_attempts_at_best) + " att, total " +
-           f(s.lifetime_best_total_boost) + ", success " + f(s.lifetime_best_success_boost) +
-           ", min " + f(s.lifetime_best_min_boost);
-}
 
 struct Situation {
     const char* name;
@@ -271,8 +245,7 @@ TEST_P(LifetimeBestRules, UpdateTheRecordAndReportEachChange) {
     ShotStats record = situation.before;
     const std::vector<std::string> lines =
         ApplyLifetimeBestRules(record, static_cast<std::int64_t>(situation.shot_index) + 1);
-    EXPECT_TRUE(SameRecord(record, situation.after))
-        << "got      " << Describe(record) << "\nexpected " << Describe(situation.after);
+    EXPECT_TRUE(stats_records::SameRecord(record, situation.after));
     EXPECT_EQ(lines, situation.lines);
 }
 

@@ -16,18 +16,15 @@ inline const std::string kSessionReset = "Session stats reset by user action (va
 inline const std::string kNoActivePack =
     "Cannot reset lifetime stats: No active training pack loaded.";
 
-inline std::string SetUp(const std::string& pack) {
+inline std::string Initialized(const std::string& pack) {
     return "Session stats initialized for pack: " + pack;
 }
 inline std::string LongestRun(const std::string& attempts) {
     return "New Lifetime Best Run Length (Attempts) set to: " + attempts + " upon shot start.";
 }
 inline std::string Started(const std::string& attempt) {
-    return "Shot attempt " + attempt + " started (Immediate Increment). Boost counter reset to 0.0.";
-}
-// An attempt start that also lengthens the longest run: both lines.
-inline std::vector<std::string> StartedLonger(const std::string& attempt) {
-    return {LongestRun(attempt), Started(attempt)};
+    return "Shot attempt " + attempt +
+           " started (Immediate Increment). Boost counter reset to 0.0.";
 }
 inline std::string Success(const std::string& attempt, const std::string& boost) {
     return "SUCCESS recorded. Attempt " + attempt + ". Boost Used: " + boost;
@@ -63,10 +60,17 @@ inline std::string LoopedBackward(const std::string& from, const std::string& to
     return "Playlist index looped BACKWARD. Corrected index from " + from + " to " + to;
 }
 
-// Lines in the order given; a nested list stands for its lines.
-inline std::vector<std::string> Lines(std::initializer_list<std::vector<std::string>> parts) {
-    std::vector<std::string> lines;
-    for (const auto& part : parts) lines.insert(lines.end(), part.begin(), part.end());
+// Where a test needs only that a save ran, not how it went (an empty store may or may not be
+// written): every line a save can end with becomes kAnySave.
+inline const std::string kAnySave = "<a save>";
+inline std::vector<std::string> SavesMarked(std::vector<std::string> lines) {
+    for (std::string& line : lines) {
+        if (line == kSaved || line == kNothingToSave ||
+            line.starts_with("Error: Could not open persistence file") ||
+            line.starts_with("Error saving persistent data")) {
+            line = kAnySave;
+        }
+    }
     return lines;
 }
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "Halvaren.h"
 #include "plugin/GameEvents.h"
+#include "tests/unit/stats_fake_host.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/allocator_interface.h>
@@ -103,61 +103,9 @@ void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-// A host whose game is custom training with a 50-shot pack and a car holding boost. One object
-// plays the game state, the training editor and the car.
-class HeldBoostGame : public GameWrapper, public GameObjectBackend {
-public:
-    void HookEvent(std::string, EventCallback) override {}
-    void UnhookEvent(std::string) override {}
-    void SetTimeout(TimeoutCallback, float) override {}
-    void RegisterDrawable(DrawableCallback) override {}
-    void UnregisterDrawables() override {}
-    bool IsInCustomTraining() override { return true; }
-    ServerWrapper GetCurrentGameState() override { return ServerWrapper(address()); }
-    CarWrapper GetLocalCar() override { return CarWrapper(address()); }
-    std::filesystem::path GetBakkesModPath() override { return {}; }
-
-    int GetRoundNum() override { return 49; }  // the last shot: the deepest look-up
-    int GetTotalRounds() override { return 50; }
-    std::string GetTrainingFileName() override { return "Fifty Shots"; }
-    ControllerInput GetInput() override {
-        ControllerInput input;
-        input.Throttle = 1.0f;
-        input.flags = ControllerInput::kHoldingBoost | ControllerInput::kActivateBoost;
-        return input;
-    }
-
-protected:
-    void HookEventWithCallerPostRaw(std::string, CallerEventCallback) override {}
-
-private:
-    std::uintptr_t address() {
-        return reinterpret_cast<std::uintptr_t>(static_cast<GameObjectBackend*>(this));
-    }
-};
-
-class CountingConsole : public CVarManagerWrapper {
-public:
-    void log(std::string) override { ++lines; }
-    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
-                             bool) override {
-        return CVarWrapper();
-    }
-    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return false;
-    }
-    void executeCommand(std::string, bool) override {}
-
-    int lines = 0;
-};
-
 TEST(VehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
-    Halvaren plugin;
-    auto console = std::make_shared<CountingConsole>();
-    plugin.cvar_manager = console;
-    plugin.game_wrapper = std::make_shared<HeldBoostGame>();
-    plugin.plugin_enabled = true;
+    stats_fake::Plugin fake;
+    Halvaren& plugin = fake.plugin;
     plugin.InitializeSessionStats();
     plugin.OnTrainingShotAttempt();
     ASSERT_EQ(plugin.session_table.size(), 50u);
@@ -166,7 +114,7 @@ TEST(VehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
 
     constexpr int kTicks = 600;  // five seconds of input at 120 ticks a second
     std::vector<std::string> event_names(kTicks, kVehicleInputEvent);
-    const int lines_before = console->lines;
+    const std::size_t lines_before = fake.console->lines.size();
     long counted = 0;
     {
         AllocationCounter counter;
@@ -174,7 +122,7 @@ TEST(VehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
         counted = counter.count();
     }
     EXPECT_EQ(counted, 0);
-    EXPECT_EQ(console->lines, lines_before);
+    EXPECT_EQ(fake.console->lines.size(), lines_before);
     EXPECT_GT(plugin.current_boost, 100.0f) << "the measured ticks must reach the boost counter";
 }
 

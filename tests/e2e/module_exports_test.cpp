@@ -1,0 +1,115 @@
+// The plugin module as the host sees it after loading it: its three undecorated exports, the
+// 64-byte descriptor, and the one plugin object behind getPlugin.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Halvaren.h"
+#include "sandbox/DynamicLibrary.h"
+#include "tests/support/BuildPaths.h"
+
+namespace {
+
+using PluginHandle = std::shared_ptr<BakkesModPlugin>;
+
+class LoadedModule : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        library_ = sandbox::DynamicLibrary::Open(PluginModulePath(), error);
+        ASSERT_TRUE(library_) << error;
+        get_plugin_ = reinterpret_cast<std::uintptr_t (*)()>(library_->Symbol("getPlugin"));
+        delete_me_ = reinterpret_cast<void (*)()>(library_->Symbol("deleteMe"));
+        descriptor_ = static_cast<const unsigned char*>(library_->Symbol("exports"));
+        ASSERT_NE(get_plugin_, nullptr);
+        ASSERT_NE(delete_me_, nullptr);
+        ASSERT_NE(descriptor_, nullptr);
+    }
+    void TearDown() override {
+        if (delete_me_) delete_me_();
+    }
+
+    template <typename T>
+    T At(size_t offset) const {
+        T value;
+        std::memcpy(&value, descriptor_ + offset, sizeof value);
+        return value;
+    }
+    PluginHandle& Instance() const { return *reinterpret_cast<PluginHandle*>(get_plugin_()); }
+
+    std::unique_ptr<sandbox::DynamicLibrary> library_;
+    std::uintptr_t (*get_plugin_)() = nullptr;
+    void (*delete_me_)() = nullptr;
+    const unsigned char* descriptor_ = nullptr;
+};
+
+TEST_F(LoadedModule, DescriptorHoldsTheTablesValuesAtTheirOffsets) {
+    EXPECT_EQ(At<std::int32_t>(0), 95);
+    EXPECT_EQ(At<std::int32_t>(4), 0);  // padding
+    std::string source = At<const char*>(8);
+    EXPECT_TRUE(source.ends_with("Halvaren.cpp")) << source;
+    EXPECT_TRUE(std::filesystem::path(source).is_absolute()) << source;
+    EXPECT_STREQ(At<const char*>(16), "Halvaren");
+    EXPECT_STREQ(At<const char*>(24), "Halvaren");
+    EXPECT_STREQ(At<const char*>(32), "1.0.0");
+    EXPECT_EQ(At<std::int32_t>(40), 2);
+    EXPECT_EQ(At<std::int32_t>(44), 0);  // padding
+    EXPECT_EQ(At<void*>(48), reinterpret_cast<void*>(get_plugin_));
+    EXPECT_EQ(At<void*>(56), reinterpret_cast<void*>(delete_me_));
+}
+
+TEST_F(LoadedModule, GetPluginGivesTheSameAddressAndObjectEveryTime) {
+    std::uintptr_t first = get_plugin_();
+    BakkesModPlugin* object = reinterpret_cast<PluginHandle*>(first)->get();
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(get_plugin_(), first);
+    EXPECT_EQ(reinterpret_cast<PluginHandle*>(first)->get(), object);
+    EXPECT_EQ(reinterpret_cast<PluginHandle*>(first)->use_count(), 1);
+}
+
+TEST_F(LoadedModule, DeleteMeDropsTheModulesReferenceAndIsHarmlessTwice) {
+    PluginHandle held = Instance();  // the host's own reference keeps the object alive
+    EXPECT_EQ(held.use_count(), 2);
+    delete_me_();
+    EXPECT_EQ(held.use_count(), 1);
+    delete_me_();
+    EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST_F(LoadedModule, ANewObjectAfterDeleteMeHasTheInitialValues) {
+    PluginHandle old_object = Instance();
+    auto& old_plugin = static_cast<Halvaren&>(*old_object);
+    old_plugin.max_attempts = 99;
+    old_plugin.active_pack = "Old";
+    delete_me_();
+    PluginHandle fresh = Instance();
+    ASSERT_NE(fresh.get(), old_object.get());
+    auto& plugin = static_cast<Halvaren&>(*fresh);
+    EXPECT_EQ(plugin.cvar_manager, nullptr);
+    EXPECT_EQ(plugin.game_wrapper, nullptr);
+    EXPECT_EQ(plugin.stats_file_path, "");
+    EXPECT_FALSE(plugin.plugin_enabled);
+    EXPECT_EQ(plugin.max_attempts, 10);
+    EXPECT_EQ(plugin.current_shot, 0);
+    EXPECT_FALSE(plugin.self_reset_pending);
+    EXPECT_EQ(plugin.current_boost, 0.0f);
+    EXPECT_TRUE(plugin.show_consistency);
+    EXPECT_FALSE(plugin.show_boost);
+    EXPECT_TRUE(plugin.lifetime_store.empty());
+    EXPECT_EQ(plugin.active_pack, "");
+    EXPECT_FALSE(plugin.window_open);
+    EXPECT_EQ(plugin.text_x, 100);
+    EXPECT_EQ(plugin.text_y, 200);
+    EXPECT_EQ(plugin.text_scale, 2.0f);
+    EXPECT_TRUE(plugin.session_table.empty());
+}
+
+TEST_F(LoadedModule, ThePluginObjectIsItsOwnSettingsPage) {
+    auto* page = dynamic_cast<PluginSettingsWindow*>(Instance().get());
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetPluginName(), "Halvaren");
+}
+
+}  // namespace

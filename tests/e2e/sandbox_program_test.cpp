@@ -1,0 +1,174 @@
+// halvaren-sandbox run as a person runs it: its command line, scripts on standard input or
+// from a file, exit statuses, and what it keeps in its home folder between runs.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "sandbox/TemporaryFolder.h"
+#include "tests/support/BuildPaths.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+using ::testing::Not;
+
+class SandboxRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        scratch_ = sandbox::CreateTemporaryFolder("halvaren-e2e-program-", error);
+        ASSERT_FALSE(scratch_.empty()) << error;
+        home_ = scratch_ / "home";
+    }
+    void TearDown() override { std::filesystem::remove_all(scratch_); }
+
+    std::string PathLine() const {
+        return "log Persistence file path set to: " + (home_ / "data" / "Halvaren.data").string();
+    }
+    static std::string ReadFile(const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    std::filesystem::path scratch_;
+    std::filesystem::path home_;
+};
+
+TEST_F(SandboxRun, UnloadAndLoadEachLogTheStatsFilePath) {
+    ProcessResult run = RunSandboxScript(
+        home_, "sim_training PackA 3\nplugin unload halvaren\nplugin load halvaren\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), PathLine()), 2) << run.err;
+    EXPECT_THAT(run.ErrorLines(), IsEmpty());
+    EXPECT_TRUE(std::filesystem::is_directory(home_ / "data"));
+    EXPECT_TRUE(std::filesystem::exists(home_ / "data" / "Halvaren.data"));  // saved at unload
+}
+
+TEST_F(SandboxRun, RefusedLinesGiveErrorLinesAndStatusOneWhileTheRestRuns) {
+    ProcessResult run = RunSandboxScript(home_,
+                                         "hv_plugin_enabled 1\n"
+                                         "no_such_command 3\n"
+                                         "# a comment\n"
+                                         "\n"
+                                         "sim_training \"Aerial Basics\n"
+                                         "hv_plugin_enabled\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.ErrorLines(), ElementsAre("error line 2: unknown command: no_such_command",
+                                              "error line 5: unclosed double quote"));
+    EXPECT_THAT(run.out, Contains("cvar hv_plugin_enabled = 1"));
+}
+
+TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
+    std::filesystem::create_directory(scratch_ / "a folder");
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--bogus"}, "error unknown option --bogus"},
+        {{"--home"}, "error --home needs a value"},
+        {{"--plugin"}, "error --plugin needs a value"},
+        {{"one.hvs", "two.hvs"}, "error more than one script: one.hvs and two.hvs"},
+        {{"--plugin", (scratch_ / "Missing.so").string(), "-"},
+         "error cannot load the plugin module"},
+        {{(scratch_ / "missing.hvs").string()}, "error cannot read the script"},
+        {{(scratch_ / "a folder").string()}, "error cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--home", home_.string()};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        ProcessResult run = RunProgram(SandboxProgram(), arguments, "hv_plugin_enabled 1\n");
+        EXPECT_EQ(run.status, 2) << c.error;
+        EXPECT_THAT(run.err, HasSubstr(c.error));
+        EXPECT_THAT(run.out, IsEmpty()) << c.error;
+        EXPECT_FALSE(std::filesystem::exists(home_)) << c.error;
+    }
+}
+
+TEST_F(SandboxRun, AModuleWithoutTheExportsExitsWithTwo) {
+    std::filesystem::path not_a_plugin = "/lib/x86_64-linux-gnu/libm.so.6";
+    if (!std::filesystem::exists(not_a_plugin)) GTEST_SKIP() << "no " << not_a_plugin;
+    ProcessResult run = RunSandboxScript(home_, "", {"--plugin", not_a_plugin.string()});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr("does not export getPlugin"));
+}
+
+TEST_F(SandboxRun, VariablesFlaggedForTheConfigurationAreKeptBetweenRuns) {
+    ProcessResult first = RunSandboxScript(home_, "hv_max_attempts 7\nhv_text_scale 1.5\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_THAT(ReadFile(home_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"7\"\n"));
+    ProcessResult second = RunSandboxScript(home_, "hv_max_attempts\nhv_text_scale\nhv_text_x\n");
+    EXPECT_THAT(second.out, Contains("cvar hv_max_attempts = 7"));
+    EXPECT_THAT(second.out, Contains("cvar hv_text_scale = 1.5"));
+    EXPECT_THAT(second.out, Contains("cvar hv_text_x = 100"));
+}
+
+TEST_F(SandboxRun, EchoPrintsEachLineBeforeItsOutput) {
+    ProcessResult run = RunSandboxScript(home_, "hv_text_x\n# note\n", {"--echo"});
+    EXPECT_EQ(run.status, 0);
+    auto echo = std::find(run.out.begin(), run.out.end(), "> hv_text_x");
+    ASSERT_NE(echo, run.out.end());
+    ASSERT_NE(echo + 1, run.out.end());
+    EXPECT_EQ(*(echo + 1), "cvar hv_text_x = 100");
+    EXPECT_THAT(run.out, Contains("> # note"));
+}
+
+TEST_F(SandboxRun, RunsAScriptFile) {
+    std::filesystem::create_directories(scratch_);
+    std::ofstream(scratch_ / "session.hvs") << "hv_text_y 250\r\nhv_text_y\r\n";
+    ProcessResult run = RunProgram(
+        SandboxProgram(), {"--home", home_.string(), (scratch_ / "session.hvs").string()}, "");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, Contains("cvar hv_text_y = 250"));
+}
+
+TEST_F(SandboxRun, WithoutAHomeItUsesThePerUserDataFolderAndSaysSo) {
+    std::filesystem::path user = scratch_ / "user";
+    std::filesystem::create_directories(user);
+    std::filesystem::path expected = user / ".local" / "share" / "halvaren-sandbox";
+    ProcessResult run = RunProgram(SandboxProgram(), {"-"}, "hv_text_x\n",
+                                   {{"HOME", user.string()}, {"XDG_DATA_HOME", ""}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.err, HasSubstr("home " + expected.string()));
+    EXPECT_TRUE(std::filesystem::is_directory(expected / "data"));
+
+    std::filesystem::path xdg = scratch_ / "xdg";
+    run = RunProgram(SandboxProgram(), {"-"}, "", {{"XDG_DATA_HOME", xdg.string()}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_directory(xdg / "halvaren-sandbox" / "data"));
+}
+
+TEST_F(SandboxRun, WithoutAScriptOrTerminalItPlaysTheDemoInAFreshFolder) {
+    std::filesystem::path user = scratch_ / "user";
+    std::filesystem::create_directories(user);
+    ProcessResult run =
+        RunProgram(SandboxProgram(), {}, "", {{"HOME", user.string()}, {"XDG_DATA_HOME", ""}});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.ErrorLines(), IsEmpty());
+    EXPECT_THAT(run.out, Contains(HasSubstr("log Persistence file path set to: ")));
+    EXPECT_THAT(run.out, Contains("frame"));
+    EXPECT_THAT(run.out, Contains(HasSubstr("file ")));
+    EXPECT_THAT(run.err, HasSubstr("(removed at exit)"));
+    EXPECT_TRUE(std::filesystem::is_empty(user));  // the per-user folder is left alone
+    std::string path_line = *std::find_if(run.out.begin(), run.out.end(), [](const auto& line) {
+        return line.rfind("log Persistence file path set to: ", 0) == 0;
+    });
+    std::filesystem::path data_file = path_line.substr(path_line.find(": ") + 2);
+    EXPECT_FALSE(std::filesystem::exists(data_file.parent_path().parent_path()));
+}
+
+TEST_F(SandboxRun, HelpPrintsTheUsage) {
+    ProcessResult run = RunProgram(SandboxProgram(), {"--help"}, "");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_FALSE(run.out.empty());
+    EXPECT_THAT(run.out.front(), HasSubstr("usage: halvaren-sandbox"));
+}
+
+}  // namespace

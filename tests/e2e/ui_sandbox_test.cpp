@@ -1,0 +1,159 @@
+// The overlay and the settings page through the real sandbox program and the real module.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <system_error>
+
+#include "sandbox/TemporaryFolder.h"
+#include "tests/support/BuildPaths.h"
+
+namespace {
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
+
+class SandboxPresentation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        home_ = sandbox::CreateTemporaryFolder("halvaren-ui-", error);
+        ASSERT_FALSE(home_.empty()) << error;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        std::filesystem::remove_all(home_, ec);
+    }
+
+    ProcessResult Run(std::string_view script) { return RunSandboxScript(home_, script); }
+
+    // The lines that start with `tag` and a space, without the tag.
+    static std::vector<std::string> Tagged(const ProcessResult& result, const std::string& tag) {
+        std::vector<std::string> lines;
+        for (const std::string& line : result.out)
+            if (line.rfind(tag + " ", 0) == 0) lines.push_back(line.substr(tag.size() + 1));
+        return lines;
+    }
+
+    std::filesystem::path home_;
+};
+
+TEST_F(SandboxPresentation, PanelShowsThePageAsTheTextLogRendersIt) {
+    const ProcessResult result = Run("sim_panel\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(
+        Tagged(result, "panel"),
+        ElementsAre("[ ] Enable Plugin", "{ 10 } Max Attempts Per Shot",
+                    "Display Settings:", "{ 100 } Text X Position", "{ 200 } Text Y Position",
+                    "{ 2.000 } Text Scale", "--------------------------------",
+                    "[ ] Show In-Game Stats", "[x] Show Consistency Stats",
+                    "[ ] Show Boost Stats [ Reset Current Session Stats ] "
+                    "[ Reset Lifetime Stats ]",
+                    "[ Manually Save Lifetime Stats ]", "--------------------------------",
+                    "Overall Session Stats:", "Active Pack: None",
+                    "Load a training pack to see shot list."));
+}
+
+TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
+    const ProcessResult result =
+        Run("hv_plugin_enabled 1\n"
+            "sim_training \"Saves 100% %s\" 2\n"
+            "sim_attempt\n"
+            "sim_boost 0.5\n"
+            "sim_goal\n"
+            "sim_wait 1\n"
+            "sim_panel\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> panel = Tagged(result, "panel");
+    ASSERT_EQ(panel.size(), 18u);
+    EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
+    EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.end()),
+                ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
+                            "Avg Boost (Success/Best) Min Boost (Curr/Best)",
+                            "--------------------------------",
+                            "1 1/1 1/1 100.0%/100.0% 16.7 16.7/16.7 16.7/16.7",
+                            "2 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
+}
+
+TEST_F(SandboxPresentation, CheckboxTurnsTheOverlayOnAndStoresTheVariable) {
+    const ProcessResult result =
+        Run("hv_plugin_enabled 1\n"
+            "sim_training Pack 2\n"
+            "sim_frame\n"
+            "sim_click \"Show In-Game Stats\"\n"
+            "hv_window_open\n"
+            "sim_frame\n"
+            "toggle_halvaren\n"
+            "sim_frame\n"
+            "sim_panel\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(Tagged(result, "cvar"), ElementsAre("hv_window_open = 1"));
+    EXPECT_THAT(Tagged(result, "draw"),
+                ElementsAre("100 200 2 2 Current Shot: 1", "100 240 2 2 Attempts: 0/10 (Best: 0)",
+                            "100 280 2 2 Successes: 0 / Best: 0",
+                            "100 320 2 2 Consistency: 0.0% (Best: 0.0%)"));
+    EXPECT_THAT(Tagged(result, "panel"), Contains("[ ] Show In-Game Stats"));
+}
+
+TEST_F(SandboxPresentation, ButtonsActAtTheFirstClick) {
+    const ProcessResult result =
+        Run("hv_plugin_enabled 1\n"
+            "sim_training Pack 1\n"
+            "sim_attempt\n"
+            "sim_goal\n"
+            "sim_wait 1\n"
+            "sim_click \"Reset Lifetime Stats\"\n"
+            "sim_click \"Manually Save Lifetime Stats\"\n"
+            "sim_panel\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> logs = Tagged(result, "log");
+    EXPECT_THAT(logs, Contains("Lifetime stats cleared for pack: Pack"));
+    EXPECT_THAT(logs, Contains("No data to save. Skipping file write."));
+    EXPECT_THAT(Tagged(result, "panel"), Contains("1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
+}
+
+TEST_F(SandboxPresentation, ClickOfAnythingButAButtonOrCheckboxIsRefused) {
+    const ProcessResult result =
+        Run("sim_click \"Text Scale\"\n"
+            "sim_click \"Overall Session Stats:\"\n"
+            "sim_click \"Enable\"\n"
+            "hv_plugin_enabled\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.ErrorLines().size(), 3u) << result.err;
+    EXPECT_THAT(result.err, HasSubstr("line 1"));
+    EXPECT_THAT(Tagged(result, "cvar"), ElementsAre("hv_plugin_enabled = 0"));
+}
+
+TEST_F(SandboxPresentation, ValueSetFromTheConsoleOutsideARangeIsLeftAlone) {
+    const ProcessResult result =
+        Run("hv_text_x 5000\n"
+            "hv_max_attempts 0\n"
+            "sim_panel\n"
+            "sim_click \"Enable Plugin\"\n"
+            "sim_click \"Show Consistency Stats\"\n"
+            "sim_click \"Show Consistency Stats\"\n"
+            "hv_text_x\n"
+            "hv_max_attempts\n"
+            "hv_plugin_enabled\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> panel = Tagged(result, "panel");
+    EXPECT_THAT(panel, Contains("{ 5000 } Text X Position"));
+    EXPECT_THAT(panel, Contains("{ 0 } Max Attempts Per Shot"));
+    EXPECT_THAT(Tagged(result, "cvar"),
+                ElementsAre("hv_text_x = 5000", "hv_max_attempts = 0", "hv_plugin_enabled = 1"));
+}
+
+TEST_F(SandboxPresentation, OverlayOutsideTrainingDrawsNothing) {
+    const ProcessResult result =
+        Run("hv_plugin_enabled 1\n"
+            "hv_window_open 1\n"
+            "sim_frame\n"
+            "sim_training Pack 1\n"
+            "sim_leave\n"
+            "sim_frame\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_THAT(Tagged(result, "draw"), IsEmpty());
+}
+
+}  // namespace

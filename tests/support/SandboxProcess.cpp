@@ -1,0 +1,123 @@
+#include "tests/support/SandboxProcess.h"
+
+// The Windows form is SandboxProcessWindows.cpp.
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+std::vector<std::string> SplitLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// The child's environment: ours, with `changes` applied.
+std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& changes) {
+    std::vector<std::string> entries;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        std::string text = *entry;
+        if (!changes.count(text.substr(0, text.find('=')))) entries.push_back(text);
+    }
+    for (const auto& [name, value] : changes)
+        if (!value.empty()) entries.push_back(name + "=" + value);
+    return entries;
+}
+
+// Feeds `input` to the child and collects both outputs until the child closes them.
+void Exchange(int in_fd, int out_fd, int err_fd, std::string_view input, ProcessResult& result,
+              std::chrono::steady_clock::time_point deadline) {
+    std::string out;
+    size_t written = 0;
+    if (input.empty()) close(in_fd), in_fd = -1;
+    while (out_fd >= 0 || err_fd >= 0) {
+        pollfd fds[3] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || poll(fds, 3, static_cast<int>(left.count())) <= 0) break;
+        char buffer[4096];
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].revents == 0) continue;
+            ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                (i == 0 ? out : result.err).append(buffer, static_cast<size_t>(n));
+            } else {
+                close(fds[i].fd);
+                (i == 0 ? out_fd : err_fd) = -1;
+            }
+        }
+        if (in_fd >= 0 && fds[2].revents != 0) {
+            ssize_t n = (fds[2].revents & POLLOUT)
+                            ? write(in_fd, input.data() + written, input.size() - written)
+                            : -1;
+            if (n > 0) written += static_cast<size_t>(n);
+            if (n <= 0 || written == input.size()) close(in_fd), in_fd = -1;
+        }
+    }
+    for (int fd : {in_fd, out_fd, err_fd})
+        if (fd >= 0) close(fd);
+    result.out = SplitLines(out);
+}
+
+}  // namespace
+
+std::vector<std::string> ProcessResult::ErrorLines() const {
+    std::vector<std::string> lines;
+    for (const std::string& line : SplitLines(err))
+        if (line.rfind("error", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+ProcessResult RunProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments, std::string_view input,
+                         const std::map<std::string, std::string>& environment,
+                         int timeout_seconds) {
+    ProcessResult result;
+    int in_pipe[2], out_pipe[2], err_pipe[2];
+    if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
+        return result;
+    std::vector<std::string> words = {program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = ChildEnvironment(environment);
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& entry : env) envp.push_back(entry.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
+    pid_t child = fork();
+    if (child == 0) {
+        dup2(in_pipe[0], 0);
+        dup2(out_pipe[1], 1);
+        dup2(err_pipe[1], 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    Exchange(in_pipe[1], out_pipe[0], err_pipe[0], input, result, deadline);
+    if (child < 0) return result;
+    int status = 0;
+    if (std::chrono::steady_clock::now() >= deadline) kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+#endif  // !_WIN32

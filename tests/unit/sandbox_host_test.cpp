@@ -1,0 +1,289 @@
+// The sandbox host as a plugin meets it: the lifecycle, the console and its variables, the
+// game's calls in the game's order, the clock, the canvas and the stats file.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "sandbox/ConfigFile.h"
+#include "sandbox/TemporaryFolder.h"
+#include "tests/unit/sandbox_probe_plugin.h"
+
+namespace {
+
+using probe::journal;
+using probe::ProbeHost;
+using probe::ProbePlugin;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr const char* kIndexEvent =
+    "Function TAGame.TrainingEditorNavigation_TA.SetCurrentActivePlaylistIndex";
+constexpr const char* kInputEvent = "Function TAGame.Car_TA.SetVehicleInput";
+constexpr const char* kResetEvent = "Function TAGame.GameEvent_TrainingEditor_TA.OnResetShot";
+
+class SandboxHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        home_ = sandbox::CreateTemporaryFolder("halvaren-host-test-", error);
+        ASSERT_FALSE(home_.empty()) << error;
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+    std::filesystem::path home_;
+};
+
+TEST_F(SandboxHost, LoadsAndUnloadsInTheHostsOrder) {
+    {
+        ProbeHost host(home_);
+        ASSERT_TRUE(host.started);
+        EXPECT_TRUE(std::filesystem::is_directory(home_ / "data"));
+        host.Run({"plugin unload probe", "plugin load probe"});
+        EXPECT_THAT(host.refusals, IsEmpty());
+    }
+    EXPECT_THAT(journal, ElementsAre("onLoad with handles", "onUnload", "destroyed",
+                                     "onLoad with handles", "onUnload", "destroyed"));
+    EXPECT_TRUE(std::filesystem::exists(home_ / "cfg" / "config.cfg"));
+}
+
+TEST_F(SandboxHost, RefusesPluginCommandsThatMakeNoSense) {
+    ProbeHost host(home_);
+    host.Run({"plugin load probe", "plugin unload other", "plugin", "plugin reload probe",
+              "plugin unload probe", "plugin unload probe", "plugin load probe"});
+    EXPECT_THAT(host.refusals,
+                ElementsAre("plugin load probe: plugin probe is already loaded",
+                            "plugin unload other: no plugin called other (this sandbox has probe)",
+                            "plugin: usage: plugin load NAME | plugin unload NAME",
+                            "plugin reload probe: usage: plugin load NAME | plugin unload NAME",
+                            "plugin unload probe: plugin probe is not loaded"));
+    EXPECT_NE(host.host().plugin(), nullptr);
+}
+
+TEST_F(SandboxHost, VariablesAreTextWithCallbacksOnEveryChange) {
+    ProbeHost host(home_, [](ProbePlugin& plugin) {
+        CVarWrapper cvar =
+            plugin.cvar_manager->registerCvar("p_level", "3", "", true, false, 0, false, 0, true);
+        cvar.addOnValueChanged([](std::string old_value, CVarWrapper changed) {
+            journal.push_back(old_value + " -> " + changed.getStringValue());
+        });
+        cvar.setValue(2.5f);
+        cvar.setValue(4);
+    });
+    host.Run({"p_level", "p_level \"7 apples\"", "p_level", "p_level 1 2", "p_other 1"});
+    EXPECT_THAT(host.lines, ElementsAre("cvar p_level = 4", "cvar p_level = 7 apples"));
+    EXPECT_THAT(journal,
+                ElementsAre("onLoad with handles", "3 -> 2.5", "2.5 -> 4", "4 -> 7 apples"));
+    EXPECT_THAT(host.refusals,
+                ElementsAre("p_level 1 2: usage: p_level [VALUE] (quote a value with spaces)",
+                            "p_other 1: unknown command: p_other"));
+}
+
+TEST_F(SandboxHost, KeptValuesAreTakenAtRegistrationAndSurviveAReload) {
+    std::string error;
+    ASSERT_TRUE(sandbox::WriteConfigFile(home_ / "cfg" / "config.cfg",
+                                         {{"p_kept", "9"}, {"other_plugin_var", "x"}}, error));
+    auto set_up = [](ProbePlugin& plugin) {
+        for (const char* name : {"p_kept", "p_fresh"})
+            plugin.cvar_manager->registerCvar(name, "1", "", true, false, 0, false, 0, true);
+        plugin.cvar_manager->registerCvar("p_unsaved", "1", "", true, false, 0, false, 0, false);
+    };
+    {
+        ProbeHost host(home_, set_up);
+        host.Run({"p_fresh 5", "p_unsaved 5", "plugin unload probe", "plugin load probe", "p_kept",
+                  "p_fresh", "p_unsaved"});
+        EXPECT_THAT(host.lines,
+                    ElementsAre("cvar p_kept = 9", "cvar p_fresh = 5", "cvar p_unsaved = 5"));
+    }
+    EXPECT_EQ(
+        sandbox::ReadConfigFile(home_ / "cfg" / "config.cfg"),
+        sandbox::ConfigValues({{"other_plugin_var", "x"}, {"p_fresh", "5"}, {"p_kept", "9"}}));
+}
+
+// The probe writes what each hook sees: the game's round before and after the function ran,
+// the caller, and the index in the parameter block.
+void HookNavigation(ProbePlugin& plugin) {
+    auto game = plugin.game_wrapper;
+    game->HookEvent(kIndexEvent, [game](std::string) {
+        journal.push_back("pre round " + std::to_string(game->GetCurrentGameState().GetRoundNum()));
+    });
+    game->HookEventWithCallerPost<ActorWrapper>(
+        kIndexEvent, [game](ActorWrapper caller, void* params, std::string) {
+            std::int32_t index = 0;
+            std::memcpy(&index, params, sizeof index);
+            bool is_state = caller.memory_address == game->GetCurrentGameState().memory_address;
+            journal.push_back("post index " + std::to_string(index) + " round " +
+                              std::to_string(game->GetCurrentGameState().GetRoundNum()) +
+                              (is_state ? " caller game state" : " caller other"));
+        });
+}
+
+TEST_F(SandboxHost, PlaylistNavigationReportsTheIndexAndWrapsTheGamesRound) {
+    ProbeHost host(home_, HookNavigation);
+    host.Run({"sim_training Pack 5 1", "sim_index 7", "sim_prev", "sim_prev", "sim_index -1",
+              "sim_next"});
+    EXPECT_THAT(host.refusals, IsEmpty());
+    EXPECT_THAT(journal, ElementsAre("onLoad with handles",  //
+                                     "pre round 1", "post index 7 round 2 caller game state",
+                                     "pre round 2", "post index 1 round 1 caller game state",
+                                     "pre round 1", "post index 0 round 0 caller game state",
+                                     "pre round 0", "post index -1 round 4 caller game state",
+                                     "pre round 4", "post index 5 round 0 caller game state"));
+}
+
+TEST_F(SandboxHost, TheGameStateIsATrainingEditorWhileTrainingOnly) {
+    ProbeHost host(home_);
+    auto game = host.plugin().game_wrapper;
+    EXPECT_TRUE(game->GetCurrentGameState().IsNull());
+    EXPECT_FALSE(game->IsInCustomTraining());
+    host.Run({"sim_training \"Aerial Basics\" 10 3"});
+    TrainingEditorWrapper editor(game->GetCurrentGameState().memory_address);
+    ASSERT_FALSE(editor.IsNull());
+    EXPECT_TRUE(game->IsInCustomTraining());
+    EXPECT_EQ(editor.GetTrainingFileName().ToString(), "Aerial Basics");
+    EXPECT_EQ(editor.GetTotalRounds(), 10);
+    EXPECT_EQ(editor.GetRoundNum(), 3);
+    EXPECT_FALSE(game->GetLocalCar().IsNull());
+    host.Run({"sim_nocar"});
+    EXPECT_TRUE(game->GetLocalCar().IsNull());
+    host.Run({"sim_car", "sim_leave"});
+    EXPECT_TRUE(game->GetCurrentGameState().IsNull());
+    EXPECT_FALSE(game->IsInCustomTraining());
+    EXPECT_TRUE(game->GetLocalCar().IsNull());
+    host.Run({"sim_next", "sim_playtest", "sim_car"});
+    EXPECT_EQ(host.refusals.size(), 3u);
+}
+
+TEST_F(SandboxHost, RefusesBadGameArguments) {
+    ProbeHost host(home_);
+    host.Run({"sim_training Pack", "sim_training Pack x", "sim_training Pack -1",
+              "sim_training Pack 5 5", "sim_training Pack 5 -1", "sim_training Pack 5 0 extra",
+              "sim_wait -1", "sim_wait soon", "sim_boost 4000", "sim_index 1.5", "sim_goal now",
+              "sim_click", "\"unclosed"});
+    EXPECT_EQ(host.refusals.size(), 13u);
+    host.Run({"sim_training Pack 0", "sim_training \"\" 1", "sim_wait 0", "sim_boost 0"});
+    EXPECT_EQ(host.refusals.size(), 13u);
+}
+
+// Each input tick moves the clock by 1/120 s first; 120 ticks are exactly one second.
+TEST_F(SandboxHost, InputTicksMoveTheClockAndCarryTheHeldControls) {
+    ProbeHost host(home_, [](ProbePlugin& plugin) {
+        auto game = plugin.game_wrapper;
+        game->HookEvent(kInputEvent, [game](std::string) {
+            CarWrapper car = game->GetLocalCar();
+            bool boost = !car.IsNull() && (car.GetInput().flags & ControllerInput::kHoldingBoost);
+            journal.push_back(car.IsNull() ? "no car" : boost ? "boost" : "drive");
+        });
+        game->SetTimeout([](GameWrapper*) { journal.push_back("timer"); }, 0.05f);
+    });
+    host.Run({"sim_training Pack 3", "sim_boost 0.05"});
+    EXPECT_EQ(host.host().timers().now(), 50000);
+    // Tick 6 falls at 50000 us, when the timer is due: the timer runs first.
+    EXPECT_THAT(journal, ElementsAre("onLoad with handles", "boost", "boost", "boost", "boost",
+                                     "boost", "timer", "boost"));
+    journal.clear();
+    host.Run({"sim_drive 0.01", "sim_nocar", "sim_boost 0.004", "sim_boost 1"});
+    EXPECT_THAT(std::vector<std::string>(journal.begin(), journal.begin() + 2),
+                ElementsAre("drive", "no car"));
+    EXPECT_EQ(journal.size(), 1u + 120u);  // 0.004 s is under half a tick: no tick
+    EXPECT_EQ(host.host().timers().now(), 50000 + 8333 + 1000000);
+}
+
+TEST_F(SandboxHost, ShotResetRaisesTheResetEventInTrainingOnly) {
+    ProbeHost host(home_, [](ProbePlugin& plugin) {
+        plugin.game_wrapper->HookEventWithCallerPost<ActorWrapper>(
+            kResetEvent, [](ActorWrapper, void*, std::string) { journal.push_back("reset"); });
+        plugin.cvar_manager->registerNotifier(
+            "p_reset",
+            [&plugin](std::vector<std::string> words) {
+                journal.push_back("p_reset with " + std::to_string(words.size()) + " words");
+                plugin.cvar_manager->executeCommand("shot_reset", true);
+                journal.push_back("p_reset done");
+            },
+            "", 0);
+    });
+    host.Run({"shot_reset", "sim_training Pack 3", "shot_reset", "p_reset \"a b\" c", "sim_reset",
+              "sim_leave", "sim_reset"});
+    EXPECT_THAT(journal, ElementsAre("onLoad with handles", "reset", "p_reset with 3 words",
+                                     "reset", "p_reset done", "reset", "reset"));
+}
+
+TEST_F(SandboxHost, APluginCannotRunScriptCommandsOrUnloadItself) {
+    ProbeHost host(home_, [](ProbePlugin& plugin) {
+        plugin.cvar_manager->registerNotifier(
+            "p_misuse",
+            [&plugin](std::vector<std::string>) {
+                for (const char* line : {"plugin unload probe", "sim_goal", "no_such", ""})
+                    plugin.cvar_manager->executeCommand(line, true);
+            },
+            "", 0);
+    });
+    host.Run({"p_misuse"});
+    EXPECT_THAT(host.refusals, IsEmpty());
+    EXPECT_THAT(host.notes,
+                ElementsAre("warning the plugin ran \"plugin unload probe\": a plugin cannot load "
+                            "or unload plugins",
+                            "warning the plugin ran \"sim_goal\": not a console command",
+                            "warning the plugin ran \"no_such\": unknown command: no_such"));
+    EXPECT_NE(host.host().plugin(), nullptr);
+}
+
+TEST_F(SandboxHost, FramesRecordColoursAndTextWithTheirPositionAndScales) {
+    ProbeHost host(home_, [](ProbePlugin& plugin) {
+        plugin.game_wrapper->RegisterDrawable([](CanvasWrapper canvas) {
+            canvas.SetColor(static_cast<char>(255), 0, static_cast<char>(128), 100);
+            canvas.SetPosition({100, -20});
+            canvas.DrawString("Shot 1: 3/10", 2.0f, 1.0f / 3.0f);
+            canvas.DrawString("again", 1.5f, 1e-7f);
+        });
+    });
+    host.Run({"sim_frame"});
+    EXPECT_THAT(host.lines,
+                ElementsAre("frame", "color 255 0 128 100", "draw 100 -20 2 0.333333 Shot 1: 3/10",
+                            "draw 100 -20 1.5 1e-07 again"));
+}
+
+TEST_F(SandboxHost, StatsFileIsPrintedAsItsBytes) {
+    ProbeHost host(home_);
+    host.Run({"sim_file"});
+    std::ofstream(home_ / "data" / "Halvaren.data", std::ios::binary) << "";
+    host.Run({"sim_file"});
+    std::ofstream(home_ / "data" / "Halvaren.data", std::ios::binary) << "Pack|0|1|2|3.0|4.0|5.0";
+    host.Run({"sim_file"});
+    EXPECT_THAT(host.lines, ElementsAre("nofile", "file", "file Pack|0|1|2|3.0|4.0|5.0"));
+}
+
+TEST_F(SandboxHost, ThePanelNeedsAPluginWithASettingsPage) {
+    ProbeHost host(home_);
+    host.Run({"sim_panel", "plugin unload probe", "sim_panel"});
+    EXPECT_THAT(host.refusals, ElementsAre("sim_panel: plugin probe has no settings page",
+                                           "sim_panel: plugin probe is not loaded"));
+}
+
+TEST_F(SandboxHost, AnExceptionFromThePluginRefusesTheLine) {
+    ProbeHost host(home_, [](ProbePlugin& plugin) {
+        plugin.cvar_manager->registerNotifier(
+            "p_throw", [](std::vector<std::string>) { throw std::runtime_error("boom"); }, "", 0);
+    });
+    host.Run({"p_throw"});
+    EXPECT_THAT(host.refusals, ElementsAre("p_throw: the plugin raised an exception: boom"));
+}
+
+TEST_F(SandboxHost, HandlesKeptPastTheHostDoNothing) {
+    std::shared_ptr<CVarManagerWrapper> console;
+    std::shared_ptr<GameWrapper> game;
+    {
+        ProbeHost host(home_, [&](ProbePlugin& plugin) {
+            console = plugin.cvar_manager;
+            game = plugin.game_wrapper;
+        });
+    }
+    console->log("after the host");
+    EXPECT_TRUE(console->getCvar("anything").IsNull());
+    game->SetTimeout([](GameWrapper*) {}, 1.0f);
+    EXPECT_FALSE(game->IsInCustomTraining());
+    EXPECT_TRUE(game->GetCurrentGameState().IsNull());
+}
+
+}  // namespace

@@ -1,0 +1,79 @@
+#pragma once
+// A stand-in plugin for the host's own tests: it does what each test asks in onLoad and writes
+// what the host does to it into a journal. Its entry points are plain functions, like a
+// module's, handed to the host as in-process entry points.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sandbox/Host.h"
+#include "sdk/BakkesModPlugin.h"
+#include "sdk/CVarManagerWrapper.h"
+#include "sdk/GameWrapper.h"
+
+namespace probe {
+
+inline std::vector<std::string> journal;
+class ProbePlugin;
+inline std::function<void(ProbePlugin&)> on_load;  // the test's set-up, run by onLoad
+
+class ProbePlugin : public BakkesModPlugin {
+public:
+    void onLoad() override {
+        journal.push_back(cvar_manager && game_wrapper ? "onLoad with handles" : "onLoad bare");
+        if (on_load) on_load(*this);
+    }
+    void onUnload() override { journal.push_back("onUnload"); }
+    ~ProbePlugin() { journal.push_back("destroyed"); }
+};
+
+inline std::shared_ptr<BakkesModPlugin> instance;
+inline std::uintptr_t GetPlugin() {
+    if (!instance) instance = std::make_shared<ProbePlugin>();
+    return reinterpret_cast<std::uintptr_t>(&instance);
+}
+inline void DeleteMe() {
+    instance.reset();
+}
+inline const PluginDescriptor kDescriptor = {
+    kHostApiBuildVersion,       __FILE__,   "Probe",   "Probe", "1.0",
+    PluginType::CustomTraining, &GetPlugin, &DeleteMe,
+};
+
+// A host with the probe loaded; the output lines, refusals and notes are kept for the test.
+class ProbeHost {
+public:
+    explicit ProbeHost(std::filesystem::path home, std::function<void(ProbePlugin&)> set_up = {})
+        : host_(
+              std::move(home),
+              sandbox::PluginModule::InProcess({&GetPlugin, &DeleteMe, &kDescriptor}),
+              [this](const std::string& line) { lines.push_back(line); },
+              [this](const std::string& note) { notes.push_back(note); }) {
+        journal.clear();
+        on_load = std::move(set_up);
+        std::string error;
+        started = host_.StartUp(error);
+    }
+    ~ProbeHost() { on_load = nullptr; }
+
+    // Runs each line; a refused line's reason is kept as "refused LINE: REASON".
+    void Run(std::initializer_list<const char*> script) {
+        for (const char* line : script) {
+            std::string error;
+            if (!host_.Run(line, error)) refusals.push_back(std::string(line) + ": " + error);
+        }
+    }
+    sandbox::Host& host() { return host_; }
+    ProbePlugin& plugin() { return static_cast<ProbePlugin&>(*host_.plugin()); }
+
+    bool started = false;
+    std::vector<std::string> lines;
+    std::vector<std::string> refusals;
+    std::vector<std::string> notes;
+
+private:
+    sandbox::Host host_;
+};
+
+}  // namespace probe

@@ -1,94 +1,81 @@
 // The boost counter's cost per vehicle-input event, beside the cost of the host queries it makes
-// (in custom training? the local car, its input) made alone, on a 50-shot pack with boost held.
-// Both go through the same host, so the difference is the plugin's own work.
+// (in custom training? the local car, its controls) made alone through the same host, on a
+// 50-shot pack with boost held. The host is the sandbox's, with the plugin's code linked in.
 //
-//   vehicle_input_bench --benchmark_min_time=0.2
+//   vehicle_input_bench
 //
 // Each benchmark runs 15 times and reports the mean, median and spread of the runs.
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "Halvaren.h"
+#include "sandbox/Host.h"
+#include "sandbox/TemporaryFolder.h"
+
+extern "C" std::uintptr_t getPlugin();
+extern "C" void deleteMe();
+extern "C" const PluginDescriptor exports;
 
 namespace {
 
-// The host, reduced to what the boost counter asks: custom training with a 50-shot pack and a
-// car holding boost. One object plays the game state, the training editor and the car.
-class HeldBoostGame : public GameWrapper, public GameObjectBackend {
+// The sandbox host with the plugin loaded, enabled, in attempt 1 of the last shot of a 50-shot
+// pack, with the player holding boost. Output is dropped.
+class HeldBoostSession {
 public:
-    void HookEvent(std::string, EventCallback) override {}
-    void UnhookEvent(std::string) override {}
-    void SetTimeout(TimeoutCallback, float) override {}
-    void RegisterDrawable(DrawableCallback) override {}
-    void UnregisterDrawables() override {}
-    bool IsInCustomTraining() override { return true; }
-    ServerWrapper GetCurrentGameState() override { return ServerWrapper(address()); }
-    CarWrapper GetLocalCar() override { return CarWrapper(address()); }
-    std::filesystem::path GetBakkesModPath() override { return {}; }
-
-    int GetRoundNum() override { return 49; }  // the last shot: the deepest look-up
-    int GetTotalRounds() override { return 50; }
-    std::string GetTrainingFileName() override { return "Fifty Shots"; }
-    ControllerInput GetInput() override {
+    HeldBoostSession() {
+        std::string error;
+        home_ = sandbox::CreateTemporaryFolder("halvaren-bench-", error);
+        if (home_.empty()) throw std::runtime_error(error);
+        host_ = std::make_unique<sandbox::Host>(
+            home_, sandbox::PluginModule::InProcess({&getPlugin, &deleteMe, &exports}),
+            [](const std::string&) {}, [](const std::string&) {});
+        if (!host_->StartUp(error)) throw std::runtime_error(error);
+        for (const char* line :
+             {"hv_plugin_enabled 1", "sim_training FiftyShots 50 49", "sim_attempt"}) {
+            if (!host_->Run(line, error)) throw std::runtime_error(error);
+        }
         ControllerInput input;
         input.Throttle = 1.0f;
         input.flags = ControllerInput::kHoldingBoost | ControllerInput::kActivateBoost;
-        return input;
+        host_->game().SetControls(input);
+    }
+    ~HeldBoostSession() {
+        std::string error;
+        host_->ShutDown(error);
+        host_.reset();
+        std::filesystem::remove_all(home_);
     }
 
-protected:
-    void HookEventWithCallerPostRaw(std::string, CallerEventCallback) override {}
+    Halvaren& plugin() { return static_cast<Halvaren&>(*host_->plugin()); }
 
 private:
-    std::uintptr_t address() {
-        return reinterpret_cast<std::uintptr_t>(static_cast<GameObjectBackend*>(this));
-    }
+    std::filesystem::path home_;
+    std::unique_ptr<sandbox::Host> host_;
 };
-
-class QuietConsole : public CVarManagerWrapper {
-public:
-    void log(std::string) override {}
-    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
-                             bool) override {
-        return CVarWrapper();
-    }
-    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return false;
-    }
-    void executeCommand(std::string, bool) override {}
-};
-
-// The plugin in attempt 1 of the pack's last shot, as after a play-test start and a shot attempt.
-std::unique_ptr<Halvaren> PluginInAnAttempt(std::shared_ptr<GameWrapper> game) {
-    auto plugin = std::make_unique<Halvaren>();
-    plugin->cvar_manager = std::make_shared<QuietConsole>();
-    plugin->game_wrapper = std::move(game);
-    plugin->plugin_enabled = true;
-    plugin->InitializeSessionStats();
-    plugin->OnTrainingShotAttempt();
-    return plugin;
-}
 
 void BM_OnVehicleInputBoostHeld(benchmark::State& state) {
-    auto plugin = PluginInAnAttempt(std::make_shared<HeldBoostGame>());
+    HeldBoostSession session;
+    Halvaren& plugin = session.plugin();
     for (auto _ : state) {
-        // The handler ignores the event name; an empty one keeps its construction out of the way.
-        plugin->OnVehicleInput(std::string());
-        benchmark::DoNotOptimize(plugin->current_boost);
+        // The handler ignores the event name; an empty one keeps its making out of the figure.
+        plugin.OnVehicleInput(std::string());
+        benchmark::DoNotOptimize(plugin.current_boost);
     }
-    if (plugin->current_boost <= 0.0f) state.SkipWithError("no boost was counted");
+    if (plugin.current_boost <= 0.0f) state.SkipWithError("no boost was counted");
 }
 
 // What OnVehicleInput asks the host for, and nothing else.
 void BM_HostQueriesAlone(benchmark::State& state) {
-    std::shared_ptr<GameWrapper> game = std::make_shared<HeldBoostGame>();
+    HeldBoostSession session;
+    GameWrapper& game = *session.plugin().game_wrapper;
     for (auto _ : state) {
-        bool in_training = game->IsInCustomTraining();
+        bool in_training = game.IsInCustomTraining();
         benchmark::DoNotOptimize(in_training);
-        CarWrapper car = game->GetLocalCar();
+        CarWrapper car = game.GetLocalCar();
         if (!car.IsNull()) {
             ControllerInput input = car.GetInput();
             benchmark::DoNotOptimize(input);

@@ -67,7 +67,11 @@ public:
 private:
     void DropPluginCallables();
 
-    std::unique_ptr<PluginModule> module_;  // destroyed last: it holds the plugin's code
+    // The module stays loaded for the host's whole life, also while its plugin is unloaded:
+    // the host still holds what the plugin handed over (six hooks, the command, the variable
+    // callbacks, pending timers), and each of those is the module's code. ~Host drops them all
+    // before this member, the last to go, unloads the module.
+    std::unique_ptr<PluginModule> module_;
     std::filesystem::path home_;
     LineSink out_;
     LineSink notes_;

@@ -1,5 +1,6 @@
 #include "sandbox/InteractivePrompt.h"
 
+#include <algorithm>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -14,16 +15,16 @@ namespace {
 
 void PrintHelp(std::ostream& out) {
     out << "The host console:\n"
-        << "  NAME                  print a console variable\n"
-        << "  NAME VALUE            set a console variable (its callbacks run)\n"
-        << "  COMMAND [ARGS...]     run a command a plugin registered, e.g. toggle_halvaren\n"
-        << "  shot_reset            reset the shot (in custom training)\n"
-        << "  plugin unload NAME    unload the plugin; plugin load NAME loads it again\n"
+        << "  NAME                        print a console variable\n"
+        << "  NAME VALUE                  set a console variable (its callbacks run)\n"
+        << "  COMMAND [ARGS...]           run a command a plugin registered: toggle_halvaren\n"
+        << "  shot_reset                  reset the shot (in custom training)\n"
+        << "  plugin unload|load NAME     unload the plugin, or load it again\n"
         << "The game:\n";
     for (auto table : {GameCommands(), ViewCommands()})
         for (const ScriptCommand& command : table) {
             std::string usage = std::string(command.name) + " " + command.arguments;
-            usage.resize(22, ' ');
+            usage.resize(std::max<size_t>(usage.size() + 1, 28), ' ');
             out << "  " << usage << command.summary << '\n';
         }
     out << "help prints this; quit (or the end of input) leaves.\n";
@@ -42,6 +43,7 @@ void RunInteractivePrompt(ScriptRunner& runner, std::istream& in, std::ostream& 
         if (words && words->size() == 1 && (words->front() == "quit" || words->front() == "exit"))
             break;
         if (words && words->size() == 1 && words->front() == "help") {
+            runner.SkipLine();
             PrintHelp(out);
             continue;
         }

@@ -15,6 +15,7 @@ public:
 
     bool RunLine(const std::string& line);  // false when refused
     void RunAll(std::istream& input);       // every line to the end of input
+    void SkipLine() { ++line_number_; }     // a line the caller handled itself
 
     int refused() const { return refused_; }  // lines refused so far
 

@@ -35,7 +35,8 @@ void Halvaren::InitializeSessionStats() {
                 if (kept != stored->second.end()) record = kept->second;
             }
             ClearRun(record);
-            // A least boost below 1.0 is not trusted as a real success; the shot earns it again.
+            // Least boosts below 1.0 do not carry over into a new session; the shot earns them
+            // again.
             if (record.lifetime_best_min_boost < 1.0f)
                 record.lifetime_best_min_boost = kClearedMinBoost;
             session_table.emplace(index, record);

@@ -1,5 +1,6 @@
 // The in-game overlay: the current shot's figures, drawn on the canvas every frame.
 #include <climits>
+#include <cmath>
 #include <cstdio>
 
 #include "Halvaren.h"
@@ -14,7 +15,7 @@ constexpr char kOpaque = static_cast<char>(255);
 // Truncates toward zero. Position and scale come unchecked from the console, so a sum beyond
 // the int range saturates (and NaN gives 0) rather than being undefined.
 int TruncateToInt(float value) {
-    if (!(value == value)) return 0;
+    if (std::isnan(value)) return 0;
     if (value >= 2147483648.0f) return INT_MAX;
     if (value <= -2147483648.0f) return INT_MIN;
     return static_cast<int>(value);

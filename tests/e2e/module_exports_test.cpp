@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "Halvaren.h"
@@ -13,6 +14,37 @@
 namespace {
 
 using PluginHandle = std::shared_ptr<BakkesModPlugin>;
+
+// The plugin's fields, read and written with the plugin's own class declaration. UBSan's vptr
+// check is off in these two: it needs the class's type information, which only the module has.
+#if defined(__GNUC__)
+#define HALVAREN_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
+#else
+#define HALVAREN_NO_VPTR_CHECK
+#endif
+
+HALVAREN_NO_VPTR_CHECK std::string DescribeFields(BakkesModPlugin& object) {
+    auto& plugin = static_cast<Halvaren&>(object);
+    std::ostringstream text;
+    text << "stats_file_path=" << plugin.stats_file_path
+         << " plugin_enabled=" << plugin.plugin_enabled << " max_attempts=" << plugin.max_attempts
+         << " current_shot=" << plugin.current_shot
+         << " self_reset_pending=" << plugin.self_reset_pending
+         << " current_boost=" << plugin.current_boost
+         << " show_consistency=" << plugin.show_consistency << " show_boost=" << plugin.show_boost
+         << " lifetime_store=" << plugin.lifetime_store.size()
+         << " active_pack=" << plugin.active_pack << " window_open=" << plugin.window_open
+         << " text_x=" << plugin.text_x << " text_y=" << plugin.text_y
+         << " text_scale=" << plugin.text_scale << " session_table=" << plugin.session_table.size();
+    return text.str();
+}
+
+HALVAREN_NO_VPTR_CHECK void SetRunFields(BakkesModPlugin& object) {
+    auto& plugin = static_cast<Halvaren&>(object);
+    plugin.max_attempts = 99;
+    plugin.active_pack = "Old";
+    plugin.session_table[0].attempts = 3;
+}
 
 class LoadedModule : public ::testing::Test {
 protected:
@@ -50,7 +82,11 @@ TEST_F(LoadedModule, DescriptorHoldsTheTablesValuesAtTheirOffsets) {
     EXPECT_EQ(At<std::int32_t>(4), 0);  // padding
     std::string source = At<const char*>(8);
     EXPECT_TRUE(source.ends_with("Halvaren.cpp")) << source;
+#if defined(_WIN32)  // cross-built: the path is the Linux build machine's
+    EXPECT_TRUE(source.starts_with('/') || std::filesystem::path(source).is_absolute()) << source;
+#else
     EXPECT_TRUE(std::filesystem::path(source).is_absolute()) << source;
+#endif
     EXPECT_STREQ(At<const char*>(16), "Halvaren");
     EXPECT_STREQ(At<const char*>(24), "Halvaren");
     EXPECT_STREQ(At<const char*>(32), "1.0.0");
@@ -80,30 +116,17 @@ TEST_F(LoadedModule, DeleteMeDropsTheModulesReferenceAndIsHarmlessTwice) {
 
 TEST_F(LoadedModule, ANewObjectAfterDeleteMeHasTheInitialValues) {
     PluginHandle old_object = Instance();
-    auto& old_plugin = static_cast<Halvaren&>(*old_object);
-    old_plugin.max_attempts = 99;
-    old_plugin.active_pack = "Old";
+    SetRunFields(*old_object);
     delete_me_();
     PluginHandle fresh = Instance();
     ASSERT_NE(fresh.get(), old_object.get());
-    auto& plugin = static_cast<Halvaren&>(*fresh);
-    EXPECT_EQ(plugin.cvar_manager, nullptr);
-    EXPECT_EQ(plugin.game_wrapper, nullptr);
-    EXPECT_EQ(plugin.stats_file_path, "");
-    EXPECT_FALSE(plugin.plugin_enabled);
-    EXPECT_EQ(plugin.max_attempts, 10);
-    EXPECT_EQ(plugin.current_shot, 0);
-    EXPECT_FALSE(plugin.self_reset_pending);
-    EXPECT_EQ(plugin.current_boost, 0.0f);
-    EXPECT_TRUE(plugin.show_consistency);
-    EXPECT_FALSE(plugin.show_boost);
-    EXPECT_TRUE(plugin.lifetime_store.empty());
-    EXPECT_EQ(plugin.active_pack, "");
-    EXPECT_FALSE(plugin.window_open);
-    EXPECT_EQ(plugin.text_x, 100);
-    EXPECT_EQ(plugin.text_y, 200);
-    EXPECT_EQ(plugin.text_scale, 2.0f);
-    EXPECT_TRUE(plugin.session_table.empty());
+    EXPECT_EQ(fresh->cvar_manager, nullptr);
+    EXPECT_EQ(fresh->game_wrapper, nullptr);
+    EXPECT_EQ(DescribeFields(*fresh),
+              "stats_file_path= plugin_enabled=0 max_attempts=10 current_shot=0 "
+              "self_reset_pending=0 current_boost=0 show_consistency=1 show_boost=0 "
+              "lifetime_store=0 active_pack= window_open=0 text_x=100 text_y=200 text_scale=2 "
+              "session_table=0");
 }
 
 TEST_F(LoadedModule, ThePluginObjectIsItsOwnSettingsPage) {

@@ -93,7 +93,11 @@ TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
 }
 
 TEST_F(SandboxRun, AModuleWithoutTheExportsExitsWithTwo) {
+#if defined(_WIN32)
+    std::filesystem::path not_a_plugin = "C:\\windows\\system32\\kernel32.dll";
+#else
     std::filesystem::path not_a_plugin = "/lib/x86_64-linux-gnu/libm.so.6";
+#endif
     if (!std::filesystem::exists(not_a_plugin)) GTEST_SKIP() << "no " << not_a_plugin;
     ProcessResult run = RunSandboxScript(home_, "", {"--plugin", not_a_plugin.string()});
     EXPECT_EQ(run.status, 2);
@@ -129,27 +133,45 @@ TEST_F(SandboxRun, RunsAScriptFile) {
     EXPECT_THAT(run.out, Contains("cvar hv_text_y = 250"));
 }
 
+// The environment that makes `user` the user's data root, and the sandbox's folder under it.
+std::map<std::string, std::string> UserEnvironment(const std::filesystem::path& user) {
+#if defined(_WIN32)
+    return {{"LOCALAPPDATA", user.string()}};
+#else
+    return {{"HOME", user.string()}, {"XDG_DATA_HOME", ""}};
+#endif
+}
+std::filesystem::path UserHome(const std::filesystem::path& user) {
+#if defined(_WIN32)
+    return user / "halvaren-sandbox";
+#else
+    return user / ".local" / "share" / "halvaren-sandbox";
+#endif
+}
+
 TEST_F(SandboxRun, WithoutAHomeItUsesThePerUserDataFolderAndSaysSo) {
     std::filesystem::path user = scratch_ / "user";
     std::filesystem::create_directories(user);
-    std::filesystem::path expected = user / ".local" / "share" / "halvaren-sandbox";
-    ProcessResult run = RunProgram(SandboxProgram(), {"-"}, "hv_text_x\n",
-                                   {{"HOME", user.string()}, {"XDG_DATA_HOME", ""}});
+    ProcessResult run = RunProgram(SandboxProgram(), {"-"}, "hv_text_x\n", UserEnvironment(user));
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_THAT(run.err, HasSubstr("home " + expected.string()));
-    EXPECT_TRUE(std::filesystem::is_directory(expected / "data"));
+    EXPECT_THAT(run.err, HasSubstr("home " + UserHome(user).string()));
+    EXPECT_TRUE(std::filesystem::is_directory(UserHome(user) / "data"));
+}
 
+#if !defined(_WIN32)
+TEST_F(SandboxRun, AnAbsoluteXdgDataHomeComesFirst) {
     std::filesystem::path xdg = scratch_ / "xdg";
-    run = RunProgram(SandboxProgram(), {"-"}, "", {{"XDG_DATA_HOME", xdg.string()}});
+    ProcessResult run = RunProgram(SandboxProgram(), {"-"}, "",
+                                   {{"XDG_DATA_HOME", xdg.string()}, {"HOME", "/nonexistent"}});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(std::filesystem::is_directory(xdg / "halvaren-sandbox" / "data"));
 }
+#endif
 
 TEST_F(SandboxRun, WithoutAScriptOrTerminalItPlaysTheDemoInAFreshFolder) {
     std::filesystem::path user = scratch_ / "user";
     std::filesystem::create_directories(user);
-    ProcessResult run =
-        RunProgram(SandboxProgram(), {}, "", {{"HOME", user.string()}, {"XDG_DATA_HOME", ""}});
+    ProcessResult run = RunProgram(SandboxProgram(), {}, "", UserEnvironment(user));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.ErrorLines(), IsEmpty());
     EXPECT_THAT(run.out, Contains(HasSubstr("log Persistence file path set to: ")));

@@ -1,5 +1,6 @@
-// The Windows module as the host finds it: the PE export table, the descriptor behind `exports`,
-// the DLLs it needs, and its version resource read back through the Windows API.
+// The Windows module as the host finds it: the PE export table, the DLLs it needs, and its
+// version resource read back through the Windows API. (The descriptor and the plugin object
+// behind getPlugin are checked on every platform by module_exports_test.cpp.)
 #if defined(_WIN32)
 
 #include <gtest/gtest.h>
@@ -7,14 +8,12 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sdk/BakkesModPlugin.h"
 #include "tests/support/BuildPaths.h"
 
 namespace {
@@ -101,48 +100,6 @@ TEST_F(WindowsModule, NeedsNoMinGwRuntimeDll) {
         for (const char* runtime : {"libstdc++", "libgcc", "libwinpthread"})
             EXPECT_EQ(lower.find(runtime), std::string::npos) << "imports " << dll;
     }
-}
-
-template <typename T>
-T FieldAt(const void* record, std::size_t offset) {
-    T value;
-    std::memcpy(&value, static_cast<const char*>(record) + offset, sizeof value);
-    return value;
-}
-
-// Read at the byte offsets the host uses, not through our own struct.
-TEST_F(WindowsModule, DescriptorHasTheHostsLayout) {
-    const void* descriptor = Export("exports");
-    ASSERT_NE(descriptor, nullptr);
-    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 0), 95);
-    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 4), 0);
-    const std::string_view source_file = FieldAt<const char*>(descriptor, 8);
-    EXPECT_TRUE(source_file.ends_with("/Halvaren.cpp") || source_file.ends_with("\\Halvaren.cpp"))
-        << source_file;
-    EXPECT_STREQ(FieldAt<const char*>(descriptor, 16), "Halvaren");
-    EXPECT_STREQ(FieldAt<const char*>(descriptor, 24), "Halvaren");
-    EXPECT_STREQ(FieldAt<const char*>(descriptor, 32), "1.0.0");
-    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 40), 2);
-    EXPECT_EQ(FieldAt<std::int32_t>(descriptor, 44), 0);
-    EXPECT_EQ(FieldAt<void*>(descriptor, 48), Export("getPlugin"));
-    EXPECT_EQ(FieldAt<void*>(descriptor, 56), Export("deleteMe"));
-}
-
-TEST_F(WindowsModule, GetPluginSharesOneObjectUntilDeleteMe) {
-    auto get_plugin = reinterpret_cast<std::uintptr_t (*)()>(Export("getPlugin"));
-    auto delete_me = reinterpret_cast<void (*)()>(Export("deleteMe"));
-    ASSERT_NE(get_plugin, nullptr);
-    ASSERT_NE(delete_me, nullptr);
-    const std::uintptr_t address = get_plugin();
-    auto& instance = *reinterpret_cast<std::shared_ptr<BakkesModPlugin>*>(address);
-    ASSERT_NE(instance, nullptr);
-    const BakkesModPlugin* first = instance.get();
-    EXPECT_EQ(get_plugin(), address);
-    EXPECT_EQ(instance.get(), first);
-    delete_me();
-    EXPECT_EQ(instance, nullptr);
-    delete_me();
-    EXPECT_EQ(instance, nullptr);
 }
 
 // --- The version resource, as Explorer and the host read it ---

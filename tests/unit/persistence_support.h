@@ -54,7 +54,11 @@ public:
             std::locale::global(std::locale(name));
             ok_ = true;
         } catch (const std::runtime_error&) {
+#if defined(_WIN32)
+            ok_ = true;  // MinGW's C++ library has only "C": the C runtime's locale is what changes
+#else
             std::setlocale(LC_ALL, previous_c_.c_str());
+#endif
         }
     }
     ~ScopedProcessLocale() {
@@ -62,7 +66,9 @@ public:
         std::locale::global(previous_cpp_);
         std::setlocale(LC_ALL, previous_c_.c_str());
     }
-    bool ok() const { return ok_; }
+    bool ok() const {
+        return ok_;
+    }
 
 private:
     std::string previous_c_;
@@ -99,7 +105,11 @@ private:
     std::unique_ptr<ScopedProcessLocale> locale_;
 };
 
+#if defined(_WIN32)
+inline const auto kLocalesUnderTest = ::testing::Values("C", "German_Germany.1252");
+#else
 inline const auto kLocalesUnderTest = ::testing::Values("C", "de_DE.UTF-8");
+#endif
 inline std::string LocaleTestName(const ::testing::TestParamInfo<const char*>& info) {
     return std::string(info.param) == "C" ? "C" : "DecimalComma";
 }

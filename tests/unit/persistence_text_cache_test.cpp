@@ -47,7 +47,7 @@ void ChangeStore(LifetimeStore& store, StoreGenerator& generator) {
             if (shot != shots.end()) shots.erase(shot);
             break;
         case 5:
-            if (shot != shots.end()) shot->second.lifetime_best_successes += 1;
+            if (shot != shots.end()) shot->second.lifetime_best_successes ^= 1;
             break;
         case 6:
             if (shot != shots.end()) shot->second.lifetime_best_min_boost = generator.Float();
@@ -56,7 +56,7 @@ void ChangeStore(LifetimeStore& store, StoreGenerator& generator) {
             if (shot != shots.end()) shot->second.lifetime_best_total_boost *= -1.0f;
             break;
         default:
-            if (shot != shots.end()) shot->second.attempts += 1;
+            if (shot != shots.end()) shot->second.attempts ^= 1;
             break;  // not persisted
     }
 }

@@ -81,8 +81,13 @@ TEST(CVarText, WrittenValuesReadBackExactly) {
 TEST(CVarText, ReadingsIgnoreTheProcessLocale) {
     const char* previous = std::setlocale(LC_NUMERIC, nullptr);
     std::string saved = previous ? previous : "C";
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr)
-        GTEST_SKIP() << "no de_DE.UTF-8 locale on this machine";
+#if defined(_WIN32)
+    const char* decimal_comma = "German_Germany.1252";
+#else
+    const char* decimal_comma = "de_DE.UTF-8";
+#endif
+    if (std::setlocale(LC_NUMERIC, decimal_comma) == nullptr)
+        GTEST_SKIP() << "no " << decimal_comma << " locale on this machine";
     EXPECT_EQ(ReadCVarFloat("2.5"), 2.5f);
     EXPECT_EQ(CVarTextOf(2.5f), "2.5");
     std::setlocale(LC_NUMERIC, saved.c_str());

@@ -43,7 +43,7 @@ std::filesystem::path StatsFile(const std::filesystem::path& host_folder) {
 
 // The stats file path as it is logged. Windows hosts get the folder in the file-system code page
 // plus the literal suffix the host has always used; a character the code page lacks becomes its
-// default character, where path::string() would throw.
+// default character (path::string() would throw with MSVC's library, give UTF-8 with MinGW's).
 std::string StatsFilePath(const std::filesystem::path& host_folder) {
 #if defined(_WIN32)
     const std::wstring& wide = host_folder.native();

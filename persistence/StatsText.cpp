@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
-#include <limits>
 
 #include "Halvaren.h"
 #include "persistence/FieldNumbers.h"
@@ -34,7 +33,8 @@ const char* FindSeparator(const char* pos, const char* end) {
         std::memcpy(&word, pos, sizeof word);
         const std::uint64_t records = word ^ (kOnes * kRecordSeparator);
         const std::uint64_t fields = word ^ (kOnes * kFieldSeparator);
-        // A byte is zero in `records` or `fields` exactly where a separator stands.
+        // High bits mark the zero bytes of `records` and `fields`, where separators stand. Bits
+        // above the lowest may be false, from a borrow; the lowest is always right.
         const std::uint64_t found =
             (((records - kOnes) & ~records) | ((fields - kOnes) & ~fields)) & kHighBits;
         if (found != 0) {

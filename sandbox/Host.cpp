@@ -25,11 +25,7 @@ Host::Host(std::filesystem::path home, PluginModule module, LineSink out, LineSi
 // variable callbacks and the pending timers of an unloaded plugin.
 Host::~Host() {
     std::string error;
-    try {
-        if (!shut_down_ && !ShutDown(error)) notes_("error " + error);
-    } catch (const std::exception& e) {
-        notes_(std::string("error the plugin raised an exception at shut-down: ") + e.what());
-    }
+    if (!shut_down_ && !ShutDown(error)) notes_("error " + error);
     DropPluginCallables();
     plugin_.reset();
     settings_window_.reset();
@@ -64,7 +60,11 @@ bool Host::ShutDown(std::string& error) {
     if (shut_down_) return true;
     shut_down_ = true;
     std::string unused;
-    if (plugin_) UnloadPlugin(unused);
+    try {
+        if (plugin_) UnloadPlugin(unused);
+    } catch (const std::exception& e) {  // the variables are still worth keeping
+        notes_(std::string("error the plugin raised an exception at unload: ") + e.what());
+    }
     return WriteConfigFile(config_file(), console_.ValuesToSave(), error);
 }
 

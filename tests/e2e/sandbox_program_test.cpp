@@ -114,6 +114,13 @@ TEST_F(SandboxRun, VariablesFlaggedForTheConfigurationAreKeptBetweenRuns) {
     EXPECT_THAT(second.out, Contains("cvar hv_text_x = 100"));
 }
 
+TEST_F(SandboxRun, AConfigurationThatCannotBeWrittenFailsTheRun) {
+    std::filesystem::create_directories(home_ / "cfg" / "config.cfg");  // a folder in the way
+    ProcessResult run = RunSandboxScript(home_, "hv_max_attempts 7\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("error at the end of input: cannot replace"));
+}
+
 TEST_F(SandboxRun, EchoPrintsEachLineBeforeItsOutput) {
     ProcessResult run = RunSandboxScript(home_, "hv_text_x\n# note\n", {"--echo"});
     EXPECT_EQ(run.status, 0);

@@ -63,7 +63,7 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();
     void SavePersistentStats();
-    void SavePersistentStatsEvenIfEmpty();  // a lifetime reset's save: an emptied store empties the file
+    void SavePersistentStatsEvenIfEmpty();  // a lifetime reset's: an empty store empties the file
 
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);

@@ -98,17 +98,21 @@ setup() {
 wine_env() {
   export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all WINEARCH=win64 DISPLAY=
   export WINEDLLOVERRIDES="mscoree,mshtml="
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    say "Setting up Wine in $WINEPREFIX"
-    mkdir -p "$WINEPREFIX"
-    wineboot -i >/dev/null 2>&1
-  fi
+  mkdir -p "$WINEPREFIX"
   # One Wine server and one set of Wine's own background processes for the whole run, instead of
   # one per program; they are started here so that none holds a test's output pipe open, and
-  # stopped on exit.
+  # stopped on exit. A server still running from an earlier run is waited out first.
   trap 'wineserver -k 2>/dev/null; wineserver -w 2>/dev/null || true' EXIT
-  wineserver -p </dev/null >/dev/null 2>&1
-  wineboot </dev/null >/dev/null 2>&1
+  if ! wineserver -p </dev/null >/dev/null 2>&1; then
+    wineserver -w
+    wineserver -p </dev/null >/dev/null 2>&1
+  fi
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    say "Setting up Wine in $WINEPREFIX"
+    wineboot -i </dev/null >/dev/null 2>&1
+  else
+    wineboot </dev/null >/dev/null 2>&1
+  fi
 }
 
 build() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Halvaren.h"
+#include "tests/support/FakeGame.h"
 
 namespace {
 
@@ -17,23 +18,6 @@ public:
     void DrawString(const std::string& text, float, float) override {
         benchmark::DoNotOptimize(text.data());
     }
-};
-
-// Always in custom training; nothing else is asked of it.
-class TrainingGame : public GameWrapper {
-public:
-    void HookEvent(std::string, EventCallback) override {}
-    void UnhookEvent(std::string) override {}
-    void SetTimeout(TimeoutCallback, float) override {}
-    void RegisterDrawable(DrawableCallback) override {}
-    void UnregisterDrawables() override {}
-    bool IsInCustomTraining() override { return true; }
-    ServerWrapper GetCurrentGameState() override { return ServerWrapper(); }
-    CarWrapper GetLocalCar() override { return CarWrapper(); }
-    std::filesystem::path GetBakkesModPath() override { return {}; }
-
-protected:
-    void HookEventWithCallerPostRaw(std::string, CallerEventCallback) override {}
 };
 
 ShotStats PlayedShot() {
@@ -53,7 +37,7 @@ ShotStats PlayedShot() {
 
 void BM_RenderOverlayNineLines(benchmark::State& state) {
     Halvaren plugin;
-    plugin.game_wrapper = std::make_shared<TrainingGame>();
+    plugin.game_wrapper = std::make_shared<FakeGame>();  // in custom training
     plugin.plugin_enabled = true;
     plugin.window_open = true;
     plugin.show_consistency = true;

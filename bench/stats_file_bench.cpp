@@ -19,6 +19,7 @@
 #include "Halvaren.h"
 #include "persistence/FileAccess.h"
 #include "persistence/StatsText.h"
+#include "tests/support/RecordingConsole.h"
 
 namespace fs = std::filesystem;
 
@@ -26,20 +27,6 @@ namespace {
 
 constexpr int kPacks = 200;
 constexpr int kShotsPerPack = 50;
-
-class DiscardingConsole : public CVarManagerWrapper {
-public:
-    void log(std::string) override {}
-    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
-                             bool) override {
-        return CVarWrapper();
-    }
-    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return true;
-    }
-    void executeCommand(std::string, bool) override {}
-};
 
 // Bests as a player leaves them: counts up to a run of 10, boost amounts of a few hundred.
 LifetimeStore PlayedStore() {
@@ -77,7 +64,7 @@ struct BenchFolder {
 
 std::unique_ptr<Halvaren> PluginWithStore(const fs::path& stats_file) {
     auto plugin = std::make_unique<Halvaren>();
-    plugin->cvar_manager = std::make_shared<DiscardingConsole>();
+    plugin->cvar_manager = std::make_shared<SilentConsole>();
     plugin->stats_file = stats_file;
     plugin->stats_file_path = stats_file.string();
     plugin->lifetime_store = PlayedStore();

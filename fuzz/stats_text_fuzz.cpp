@@ -12,26 +12,12 @@
 #include "Halvaren.h"
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
+#include "tests/support/RecordingConsole.h"
 
 // This program has no plugin module around the reader; it is the module-level console handle.
 std::shared_ptr<CVarManagerWrapper> global_cvar_manager;
 
 namespace {
-
-// Takes the legacy lines, so that the reader's logging path runs too.
-class SilentConsole : public CVarManagerWrapper {
-public:
-    void log(std::string) override {}
-    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
-                             bool) override {
-        return CVarWrapper();
-    }
-    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return true;
-    }
-    void executeCommand(std::string, bool) override {}
-};
 
 void Require(bool condition) {
     if (!condition) std::abort();
@@ -40,6 +26,7 @@ void Require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // Takes the legacy lines, so that the reader's logging path runs too.
     if (!global_cvar_manager) global_cvar_manager = std::make_shared<SilentConsole>();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     LifetimeStore store;

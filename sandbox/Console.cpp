@@ -45,7 +45,8 @@ void Console::Log(const std::string& text) {
 }
 
 ConsoleVariable& Console::Register(const std::string& name, const std::string& default_value,
-                                   bool save_to_cfg) {
+                                   bool save_to_cfg, const std::string& description) {
+    if (!description.empty()) descriptions_[name] = description;
     auto found = variables_.find(name);
     if (found != variables_.end()) return *found->second;
     auto kept = kept_values_.find(name);
@@ -60,13 +61,32 @@ ConsoleVariable* Console::FindVariable(const std::string& name) {
     return found == variables_.end() ? nullptr : found->second.get();
 }
 
-void Console::AddCommand(const std::string& name, NotifierCallback callback) {
+void Console::AddCommand(const std::string& name, NotifierCallback callback,
+                         const std::string& description) {
     commands_[name] = std::move(callback);
+    if (!description.empty()) descriptions_[name] = description;
 }
 
 const NotifierCallback* Console::FindCommand(const std::string& name) const {
     auto found = commands_.find(name);
     return found == commands_.end() ? nullptr : &found->second;
+}
+
+std::vector<ConsoleEntry> Console::Variables() const {
+    std::vector<ConsoleEntry> entries;
+    for (const auto& [name, variable] : variables_) entries.push_back({name, DescriptionOf(name)});
+    return entries;
+}
+
+std::vector<ConsoleEntry> Console::Commands() const {
+    std::vector<ConsoleEntry> entries;
+    for (const auto& [name, command] : commands_) entries.push_back({name, DescriptionOf(name)});
+    return entries;
+}
+
+std::string Console::DescriptionOf(const std::string& name) const {
+    auto found = descriptions_.find(name);
+    return found == descriptions_.end() ? std::string() : found->second;
 }
 
 void Console::KeepValues(std::map<std::string, std::string> values) {

@@ -38,6 +38,12 @@ private:
     std::vector<CVarChangedCallback> callbacks_;
 };
 
+// A registered variable or command as help lists it.
+struct ConsoleEntry {
+    std::string name;
+    std::string description;  // as the plugin gave it at registration
+};
+
 class Console {
 public:
     explicit Console(LineSink out) : out_(std::move(out)) {}
@@ -47,12 +53,16 @@ public:
     // A new variable starts at the value kept from the configuration, else at its default; a
     // variable registered again is the same variable with its value.
     ConsoleVariable& Register(const std::string& name, const std::string& default_value,
-                              bool save_to_cfg);
+                              bool save_to_cfg, const std::string& description = {});
     ConsoleVariable* FindVariable(const std::string& name);  // null when not registered
 
     // The latest registration of a name is the one that runs.
-    void AddCommand(const std::string& name, NotifierCallback callback);
+    void AddCommand(const std::string& name, NotifierCallback callback,
+                    const std::string& description = {});
     const NotifierCallback* FindCommand(const std::string& name) const;  // null when none
+
+    std::vector<ConsoleEntry> Variables() const;  // by name
+    std::vector<ConsoleEntry> Commands() const;   // by name; none after ClearCallbacks
 
     // Values read from the configuration file, for variables not registered yet.
     void KeepValues(std::map<std::string, std::string> values);
@@ -63,10 +73,13 @@ public:
     void ClearCallbacks();  // drops every plugin callable: change callbacks and commands
 
 private:
+    std::string DescriptionOf(const std::string& name) const;
+
     LineSink out_;
     std::map<std::string, std::unique_ptr<ConsoleVariable>> variables_;
     std::map<std::string, std::string> kept_values_;
     std::map<std::string, NotifierCallback> commands_;
+    std::map<std::string, std::string> descriptions_;  // of variables and commands, by name
 };
 
 }  // namespace sandbox

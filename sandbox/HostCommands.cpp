@@ -24,6 +24,19 @@ bool RunPluginManagement(Host& host, const Words& words, bool from_plugin, std::
     return words[1] == "load" ? host.LoadPlugin(error) : host.UnloadPlugin(error);
 }
 
+// Like the host's console, shot_reset takes no arguments and ignores any given.
+bool RunShotReset(Host& host, const Words&, bool, std::string&) {
+    ResetShot(host);
+    return true;
+}
+
+constexpr BuiltinCommand kBuiltinCommands[] = {
+    {"plugin", "load|unload NAME", RunPluginManagement,
+     "unload the plugin as the game does when it closes, or load it again"},
+    {"shot_reset", "", RunShotReset,
+     "the host's shot reset: in custom training the game restarts the shot"},
+};
+
 // NAME prints the variable; NAME VALUE sets it.
 bool RunVariable(Host& host, ConsoleVariable& variable, const Words& words, std::string& error) {
     if (words.size() > 2) {
@@ -41,11 +54,8 @@ bool RunVariable(Host& host, ConsoleVariable& variable, const Words& words, std:
 
 bool RunConsoleCommand(Host& host, const Words& words, bool from_plugin, std::string& error) {
     const std::string& name = words.front();
-    if (name == "plugin") return RunPluginManagement(host, words, from_plugin, error);
-    if (name == "shot_reset") {
-        ResetShot(host);
-        return true;
-    }
+    for (const BuiltinCommand& builtin : kBuiltinCommands)
+        if (name == builtin.name) return builtin.run(host, words, from_plugin, error);
     if (const NotifierCallback* command = host.console().FindCommand(name)) {
         NotifierCallback run = *command;  // the command may register itself again
         run(words);
@@ -55,6 +65,10 @@ bool RunConsoleCommand(Host& host, const Words& words, bool from_plugin, std::st
         return RunVariable(host, *variable, words, error);
     error = "unknown command: " + name;
     return false;
+}
+
+std::span<const BuiltinCommand> BuiltinCommands() {
+    return kBuiltinCommands;
 }
 
 void ResetShot(Host& host) {

@@ -1,11 +1,15 @@
 #include "sandbox/InteractivePrompt.h"
 
-#include <algorithm>
-#include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "sandbox/ScriptCommands.h"
+#include "sandbox/CommandCatalog.h"
+#include "sandbox/Host.h"
+#include "sandbox/LineReader.h"
 #include "sandbox/ScriptRunner.h"
 #include "sandbox/ScriptWords.h"
 
@@ -13,43 +17,75 @@ namespace sandbox {
 
 namespace {
 
-void PrintHelp(std::ostream& out) {
-    out << "The host console:\n"
-        << "  NAME                        print a console variable\n"
-        << "  NAME VALUE                  set a console variable (its callbacks run)\n"
-        << "  COMMAND [ARGS...]           run a command a plugin registered: toggle_halvaren\n"
-        << "  shot_reset                  reset the shot (in custom training)\n"
-        << "  plugin unload|load NAME     unload the plugin, or load it again\n"
-        << "The game:\n";
-    for (auto table : {GameCommands(), ViewCommands()})
-        for (const ScriptCommand& command : table) {
-            std::string usage = std::string(command.name) + " " + command.arguments;
-            usage.resize(std::max<size_t>(usage.size() + 1, 28), ' ');
-            out << "  " << usage << command.summary << '\n';
-        }
-    out << "help prints this; quit (or the end of input) leaves.\n";
+enum class PromptAction { kHelp, kQuit };
+
+struct PromptCommand {
+    const char* name;
+    PromptAction action;
+    const char* summary;
+};
+
+constexpr PromptCommand kPromptCommands[] = {
+    {"help", PromptAction::kHelp, "list every command with what it does"},
+    {"quit", PromptAction::kQuit, "unload the plugin and leave (so does Ctrl-D)"},
+    {"exit", PromptAction::kQuit, "the same as quit"},
+};
+
+constexpr const char* kPrompt = "halvaren> ";
+
+Catalog PromptCatalog(Host& host) {
+    Catalog catalog = HostCatalog(host);
+    CatalogSection own{"This prompt:", {}};
+    for (const PromptCommand& command : kPromptCommands)
+        own.entries.push_back({command.name, "", command.summary});
+    catalog.push_back(std::move(own));
+    return catalog;
+}
+
+// The prompt's own command a line names; null for a line the host runs.
+const PromptCommand* FindPromptCommand(const std::string& line) {
+    std::string error;
+    std::optional<Words> words = SplitScriptWords(line, error);
+    if (!words || words->size() != 1) return nullptr;
+    for (const PromptCommand& command : kPromptCommands)
+        if (words->front() == command.name) return &command;
+    return nullptr;
+}
+
+std::vector<std::string> CompleteOnHost(Host& host, std::string_view line_before,
+                                        std::string_view partial) {
+    std::string error;
+    std::optional<Words> before = SplitScriptWords(line_before, error);
+    if (!before) return {};  // inside an open quote
+    return Completions(PromptCatalog(host), host.plugin_name(), *before, partial);
 }
 
 }  // namespace
 
-void RunInteractivePrompt(ScriptRunner& runner, std::istream& in, std::ostream& out) {
-    out << "Halvaren sandbox. Type help for the commands, quit to leave.\n";
+std::filesystem::path PromptHistoryFile(const std::filesystem::path& home) {
+    return home / "sandbox_history";
+}
+
+void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, std::ostream& out) {
+    out << "Halvaren sandbox, home " << host.home().string() << "\n"
+        << "Type help for the commands, TAB to complete a name, quit to leave.\n";
+    std::unique_ptr<LineReader> reader =
+        OpenLineReader(in, out, PromptHistoryFile(host.home()),
+                       [&host](std::string_view line_before, std::string_view partial) {
+                           return CompleteOnHost(host, line_before, partial);
+                       });
     std::string line;
-    while (true) {
-        out << "> " << std::flush;
-        if (!std::getline(in, line)) break;
-        std::string error;
-        auto words = SplitScriptWords(line, error);
-        if (words && words->size() == 1 && (words->front() == "quit" || words->front() == "exit"))
-            break;
-        if (words && words->size() == 1 && words->front() == "help") {
-            runner.SkipLine();
-            PrintHelp(out);
+    while (reader->ReadLine(kPrompt, line)) {
+        const PromptCommand* own = FindPromptCommand(line);
+        if (own == nullptr) {
+            runner.RunLine(line);
             continue;
         }
-        runner.RunLine(line);
+        runner.SkipLine();
+        if (own->action == PromptAction::kQuit) return;
+        PrintCatalog(PromptCatalog(host), out);
     }
-    out << '\n';
+    out << '\n';  // the end of input left the cursor after the prompt
 }
 
 }  // namespace sandbox

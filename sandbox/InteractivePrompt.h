@@ -1,12 +1,18 @@
 #pragma once
-// The sandbox on a terminal: a prompt that reads one line at a time until "quit" or the end of
-// input, with "help" listing the commands.
+// The sandbox on a terminal: a prompt that runs one line at a time, as a script would, until
+// "quit" or the end of input. "help" lists every command; TAB completes command and variable
+// names; the history is kept in the home folder.
+#include <filesystem>
 #include <iosfwd>
 
 namespace sandbox {
 
+class Host;
 class ScriptRunner;
 
-void RunInteractivePrompt(ScriptRunner& runner, std::istream& in, std::ostream& out);
+void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, std::ostream& out);
+
+// Where the prompt keeps its history: a file in the home folder.
+std::filesystem::path PromptHistoryFile(const std::filesystem::path& home);
 
 }  // namespace sandbox

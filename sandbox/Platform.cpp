@@ -4,7 +4,6 @@
 #include <system_error>
 
 #if defined(_WIN32)
-#include <io.h>
 #include <windows.h>
 #else
 #include <unistd.h>
@@ -38,7 +37,9 @@ std::filesystem::path ExecutableFolder() {
 }
 
 bool StandardInputIsTerminal() {
-    return _isatty(_fileno(stdin)) != 0;
+    // Not _isatty: it is true for every character device, NUL included. Only a console has a mode.
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
 }
 
 #else

@@ -9,10 +9,11 @@ void PluginConsole::log(std::string text) {
 }
 
 // Bounds and the search flag mean nothing to the sandbox's console.
-CVarWrapper PluginConsole::registerCvar(std::string name, std::string default_value, std::string,
-                                        bool, bool, float, bool, float, bool save_to_cfg) {
+CVarWrapper PluginConsole::registerCvar(std::string name, std::string default_value,
+                                        std::string description, bool, bool, float, bool, float,
+                                        bool save_to_cfg) {
     if (!host_) return CVarWrapper();
-    return CVarWrapper(&host_->console().Register(name, default_value, save_to_cfg));
+    return CVarWrapper(&host_->console().Register(name, default_value, save_to_cfg, description));
 }
 
 CVarWrapper PluginConsole::getCvar(std::string name) {
@@ -20,10 +21,10 @@ CVarWrapper PluginConsole::getCvar(std::string name) {
     return CVarWrapper(host_->console().FindVariable(name));
 }
 
-bool PluginConsole::registerNotifier(std::string name, NotifierCallback callback, std::string,
-                                     unsigned char) {
+bool PluginConsole::registerNotifier(std::string name, NotifierCallback callback,
+                                     std::string description, unsigned char) {
     if (!host_ || name.empty()) return false;
-    host_->console().AddCommand(name, std::move(callback));
+    host_->console().AddCommand(name, std::move(callback), description);
     return true;
 }
 

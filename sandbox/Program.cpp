@@ -50,11 +50,11 @@ std::filesystem::path PluginPath(const CommandLine& line) {
     return ExecutableFolder() / ModuleFileName("Halvaren");
 }
 
-void RunSession(Session session, ScriptRunner& runner, std::istream& script, std::istream& in,
-                std::ostream& out) {
+void RunSession(Session session, Host& host, ScriptRunner& runner, std::istream& script,
+                std::istream& in, std::ostream& out) {
     switch (session) {
         case Session::kPrompt:
-            RunInteractivePrompt(runner, in, out);
+            RunInteractivePrompt(host, runner, in, out);
             break;
         case Session::kStandardInput:
             runner.RunAll(in);
@@ -120,7 +120,7 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
             status = kCannotStart;
         } else {
             ScriptRunner runner(host, out, err, line->echo || session == Session::kDemo);
-            RunSession(session, runner, script, in, out);
+            RunSession(session, host, runner, script, in, out);
             if (runner.refused() > 0) status = kRefused;
             if (!host.ShutDown(error)) {
                 err << "error at the end of input: " << error << '\n';

@@ -4,6 +4,7 @@
 #
 #   scripts/build-windows.sh          build into build-win/
 #   scripts/build-windows.sh test     build, then run the whole test suite under Wine
+#   scripts/build-windows.sh demo     build, then play the sandbox's demo session under Wine
 #   scripts/build-windows.sh setup    install the Debian packages and fetch Dear ImGui's sources
 #
 # HALVAREN_WIN_BUILD_DIR names another build folder. Nothing outside it is written but the
@@ -127,5 +128,6 @@ case "${1:-build}" in
   setup) setup ;;
   build) setup; wine_env; build ;;
   test) setup; wine_env; build; ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" ;;
-  *) sed -n '3,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  demo) setup; wine_env; build >/dev/null; wine "$build_dir/halvaren-sandbox.exe" --echo </dev/null ;;
+  *) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

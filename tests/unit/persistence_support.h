@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the stats-file suites: a console that records its lines, the process locale set for
-// one test, and stores built by hand.
+// Shared by the stats-file suites: the module-level console recording for one test, the process
+// locale set for one test, and stores built by hand.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -8,27 +8,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "Halvaren.h"
-#include "sdk/CVarManagerWrapper.h"
-
-class RecordingConsole : public CVarManagerWrapper {
-public:
-    void log(std::string text) override { lines.push_back(std::move(text)); }
-    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
-                             bool) override {
-        return CVarWrapper();
-    }
-    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return true;
-    }
-    void executeCommand(std::string, bool) override {}
-
-    std::vector<std::string> lines;
-};
+#include "tests/support/RecordingConsole.h"
 
 // global_cvar_manager pointed at a recording console for one test, then emptied again.
 class ScopedGlobalConsole {

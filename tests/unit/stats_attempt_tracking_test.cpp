@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PluginHarness.h"
+#include "tests/unit/stats_harness_fixture.h"
 #include "tests/unit/stats_log_lines.h"
 
 namespace {
@@ -21,7 +21,7 @@ const std::string k24Ticks = "6.666665";
 const std::string k60Ticks = "16.666664";
 const std::string kNone = "0.000000";
 
-class AttemptTracking : public testing::Test {
+class AttemptTracking : public HarnessTest {
 protected:
     // Enabled, in training with a pack of five shots at shot `round`; the set-up's lines are
     // dropped.
@@ -30,13 +30,7 @@ protected:
                        "\nsim_training PackA 5 " + round);
         harness.TakeLogs();
     }
-    std::vector<std::string> Play(const std::string& script) {
-        harness.RunAll(script);
-        return harness.TakeLogs();
-    }
-    ShotStats& Shot(int index) { return harness.plugin().session_table.at(index); }
-
-    PluginHarness harness;
+    ShotStats& Shot(int index) { return plugin().session_table.at(index); }
 };
 
 TEST_F(AttemptTracking, WholeRunToCompletionThenANewRun) {

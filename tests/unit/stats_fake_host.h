@@ -5,23 +5,17 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "Halvaren.h"
+#include "tests/support/FakeGame.h"
+#include "tests/support/RecordingConsole.h"
 
 namespace stats_fake {
 
-class Game : public GameWrapper, public GameObjectBackend {
+class Game : public FakeGame, public GameObjectBackend {
 public:
-    void HookEvent(std::string, EventCallback) override {}
-    void UnhookEvent(std::string) override {}
-    void SetTimeout(TimeoutCallback, float) override {}
-    void RegisterDrawable(DrawableCallback) override {}
-    void UnregisterDrawables() override {}
-    bool IsInCustomTraining() override { return in_training; }
     ServerWrapper GetCurrentGameState() override { return ServerWrapper(has_state ? self() : 0); }
     CarWrapper GetLocalCar() override { return CarWrapper(has_car ? self() : 0); }
-    std::filesystem::path GetBakkesModPath() override { return {}; }
 
     int GetRoundNum() override { return round; }
     int GetTotalRounds() override { return shots; }
@@ -35,7 +29,6 @@ public:
         return input;
     }
 
-    bool in_training = true;
     bool has_state = true;
     bool has_car = true;
     bool holding_boost = true;
@@ -43,29 +36,10 @@ public:
     int shots = 50;
     int round = 49;  // the last shot: the deepest look-up
 
-protected:
-    void HookEventWithCallerPostRaw(std::string, CallerEventCallback) override {}
-
 private:
     std::uintptr_t self() {
         return reinterpret_cast<std::uintptr_t>(static_cast<GameObjectBackend*>(this));
     }
-};
-
-class Console : public CVarManagerWrapper {
-public:
-    void log(std::string text) override { lines.push_back(std::move(text)); }
-    CVarWrapper registerCvar(std::string, std::string, std::string, bool, bool, float, bool, float,
-                             bool) override {
-        return CVarWrapper();
-    }
-    CVarWrapper getCvar(std::string) override { return CVarWrapper(); }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return false;
-    }
-    void executeCommand(std::string, bool) override {}
-
-    std::vector<std::string> lines;
 };
 
 // An enabled plugin on the fake host, not loaded: no hooks, no stats file.
@@ -75,7 +49,7 @@ struct Plugin {
         plugin.game_wrapper = game;
         plugin.plugin_enabled = true;
     }
-    std::shared_ptr<Console> console = std::make_shared<Console>();
+    std::shared_ptr<RecordingConsole> console = std::make_shared<RecordingConsole>();
     std::shared_ptr<Game> game = std::make_shared<Game>();
     Halvaren plugin;
 };

@@ -6,25 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/PluginHarness.h"
 #include "tests/unit/stats_fake_host.h"
+#include "tests/unit/stats_harness_fixture.h"
 #include "tests/unit/stats_log_lines.h"
 
 namespace {
 
 using namespace stats_lines;
 
-class PlaylistNavigation : public testing::Test {
-protected:
-    void SetUp() override { harness.TakeLogs(); }
-    std::vector<std::string> Play(const std::string& script) {
-        harness.RunAll(script);
-        return harness.TakeLogs();
-    }
-    Halvaren& plugin() { return harness.plugin(); }
-
-    PluginHarness harness;
-};
+class PlaylistNavigation : public HarnessTest {};
 
 TEST_F(PlaylistNavigation, WrapsPastBothEndsOfTheTenShotPack) {
     Play("hv_plugin_enabled 1\nsim_training PackA 10");

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "sandbox/Host.h"
-#include "tests/support/PluginHarness.h"
 #include "tests/unit/stats_fake_host.h"
+#include "tests/unit/stats_harness_fixture.h"
 #include "tests/unit/stats_log_lines.h"
 #include "tests/unit/stats_records.h"
 
@@ -45,17 +45,7 @@ ShotStats Cleared(ShotStats record) {
 
 const ShotStats kFreshCleared = Cleared(ShotStats());  // never played: least boost still FLT_MAX
 
-class SessionSetup : public testing::Test {
-protected:
-    void SetUp() override { harness.TakeLogs(); }
-    std::vector<std::string> Play(const std::string& script) {
-        harness.RunAll(script);
-        return harness.TakeLogs();
-    }
-    Halvaren& plugin() { return harness.plugin(); }
-
-    PluginHarness harness;
-};
+class SessionSetup : public HarnessTest {};
 
 TEST_F(SessionSetup, PackBAfterPackAStoresAAndBuildsBFromItsStoredShots) {
     plugin().lifetime_store["PackB"] = {{0, Stored(4, 5, 12.0f, 8.0f, 1.5f)},

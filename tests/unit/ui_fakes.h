@@ -1,6 +1,7 @@
 #pragma once
 // Small stand-ins for the host, for the overlay and settings page suites: a canvas that records
-// what is drawn, a game that counts the training-mode query, and a console that records writes.
+// what is drawn, a game that counts the training-mode query, and a console that records writes
+// as well as log lines.
 #include <map>
 #include <memory>
 #include <ostream>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "Halvaren.h"
+#include "tests/support/FakeGame.h"
+#include "tests/support/RecordingConsole.h"
 
 namespace ui_test {
 
@@ -41,36 +44,23 @@ private:
     Vector2 position_{-1, -1};
 };
 
-class FakeGame : public GameWrapper {
+// Counts the training-mode queries, the overlay's one question to the game each frame.
+class CountingGame : public FakeGame {
 public:
-    bool in_training = true;
     int training_queries = 0;
 
-    void HookEvent(std::string, EventCallback) override {}
-    void UnhookEvent(std::string) override {}
-    void SetTimeout(TimeoutCallback, float) override {}
-    void RegisterDrawable(DrawableCallback) override {}
-    void UnregisterDrawables() override {}
     bool IsInCustomTraining() override {
         ++training_queries;
-        return in_training;
+        return FakeGame::IsInCustomTraining();
     }
-    ServerWrapper GetCurrentGameState() override { return ServerWrapper(); }
-    CarWrapper GetLocalCar() override { return CarWrapper(); }
-    std::filesystem::path GetBakkesModPath() override { return {}; }
-
-protected:
-    void HookEventWithCallerPostRaw(std::string, CallerEventCallback) override {}
 };
 
 // Every variable exists; a write is recorded as "NAME=VALUE" with the form used ("int" or
 // "float") and does not run callbacks, so the cached setting shows only what the page wrote.
-class RecordingConsole : public CVarManagerWrapper {
+class WriteRecordingConsole : public RecordingConsole {
 public:
     std::vector<std::string> writes;
-    std::vector<std::string> logs;
 
-    void log(std::string text) override { logs.push_back(std::move(text)); }
     CVarWrapper registerCvar(std::string name, std::string, std::string, bool, bool, float, bool,
                              float, bool) override {
         return getCvar(std::move(name));
@@ -80,15 +70,11 @@ public:
         if (!cvar) cvar = std::make_unique<Variable>(*this, name);
         return CVarWrapper(cvar.get());
     }
-    bool registerNotifier(std::string, NotifierCallback, std::string, unsigned char) override {
-        return true;
-    }
-    void executeCommand(std::string, bool) override {}
 
 private:
     class Variable : public CVarBackend {
     public:
-        Variable(RecordingConsole& console, std::string name)
+        Variable(WriteRecordingConsole& console, std::string name)
             : console_(console), name_(std::move(name)) {}
         std::string GetName() override { return name_; }
         std::string GetStringValue() override { return {}; }
@@ -107,7 +93,7 @@ private:
         void AddOnValueChanged(CVarChangedCallback) override {}
 
     private:
-        RecordingConsole& console_;
+        WriteRecordingConsole& console_;
         std::string name_;
     };
     std::map<std::string, std::unique_ptr<Variable>> cvars_;
@@ -116,8 +102,8 @@ private:
 // A plugin object as the host leaves it after onLoad, without running onLoad: cached settings
 // at their initial values, both handles pointing at the fakes above.
 struct FakeHostedPlugin {
-    std::shared_ptr<RecordingConsole> console = std::make_shared<RecordingConsole>();
-    std::shared_ptr<FakeGame> game = std::make_shared<FakeGame>();
+    std::shared_ptr<WriteRecordingConsole> console = std::make_shared<WriteRecordingConsole>();
+    std::shared_ptr<CountingGame> game = std::make_shared<CountingGame>();
     Halvaren plugin;
 
     FakeHostedPlugin() {

@@ -144,20 +144,20 @@ TEST_F(PanelFixture, ButtonsActInTheFrameOfTheClick) {
     plugin.current_boost = 4.0f;
 
     ASSERT_TRUE(Click("Reset Current Session Stats"));
-    EXPECT_THAT(host.console->logs,
+    EXPECT_THAT(host.console->lines,
                 ElementsAre("Session stats reset by user action (values zeroed)."));
     EXPECT_EQ(plugin.current_boost, 0.0f);
     // The frame of the click already shows the cleared run.
     EXPECT_EQ(TableLines(window.LastShown()).at(2), "1 0/1 0/3 0.0%/33.3% 0.0 0.0/0.0 0.0/0.0");
 
-    host.console->logs.clear();
+    host.console->lines.clear();
     ASSERT_TRUE(Click("Manually Save Lifetime Stats"));
-    EXPECT_THAT(host.console->logs, ElementsAre("No data to save. Skipping file write."));
+    EXPECT_THAT(host.console->lines, ElementsAre("No data to save. Skipping file write."));
 
-    host.console->logs.clear();
+    host.console->lines.clear();
     plugin.active_pack.clear();
     ASSERT_TRUE(Click("Reset Lifetime Stats"));
-    EXPECT_THAT(host.console->logs,
+    EXPECT_THAT(host.console->lines,
                 ElementsAre("Cannot reset lifetime stats: No active training pack loaded."));
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
@@ -178,7 +178,7 @@ TEST_F(PanelFixture, ClickRefusesWhatIsNotAButtonOrCheckbox) {
         EXPECT_EQ(Show(), before) << label;
     }
     EXPECT_THAT(host.console->writes, IsEmpty());
-    EXPECT_THAT(host.console->logs, IsEmpty());
+    EXPECT_THAT(host.console->lines, IsEmpty());
 }
 
 struct SliderCase {

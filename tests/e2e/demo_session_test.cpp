@@ -1,0 +1,128 @@
+// The bundled demo session as a new user meets it: halvaren-sandbox with no script and no
+// terminal plays it in a fresh folder, and each feature shows up in the story's order.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tests/support/BuildPaths.h"
+#include "tests/unit/stats_log_lines.h"
+
+namespace {
+
+using namespace stats_lines;
+using ::testing::IsEmpty;
+
+// One line the story must show: the whole line, or its start when `prefix` is set.
+struct StoryLine {
+    std::string text;
+    bool prefix = false;
+};
+
+StoryLine Log(const std::string& text) {
+    return {"log " + text};
+}
+
+const std::vector<StoryLine> kStory = {
+    // a first start on an empty home
+    Log("Persistence file does not exist or could not be opened. Starting fresh."),
+    {"> sim_file"},
+    {"nofile"},
+    // the plugin enabled and the overlay shown by its command
+    {"> hv_plugin_enabled 1"},
+    {"> toggle_halvaren"},
+    {"cvar hv_window_open = 1"},
+    // a pack played through a full run of four attempts
+    Log(Initialized("Aerial Basics")),
+    Log(Success("1", "16.666664")),
+    Log(LeastBoost("1", "16.666664")),
+    Log(kSaved),
+    {"> sim_explode"},
+    Log(Failure("2", "8.333331")),
+    {"> sim_reset"},
+    Log(Failure("3", "0.000000")),
+    Log(Success("4", "6.666665")),
+    Log(LeastBoost("1", "6.666665")),  // the new lifetime best
+    Log(SuccessCount("1", "2/4")),
+    Log(Completed("1")),
+    // the overlay at the run's end, boost figures included
+    {"frame"},
+    {"draw 100 240 2 2 Attempts: 0/4 (Best: 4)"},
+    {"draw 100 320 2 2 Consistency: 0.0% (Best: 50.0%)"},
+    {"draw 100 480 2 2 Min (S): 0.0 / Best: 6.7"},
+    // past both ends of the playlist
+    Log(LoopedBackward("-1", "2")),
+    Log(LoopedForward("3")),
+    Log(IndexChanged("0")),
+    // a restart that brings the bests back, seen in the settings page's table
+    {"> plugin unload halvaren"},
+    {"> plugin load halvaren"},
+    Log("Loaded persistent stats for 1 packs from file."),
+    {"panel Active Pack: Aerial Basics"},
+    {"panel Shot # Success/Best Attempts/Best Consistency", true},
+    {"panel 1 0/2 0/4 0.0%/50.0% 0.0 0.0/11.7 0.0/6.7"},
+    {"panel 3 0/0 0/0", true},
+    // the stats file
+    {"file Aerial Basics|0|2|4|31.666660|23.333328|6.666665;Aerial Basics|1|", true},
+    // the end of input unloads the plugin, which saves
+    Log(kSaved),
+};
+
+bool Matches(const std::string& line, const StoryLine& wanted) {
+    return wanted.prefix ? line.starts_with(wanted.text) : line == wanted.text;
+}
+
+// The first story line not found in order after the one before it; empty when all are.
+std::string FirstMissing(const std::vector<std::string>& out) {
+    auto from = out.begin();
+    for (const StoryLine& wanted : kStory) {
+        from =
+            std::find_if(from, out.end(), [&](const auto& line) { return Matches(line, wanted); });
+        if (from == out.end()) return wanted.text;
+        ++from;
+    }
+    return {};
+}
+
+// The output with the temporary home folder's name blanked out.
+std::vector<std::string> WithoutHome(std::vector<std::string> out) {
+    for (std::string& line : out) {
+        std::size_t at = line.find("halvaren-demo-");
+        if (at != std::string::npos) line = line.substr(0, at) + "HOME";
+    }
+    return out;
+}
+
+TEST(DemoSession, ShowsEveryFeatureInTheStorysOrder) {
+    ProcessResult run = RunProgram(SandboxProgram(), {}, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.ErrorLines(), IsEmpty());
+    EXPECT_EQ(FirstMissing(run.out), "") << "missing or out of order";
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "frame"), 1);
+}
+
+TEST(DemoSession, ReadsAsTheScriptWithWhatEachLineDid) {
+    ProcessResult run = RunProgram(SandboxProgram(), {}, "");
+    ASSERT_EQ(run.status, 0) << run.err;
+    for (const std::string& line : run.out) {
+        bool tagged = false;
+        for (const char* tag :
+             {"> ", "log ", "cvar ", "frame", "color ", "draw ", "panel ", "file", "nofile"})
+            tagged = tagged || line.starts_with(tag);
+        EXPECT_TRUE(tagged) << line;
+    }
+    auto commented = std::find_if(run.out.begin(), run.out.end(),
+                                  [](const auto& line) { return line.starts_with("> # "); });
+    EXPECT_NE(commented, run.out.end()) << "the story's comments are echoed";
+}
+
+TEST(DemoSession, TellsTheSameStoryEveryRun) {
+    ProcessResult first = RunProgram(SandboxProgram(), {}, "");
+    ProcessResult second = RunProgram(SandboxProgram(), {}, "");
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_EQ(WithoutHome(first.out), WithoutHome(second.out));
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+// halvaren-sandbox on a terminal: the prompt driven through a pseudo-terminal as a person types
+// into it, for help, a command, TAB completion, history and quitting.
+#if !defined(_WIN32)
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <sstream>
+
+#include "sandbox/TemporaryFolder.h"
+#include "tests/support/BuildPaths.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr const char* kPrompt = "halvaren> ";
+constexpr auto kPatience = std::chrono::seconds(20);
+
+// The sandbox with no script on its own pseudo-terminal, in a home folder of the test's.
+class TerminalSession {
+public:
+    explicit TerminalSession(const std::filesystem::path& home) {
+        std::string program = SandboxProgram().string();
+        std::string home_text = home.string();
+        winsize size{40, 200, 0, 0};
+        child_ = forkpty(&terminal_, nullptr, nullptr, &size);
+        if (child_ == 0) {
+            setenv("TERM", "dumb", 1);
+            execl(program.c_str(), program.c_str(), "--home", home_text.c_str(),
+                  static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~TerminalSession() {
+        if (child_ > 0 && !exited_) {
+            kill(child_, SIGKILL);
+            waitpid(child_, nullptr, 0);
+        }
+        if (terminal_ >= 0) close(terminal_);
+    }
+
+    bool started() const { return child_ > 0; }
+
+    void Type(const std::string& keys) {
+        ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+    }
+
+    // What the terminal showed up to and including `marker`, line breaks as "\n"; everything
+    // shown so far, and a failure, when the marker does not come.
+    std::string ShownUntil(const std::string& marker) {
+        auto deadline = std::chrono::steady_clock::now() + kPatience;
+        std::size_t at;
+        while ((at = shown_.find(marker)) == std::string::npos) {
+            if (!ReadMore(deadline)) {
+                ADD_FAILURE() << "never shown: \"" << marker << "\"; shown:\n" << shown_;
+                return std::exchange(shown_, {});
+            }
+        }
+        std::string text = shown_.substr(0, at + marker.size());
+        shown_.erase(0, at + marker.size());
+        return text;
+    }
+
+    // The exit status once the program ends; -1 when it does not end in time.
+    int ExitStatus() {
+        auto deadline = std::chrono::steady_clock::now() + kPatience;
+        int status = 0;
+        while (waitpid(child_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) return -1;
+            ReadMore(deadline);  // keeps the terminal drained while the program finishes
+        }
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+private:
+    bool ReadMore(std::chrono::steady_clock::time_point deadline) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd fd{terminal_, POLLIN, 0};
+        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) return false;
+        char buffer[4096];
+        ssize_t n = read(terminal_, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        for (ssize_t i = 0; i < n; ++i)
+            if (buffer[i] != '\r') shown_ += buffer[i];
+        return true;
+    }
+
+    int terminal_ = -1;
+    pid_t child_ = -1;
+    bool exited_ = false;
+    std::string shown_;
+};
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class InteractivePrompt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        home_ = sandbox::CreateTemporaryFolder("halvaren-e2e-prompt-", error);
+        ASSERT_FALSE(home_.empty()) << error;
+    }
+    void TearDown() override { std::filesystem::remove_all(home_); }
+
+    std::filesystem::path home_;
+};
+
+// Types `line` and Enter once the prompt is up, and gives back what the line showed up to the
+// next prompt. Keys typed before the prompt would meet the terminal in its plain mode.
+std::string Enter(TerminalSession& session, const std::string& line) {
+    session.Type(line + "\r");
+    return session.ShownUntil(kPrompt);
+}
+
+// Completion redraws the line, prompt included, so each completion is waited for by its result.
+TEST_F(InteractivePrompt, HelpACompletedCommandAndQuit) {
+    TerminalSession session(home_);
+    ASSERT_TRUE(session.started());
+    EXPECT_THAT(session.ShownUntil(kPrompt), HasSubstr("Type help for the commands"));
+
+    std::string help = Enter(session, "help");
+    EXPECT_THAT(help, HasSubstr("sim_training PACK SHOTS [ROUND]"));
+    EXPECT_THAT(help, HasSubstr("Toggle the Halvaren window"));
+    EXPECT_THAT(help, HasSubstr("Max attempts per shot for consistency tracking (now 10)"));
+    EXPECT_THAT(help, HasSubstr("\n  quit "));
+
+    session.Type("hv_max_att\t");  // completes the variable's name, and a space after it
+    session.ShownUntil("hv_max_attempts ");
+    Enter(session, "5");
+    session.Type("tog\t");  // completes the plugin's command, which shows the overlay
+    session.ShownUntil("toggle_halvaren ");
+    Enter(session, "");
+    EXPECT_THAT(Enter(session, "hv_window_open"), HasSubstr("\ncvar hv_window_open = 1\n"));
+    EXPECT_THAT(Enter(session, "hv_max_attempts"), HasSubstr("\ncvar hv_max_attempts = 5\n"));
+    EXPECT_THAT(Enter(session, "no_such_thing"),
+                HasSubstr("\nerror line 6: unknown command: no_such_thing\n"));
+
+    session.Type("quit\r");
+    EXPECT_EQ(session.ExitStatus(), 1);  // a line was refused
+    // The host shut down as at the end of input: it wrote the configuration.
+    EXPECT_THAT(ReadFile(home_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"5\""));
+}
+
+TEST_F(InteractivePrompt, EndOfInputLeavesAndTheHistoryComesBackNextTime) {
+    {
+        TerminalSession first(home_);
+        ASSERT_TRUE(first.started());
+        first.ShownUntil(kPrompt);
+        Enter(first, "hv_text_x 321");
+        first.Type("\x04");  // Ctrl-D on an empty line
+        EXPECT_EQ(first.ExitStatus(), 0);
+    }
+    TerminalSession second(home_);
+    ASSERT_TRUE(second.started());
+    second.ShownUntil(kPrompt);
+    Enter(second, "hv_text_x 7");
+    second.Type("\x10\x10");  // Ctrl-P twice: back to the first session's line
+    second.ShownUntil("hv_text_x 321");
+    Enter(second, "");
+    EXPECT_THAT(Enter(second, "hv_text_x"), HasSubstr("\ncvar hv_text_x = 321\n"));
+    second.Type("quit\r");
+    EXPECT_EQ(second.ExitStatus(), 0);
+}
+
+}  // namespace
+
+#endif  // !_WIN32

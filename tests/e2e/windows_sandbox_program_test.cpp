@@ -1,0 +1,73 @@
+// The sandbox program on Windows, where "no terminal" needs its own check: the C runtime calls
+// every character device a terminal, the NUL device included.
+#if defined(_WIN32)
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "sandbox/TemporaryFolder.h"
+#include "tests/support/BuildPaths.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Runs the sandbox with no arguments, standard input from NUL, both outputs into `folder`.
+DWORD RunWithInputFromNul(const std::filesystem::path& folder) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    const auto open = [&](const wchar_t* name, DWORD access, DWORD creation) {
+        return CreateFileW(name, access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, creation,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    };
+    HANDLE in = open(L"NUL", GENERIC_READ, OPEN_EXISTING);
+    HANDLE out = open((folder / "out.txt").c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    HANDLE err = open((folder / "err.txt").c_str(), GENERIC_WRITE, CREATE_ALWAYS);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    const std::filesystem::path program = std::filesystem::absolute(SandboxProgram());
+    std::wstring command_line = L"\"" + program.wstring() + L"\"";
+    PROCESS_INFORMATION child = {};
+    DWORD code = 255;
+    if (CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                       CREATE_NO_WINDOW, nullptr, nullptr, &startup, &child)) {
+        WaitForSingleObject(child.hProcess, 60 * 1000);
+        GetExitCodeProcess(child.hProcess, &code);
+        CloseHandle(child.hProcess);
+        CloseHandle(child.hThread);
+    }
+    for (HANDLE handle : {in, out, err}) CloseHandle(handle);
+    return code;
+}
+
+TEST(WindowsSandboxProgram, WithInputFromNulItPlaysTheDemoRatherThanPrompting) {
+    std::string error;
+    const std::filesystem::path folder = sandbox::CreateTemporaryFolder("halvaren-nul-", error);
+    ASSERT_FALSE(folder.empty()) << error;
+    EXPECT_EQ(RunWithInputFromNul(folder), 0u);
+    EXPECT_THAT(ReadFile(folder / "err.txt"), HasSubstr("(removed at exit)"));
+    const std::string out = ReadFile(folder / "out.txt");
+    EXPECT_THAT(out, HasSubstr("log Session stats initialized for pack: "));
+    EXPECT_THAT(out, Not(HasSubstr("Type help")));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+}  // namespace
+
+#endif  // _WIN32

@@ -11,8 +11,18 @@ class GameWrapper;
 
 // The host creates the plugin object through the module's getPlugin, fills both handles, then
 // calls onLoad; onUnload runs before the host drops the object.
-class HOSTSDK_CLASS BakkesModPlugin {
+class HOSTSDK_PLUGIN_BASE BakkesModPlugin {
 public:
+    // Defined in the plugin module and exported from it; they only create, share, move and
+    // release the two handles. The base has no virtual destructor: plugins are destroyed through
+    // their settings-window interface.
+    BakkesModPlugin();
+    BakkesModPlugin(const BakkesModPlugin& other);
+    BakkesModPlugin(BakkesModPlugin&& other) noexcept;
+    BakkesModPlugin& operator=(const BakkesModPlugin& other);
+    BakkesModPlugin& operator=(BakkesModPlugin&& other) noexcept;
+    ~BakkesModPlugin();
+
     virtual void onLoad() {}    // slot 0
     virtual void onUnload() {}  // slot 1
 

@@ -9,3 +9,10 @@
 #define HOSTSDK_CLASS __attribute__((visibility("default")))
 #define HALVAREN_EXPORT __attribute__((visibility("default")))
 #endif
+
+// A plugin module exports the special members of the plugin base class, as the host's plugins do.
+#if defined(_WIN32) && defined(HALVAREN_PLUGIN_MODULE)
+#define HOSTSDK_PLUGIN_BASE __declspec(dllexport)
+#else
+#define HOSTSDK_PLUGIN_BASE HOSTSDK_CLASS
+#endif

@@ -96,6 +96,19 @@ TEST_F(LoadedModule, DescriptorHoldsTheTablesValuesAtTheirOffsets) {
     EXPECT_EQ(At<void*>(56), reinterpret_cast<void*>(delete_me_));
 }
 
+// The host links against the plugin base's special members from the module itself.
+TEST_F(LoadedModule, ExportsThePluginBasesSpecialMembers) {
+    const char* const kMembers[] = {
+        "_ZN15BakkesModPluginC1Ev",     // default construction
+        "_ZN15BakkesModPluginC1ERKS_",  // copy construction
+        "_ZN15BakkesModPluginC1EOS_",   // move construction
+        "_ZN15BakkesModPluginaSERKS_",  // copy assignment
+        "_ZN15BakkesModPluginaSEOS_",   // move assignment
+        "_ZN15BakkesModPluginD1Ev",     // destruction
+    };
+    for (const char* member : kMembers) EXPECT_NE(library_->Symbol(member), nullptr) << member;
+}
+
 TEST_F(LoadedModule, GetPluginGivesTheSameAddressAndObjectEveryTime) {
     std::uintptr_t first = get_plugin_();
     BakkesModPlugin* object = reinterpret_cast<PluginHandle*>(first)->get();

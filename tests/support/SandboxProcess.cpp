@@ -11,19 +11,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <sstream>
 
 extern char** environ;
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 // The child's environment: ours, with `changes` applied.
 std::vector<std::string> ChildEnvironment(const std::map<std::string, std::string>& changes) {
@@ -73,13 +64,6 @@ void Exchange(int in_fd, int out_fd, int err_fd, std::string_view input, Process
 }
 
 }  // namespace
-
-std::vector<std::string> ProcessResult::ErrorLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& line : SplitLines(err))
-        if (line.rfind("error", 0) == 0) lines.push_back(line);
-    return lines;
-}
 
 ProcessResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments, std::string_view input,

@@ -15,6 +15,9 @@ struct ProcessResult {
     std::vector<std::string> ErrorLines() const;  // the lines of err that start with "error"
 };
 
+// Text split at line breaks, without them.
+std::vector<std::string> SplitLines(const std::string& text);
+
 // `environment` adds to (or, with an empty value, removes from) the test's own environment.
 // A program that runs longer than `timeout_seconds` is killed and reported with status -1.
 ProcessResult RunProgram(const std::filesystem::path& program,

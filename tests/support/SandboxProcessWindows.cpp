@@ -6,20 +6,11 @@
 
 #include <algorithm>
 #include <cwctype>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/SandboxProcess.h"
 
 namespace {
-
-std::vector<std::string> SplitLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
 
 std::wstring Wide(std::string_view text) {
     const int size = static_cast<int>(text.size());
@@ -99,13 +90,6 @@ void Drain(HANDLE pipe, std::string& text) {
 }
 
 }  // namespace
-
-std::vector<std::string> ProcessResult::ErrorLines() const {
-    std::vector<std::string> lines;
-    for (const std::string& line : SplitLines(err))
-        if (line.rfind("error", 0) == 0) lines.push_back(line);
-    return lines;
-}
 
 ProcessResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments, std::string_view input,

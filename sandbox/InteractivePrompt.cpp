@@ -62,15 +62,11 @@ std::vector<std::string> CompleteOnHost(Host& host, std::string_view line_before
 
 }  // namespace
 
-std::filesystem::path PromptHistoryFile(const std::filesystem::path& home) {
-    return home / "sandbox_history";
-}
-
 void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, std::ostream& out) {
     out << "Halvaren sandbox, home " << host.home().string() << "\n"
         << "Type help for the commands, TAB to complete a name, quit to leave.\n";
     std::unique_ptr<LineReader> reader =
-        OpenLineReader(in, out, PromptHistoryFile(host.home()),
+        OpenLineReader(in, out, host.home() / "sandbox_history",
                        [&host](std::string_view line_before, std::string_view partial) {
                            return CompleteOnHost(host, line_before, partial);
                        });

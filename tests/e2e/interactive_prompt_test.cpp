@@ -8,11 +8,13 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
@@ -49,7 +51,10 @@ public:
 
     bool started() const { return child_ > 0; }
 
+    // Waits for line editing to take the terminal first: between two lines the terminal is in its
+    // plain mode for a moment, even with the next prompt shown, and would take the keys itself.
     void Type(const std::string& keys) {
+        ASSERT_TRUE(LineEditingActive()) << "the prompt never read the terminal";
         ASSERT_EQ(write(terminal_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
     }
 
@@ -82,6 +87,16 @@ public:
     }
 
 private:
+    bool LineEditingActive() {
+        auto deadline = std::chrono::steady_clock::now() + kPatience;
+        termios mode{};
+        while (tcgetattr(terminal_, &mode) == 0 && (mode.c_lflag & ICANON) != 0) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return (mode.c_lflag & ICANON) == 0;
+    }
+
     bool ReadMore(std::chrono::steady_clock::time_point deadline) {
         auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
@@ -111,17 +126,21 @@ std::string ReadFile(const std::filesystem::path& file) {
 class InteractivePrompt : public ::testing::Test {
 protected:
     void SetUp() override {
+#if !defined(HALVAREN_LINE_EDITING)
+        GTEST_SKIP() << "built without libedit: the prompt reads plain lines";
+#endif
         std::string error;
         home_ = sandbox::CreateTemporaryFolder("halvaren-e2e-prompt-", error);
         ASSERT_FALSE(home_.empty()) << error;
     }
-    void TearDown() override { std::filesystem::remove_all(home_); }
+    void TearDown() override {
+        if (!home_.empty()) std::filesystem::remove_all(home_);
+    }
 
     std::filesystem::path home_;
 };
 
-// Types `line` and Enter once the prompt is up, and gives back what the line showed up to the
-// next prompt. Keys typed before the prompt would meet the terminal in its plain mode.
+// Types `line` and Enter, and gives back what the line showed up to the next prompt.
 std::string Enter(TerminalSession& session, const std::string& line) {
     session.Type(line + "\r");
     return session.ShownUntil(kPrompt);

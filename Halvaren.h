@@ -64,7 +64,8 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();
     void SavePersistentStats();
-    void SaveAfterLifetimeReset(const std::string& pack);  // even an empty store; keeps the old file
+    void SaveAfterLifetimeReset(
+        const std::string& pack);  // even an empty store; keeps the old file
 
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
@@ -100,7 +101,8 @@ public:
     std::filesystem::path stats_file;  // set by onLoad
 
 private:
-    // The reported playlist index, wrapped past either end of the pack (stats/PlaylistNavigation.cpp)
+    // The reported playlist index, wrapped past either end of the pack
+    // (stats/PlaylistNavigation.cpp)
     std::int32_t WrapPlaylistIndex(std::int32_t reported);
 };
 

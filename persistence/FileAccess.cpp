@@ -109,8 +109,8 @@ FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::str
     FileWriteResult result;
     std::FILE* file = CreateFirstFree(
         [&](int attempt) {
-            return WithSuffix(target, attempt == 0 ? suffix
-                                                   : suffix + "." + std::to_string(attempt + 1));
+            return WithSuffix(target,
+                              attempt == 0 ? suffix : suffix + "." + std::to_string(attempt + 1));
         },
         result);
     if (file == nullptr) return result;
@@ -122,7 +122,8 @@ FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::str
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& path) {
     const std::filesystem::path target = ResolveSymbolicLinks(path);
     using Name = std::filesystem::path::string_type;
-    const Name leftover = target.filename().native() + Name(kTemporarySuffix.begin(), kTemporarySuffix.end());
+    const Name leftover =
+        target.filename().native() + Name(kTemporarySuffix.begin(), kTemporarySuffix.end());
     const Name numbered = leftover + Name(1, '-');
     std::error_code error;
     std::filesystem::directory_iterator entries(

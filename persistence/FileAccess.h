@@ -22,8 +22,8 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path);
 struct FileWriteResult {
     enum class Failure { kNone, kCreate, kWrite, kFlush, kClose, kRename };
     Failure failure = Failure::kNone;
-    std::string message;          // the system's message for the failure
-    std::filesystem::path file;   // the file written: the temporary file or the kept copy
+    std::string message;         // the system's message for the failure
+    std::filesystem::path file;  // the file written: the temporary file or the kept copy
     bool ok() const { return failure == Failure::kNone; }
 };
 

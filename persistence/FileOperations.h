@@ -46,7 +46,8 @@ private:
 // The error of opening for reading something that is not a regular file.
 std::error_code NotARegularFile();
 
-// --- The platform's side, outside the seam (FileOperationsPosix.cpp, FileOperationsWindows.cpp) ---
+// --- The platform's side, outside the seam (FileOperationsPosix.cpp, FileOperationsWindows.cpp)
+// ---
 
 // Where `path` leads through its symbolic links, so that a save replaces the target and keeps
 // the link; `path` itself when it is no link. A link to a missing file gives that file's path.

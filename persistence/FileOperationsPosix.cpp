@@ -12,6 +12,12 @@
 
 namespace {
 
+// Sets the error of a failed open and gives its null stream.
+std::FILE* Failed(std::error_code& error, std::error_code reason) {
+    error = reason;
+    return nullptr;
+}
+
 std::error_code LastError() {
     return {errno, std::generic_category()};
 }
@@ -26,31 +32,43 @@ std::error_code KindError(mode_t mode) {
 // game; a regular file ignores it.
 std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error) {
     struct stat before {};
-    if (::stat(path.c_str(), &before) != 0) return error = LastError(), nullptr;
-    if (!S_ISREG(before.st_mode)) return error = KindError(before.st_mode), nullptr;
+    if (::stat(path.c_str(), &before) != 0) return Failed(error, LastError());
+    if (!S_ISREG(before.st_mode)) return Failed(error, KindError(before.st_mode));
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return error = LastError(), nullptr;
+    if (fd < 0) return Failed(error, LastError());
     struct stat after {};
-    if (::fstat(fd, &after) != 0) error = LastError();
-    else if (!S_ISREG(after.st_mode)) error = KindError(after.st_mode);
-    if (error) return ::close(fd), nullptr;
+    if (::fstat(fd, &after) != 0)
+        error = LastError();
+    else if (!S_ISREG(after.st_mode))
+        error = KindError(after.st_mode);
+    if (error) {
+        ::close(fd);
+        return nullptr;
+    }
     std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) error = LastError(), ::close(fd);
+    if (file == nullptr) {
+        error = LastError();
+        ::close(fd);
+    }
     return file;
 }
 
 std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return error = LastError(), nullptr;
+    if (fd < 0) return Failed(error, LastError());
     std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) error = LastError(), ::close(fd);
+    if (file == nullptr) {
+        error = LastError();
+        ::close(fd);
+    }
     return file;
 }
 
 // Best effort: the new file is in place already, and a file system that cannot flush a folder
 // (EINVAL) loses nothing that a failure message could save.
 void FlushFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);

@@ -18,6 +18,12 @@
 
 namespace {
 
+// Sets the error of a failed open and gives its null stream.
+std::FILE* Failed(std::error_code& error, std::error_code reason) {
+    error = reason;
+    return nullptr;
+}
+
 // The system's own text for a Win32 error (a sharing violation reads as such, where the C
 // runtime would only say "Permission denied").
 class WindowsErrorCategory : public std::error_category {
@@ -29,7 +35,8 @@ public:
             FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                 FORMAT_MESSAGE_IGNORE_INSERTS,
             nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
-        std::string message = size > 0 ? std::string(text, size) : "Windows error " + std::to_string(code);
+        std::string message =
+            size > 0 ? std::string(text, size) : "Windows error " + std::to_string(code);
         if (text != nullptr) LocalFree(text);
         while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                     message.back() == ' ' || message.back() == '.')) {
@@ -55,26 +62,32 @@ std::error_code LastCError() {
 // The handle as a C stream; closes the handle when that fails.
 std::FILE* AsStream(HANDLE handle, int flags, const char* mode, std::error_code& error) {
     const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
-    if (fd < 0) return error = LastCError(), CloseHandle(handle), nullptr;
+    if (fd < 0) {
+        CloseHandle(handle);
+        return Failed(error, LastCError());
+    }
     std::FILE* file = _fdopen(fd, mode);
-    if (file == nullptr) error = LastCError(), _close(fd);
+    if (file == nullptr) {
+        error = LastCError();
+        _close(fd);
+    }
     return file;
 }
 
 // Checked before opening (a folder) and after (a device or a pipe behind the name).
 std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return error = LastWindowsError(), nullptr;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed(error, LastWindowsError());
     if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        return error = std::make_error_code(std::errc::is_a_directory), nullptr;
+        return Failed(error, std::make_error_code(std::errc::is_a_directory));
     }
-    const HANDLE handle =
-        CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return error = LastWindowsError(), nullptr;
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(error, LastWindowsError());
     if (GetFileType(handle) != FILE_TYPE_DISK) {
         CloseHandle(handle);
-        return error = NotARegularFile(), nullptr;
+        return Failed(error, NotARegularFile());
     }
     return AsStream(handle, _O_RDONLY | _O_BINARY, "rb", error);
 }
@@ -82,7 +95,7 @@ std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& e
 std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error) {
     const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) return error = LastWindowsError(), nullptr;
+    if (handle == INVALID_HANDLE_VALUE) return Failed(error, LastWindowsError());
     return AsStream(handle, _O_WRONLY | _O_BINARY, "wb", error);
 }
 
@@ -134,9 +147,9 @@ std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path) {
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
         return path;
     }
-    const HANDLE handle = CreateFileW(path.c_str(), 0,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE) return path;
     std::wstring final_path(MAX_PATH, L'\0');
     DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),

@@ -44,8 +44,9 @@ void Log(Halvaren& plugin, const Lines& lines) {
 }
 
 void LogRefusedSave(Halvaren& plugin) {
-    plugin.cvar_manager->log("Stats file not saved: it could not be read, so it is left as it is: " +
-                             plugin.stats_file_path);
+    plugin.cvar_manager->log(
+        "Stats file not saved: it could not be read, so it is left as it is: " +
+        plugin.stats_file_path);
 }
 
 // A file that no longer converts may still hold bests worth recovering by hand; the next save
@@ -130,7 +131,10 @@ bool MayReplaceFile(Halvaren& plugin) {
     const FileReadResult read = ReadWholeFile(plugin.stats_file);
     if (read.outcome == FileReadResult::Outcome::kUnreadable) return false;
     state.unreadable = false;
-    if (read.outcome == FileReadResult::Outcome::kMissing) return true;
+    if (read.outcome == FileReadResult::Outcome::kMissing) {
+        state.reset_packs.clear();
+        return true;
+    }
     Lines lines = {"Persistence file successfully opened and read."};
     LifetimeStore loaded;
     LoadText(plugin, read.bytes, loaded, lines);
@@ -151,11 +155,10 @@ bool KeepSkippedSegments(Halvaren& plugin) {
         state.unreadable = true;
         return false;
     }
-    plugin.cvar_manager->log((TextBuilder() << "Stats file had "
-                                            << static_cast<std::int64_t>(state.skipped_segments)
-                                            << " unreadable segments; it is kept as: "
-                                            << LoggedName(plugin, kept.file))
-                                 .str());
+    plugin.cvar_manager->log(
+        (TextBuilder() << "Stats file had " << static_cast<std::int64_t>(state.skipped_segments)
+                       << " unreadable segments; it is kept as: " << LoggedName(plugin, kept.file))
+            .str());
     state.skipped_segments = 0;
     state.skipped_text = std::string();
     return true;

@@ -88,10 +88,10 @@ TEST_F(StatsFileTest, FileThatCannotBeReadIsNeverReplaced) {
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
             plugin_->LoadPersistentStats();
-            EXPECT_EQ(TakeLines(), (Lines{kNoFile, "Persistence file could not be read, so no "
-                                                   "save will replace it: " +
-                                                       Logged() + ". Error: " +
-                                                       SystemMessage(fault.error)}))
+            EXPECT_EQ(TakeLines(), (Lines{kNoFile,
+                                          "Persistence file could not be read, so no "
+                                          "save will replace it: " +
+                                              Logged() + ". Error: " + SystemMessage(fault.error)}))
                 << Describe(fault);
             EXPECT_TRUE(plugin_->lifetime_store.empty()) << Describe(fault);
 
@@ -225,7 +225,10 @@ TEST_F(StatsFileTest, SaveCreatesItsTemporaryFileUnderANameNoOneHas) {
 // until a later one keeps the copy.
 TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {
     const Fault faults[] = {
-        {"open wbx", EACCES}, {"write", ENOSPC}, {"flush", EIO}, {"close", EIO},
+        {"open wbx", EACCES},
+        {"write", ENOSPC},
+        {"flush", EIO},
+        {"close", EIO},
     };
     const std::string bad = "A|x|1|2|3|4|5";
     for (const Fault& fault : faults) {
@@ -265,18 +268,17 @@ TEST_F(StatsFileTest, FileWithSkippedSegmentsThatCannotBeKeptIsLeft) {
         ScopedFileOperations failing(FailingAt("open wbx", ENOSPC));
         plugin_->SavePersistentStats();
     }
-    EXPECT_EQ(TakeLines(),
-              (Lines{"Could not keep the stats file with unreadable segments as: " +
-                         Logged(".bad") + ". Error: " + SystemMessage(ENOSPC),
-                     Refused(Logged())}));
+    EXPECT_EQ(TakeLines(), (Lines{"Could not keep the stats file with unreadable segments as: " +
+                                      Logged(".bad") + ". Error: " + SystemMessage(ENOSPC),
+                                  Refused(Logged())}));
     EXPECT_EQ(FileBytes(stats_file_), one_a_line);
     EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
 
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{kOpened, "Loaded persistent stats for 0 packs from file.",
-                     "Stats file had 1 unreadable segments; it is kept as: " + Logged(".bad"),
-                     kSaved}));
+    EXPECT_EQ(
+        TakeLines(),
+        (Lines{kOpened, "Loaded persistent stats for 0 packs from file.",
+               "Stats file had 1 unreadable segments; it is kept as: " + Logged(".bad"), kSaved}));
     EXPECT_EQ(FileBytes(Beside(".bad")), one_a_line);
 }
 
@@ -286,7 +288,7 @@ TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptStillSaves) {
     FileOperations operations = FailingAt("rename", EACCES);
     int renames = 0;
     operations.rename = [&renames, system = SystemFileOperations().rename](const fs::path& from,
-                                                                         const fs::path& to) {
+                                                                           const fs::path& to) {
         if (renames++ == 0) return std::error_code(EACCES, std::generic_category());
         return system(from, to);
     };
@@ -294,10 +296,9 @@ TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptStillSaves) {
         ScopedFileOperations failing(operations);
         plugin_->SaveAfterLifetimeReset("Old");
     }
-    EXPECT_EQ(TakeLines(),
-              (Lines{"Could not keep the stats file before the lifetime reset as: " +
-                         Logged(".before-reset") + ". Error: " + SystemMessage(EACCES),
-                     kSaved}));
+    EXPECT_EQ(TakeLines(), (Lines{"Could not keep the stats file before the lifetime reset as: " +
+                                      Logged(".before-reset") + ". Error: " + SystemMessage(EACCES),
+                                  kSaved}));
     EXPECT_EQ(FileBytes(stats_file_), "");
     EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
 }

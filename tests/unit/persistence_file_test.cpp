@@ -58,16 +58,17 @@ TEST_F(StatsFileTest, FolderInPlaceOfTheFileIsNeverReplaced) {
     WriteBytes(stats_file_ / "inside", "x");
     plugin_->lifetime_store = SomeStore();
     plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kNoFile, "Persistence file could not be read, so no save will "
-                                           "replace it: " + Logged() + ". Error: " +
-                                               SystemMessage(EISDIR)}));
+    EXPECT_EQ(TakeLines(), (Lines{kNoFile,
+                                  "Persistence file could not be read, so no save will "
+                                  "replace it: " +
+                                      Logged() + ". Error: " + SystemMessage(EISDIR)}));
     EXPECT_TRUE(plugin_->lifetime_store.empty());
 
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              Lines{"Stats file not saved: it could not be read, so it is left as it is: " +
-                    Logged()});
+    EXPECT_EQ(
+        TakeLines(),
+        Lines{"Stats file not saved: it could not be read, so it is left as it is: " + Logged()});
     EXPECT_TRUE(fs::is_directory(stats_file_));
     EXPECT_EQ(FileBytes(stats_file_ / "inside"), "x");
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
@@ -117,9 +118,9 @@ TEST_F(StatsFileTest, SaveIntoAMissingFolderCannotCreateTheFile) {
     plugin_->stats_file_path = plugin_->stats_file.string();
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kCannotCreate, "Could not create temporary file: " +
-                                                     plugin_->stats_file_path +
-                                                     ".tmp-N. Error: " + SystemMessage(ENOENT)}));
+    EXPECT_EQ(TakeLines(),
+              (Lines{kCannotCreate, "Could not create temporary file: " + plugin_->stats_file_path +
+                                        ".tmp-N. Error: " + SystemMessage(ENOENT)}));
     EXPECT_FALSE(fs::exists(home_ / "missing"));
 }
 
@@ -132,10 +133,9 @@ TEST_F(StatsFileTest, LoadRemovesTemporaryFilesLeftByACrash) {
     }
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(LeftOnDisk(),
-              (std::vector<std::string>{"Halvaren.data", "Halvaren.data.tmp",
-                                        "Halvaren.data.tmp-123-4", "Halvaren.data.tmpx",
-                                        "Other.data.tmp-123-4"}));
+    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{
+                                "Halvaren.data", "Halvaren.data.tmp", "Halvaren.data.tmp-123-4",
+                                "Halvaren.data.tmpx", "Other.data.tmp-123-4"}));
     plugin_->LoadPersistentStats();
     EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.tmpx",
                                                       "Other.data.tmp-123-4"}));
@@ -182,8 +182,8 @@ TEST_F(StatsFileTest, SaveKeepsAsideAFileWhoseSegmentsWereSkipped) {
     EXPECT_EQ(FileBytes(Beside(".bad")), "an earlier copy");
     plugin_->SavePersistentStats();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
-    EXPECT_EQ(LeftOnDisk(),
-              (std::vector<std::string>{"Halvaren.data", "Halvaren.data.bad", "Halvaren.data.bad.2"}));
+    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.bad",
+                                                      "Halvaren.data.bad.2"}));
 }
 
 // A lifetime reset that empties the store must reach the file, or it comes back after a restart;
@@ -222,8 +222,7 @@ TEST_F(StatsFileTest, SaveReplacesWhatASymbolicLinkLeadsToAndKeepsTheLink) {
     fs::create_directories(home_ / "synced");
     const fs::path target = home_ / "synced" / "stats.txt";
     WriteBytes(target, "A|0|1|2|3|4|5");
-    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write |
-                                fs::perms::group_read);
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("../synced/stats.txt", stats_file_);
 
     plugin_->LoadPersistentStats();
@@ -237,12 +236,12 @@ TEST_F(StatsFileTest, SaveReplacesWhatASymbolicLinkLeadsToAndKeepsTheLink) {
     EXPECT_EQ(FileBytes(target), SerializePersistentStats(SomeStore()));
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_ / "synced"), fs::directory_iterator()),
-              1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_ / "synced"), fs::directory_iterator()), 1);
 
     plugin_->SaveAfterLifetimeReset("PackA");  // the copy goes beside the file it copies
-    EXPECT_EQ(TakeLines().front(), "Stats file before the lifetime reset kept as: " +
-                                       (home_ / "data" / "../synced/stats.txt.before-reset").string());
+    EXPECT_EQ(TakeLines().front(),
+              "Stats file before the lifetime reset kept as: " +
+                  (home_ / "data" / "../synced/stats.txt.before-reset").string());
 }
 
 TEST_F(StatsFileTest, SaveThroughALinkToAMissingFileCreatesIt) {

@@ -1,7 +1,8 @@
 #pragma once
 // Lifetime stores made from a seed, for the round-trip and cache properties: names of any bytes
-// (the separators and "%" often), shot indices over the whole signed range, floats of every magnitude and the
-// special values a store holds (the two sentinels, zeroes of both signs, subnormals).
+// (the separators and "%" often), shot indices over the whole signed range, floats of every
+// magnitude and the special values a store holds (the two sentinels, zeroes of both signs,
+// subnormals).
 #include <cfloat>
 #include <cstdint>
 #include <limits>

@@ -2,11 +2,11 @@
 // trip, each run under the "C" locale and under one with a decimal comma.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
 #include <cstring>
-#include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
@@ -249,8 +249,7 @@ TEST_P(StatsTextTest, EveryPackNameComesBackExactly) {
         store[c.name][0] = Bests(1, 2, 3.0f, 4.0f, 5.0f);
         store["b"][0] = Bests(6, 7, 8.0f, 9.0f, 10.0f);
         const std::string text = SerializePersistentStats(store);
-        const std::string expected =
-            c.name < "b" ? c.record + ";" + other : other + ";" + c.record;
+        const std::string expected = c.name < "b" ? c.record + ";" + other : other + ";" + c.record;
         EXPECT_EQ(text, expected) << c.name;
         std::size_t skipped = 99;
         const LifetimeStore read = DeserializePersistentStats(text, &skipped);

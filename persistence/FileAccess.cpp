@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
 
 namespace {
 

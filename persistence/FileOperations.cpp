@@ -1,7 +1,11 @@
 #include "persistence/FileOperations.h"
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <utility>
+
+#include "persistence/PlatformFiles.h"
 
 namespace {
 
@@ -11,11 +15,42 @@ public:
     std::string message(int) const override { return "Not a regular file"; }
 };
 
+std::error_code LastCError() {
+    return {errno, std::generic_category()};
+}
+
 }  // namespace
 
 std::error_code NotARegularFile() {
     static const FileKindCategory category;
     return {1, category};
+}
+
+FileOperations SystemFileOperations() {
+    FileOperations operations;
+    operations.open = [](const std::filesystem::path& path, const char* mode,
+                         std::error_code& error) -> std::FILE* {
+        error.clear();
+        if (std::strcmp(mode, "rb") == 0) return OpenRegularFile(path, error);
+        if (std::strcmp(mode, "wbx") == 0) return CreateNewFile(path, error);
+        error = std::make_error_code(std::errc::invalid_argument);
+        return nullptr;
+    };
+    operations.read = [](void* data, std::size_t size, std::FILE* file, std::error_code& error) {
+        const std::size_t got = std::fread(data, 1, size, file);
+        if (got < size && std::ferror(file)) error = LastCError();
+        return got;
+    };
+    operations.write = [](const void* data, std::size_t size, std::FILE* file) {
+        return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastCError();
+    };
+    operations.flush = FlushToDisk;
+    operations.close = [](std::FILE* file) {
+        return std::fclose(file) == 0 ? std::error_code() : LastCError();
+    };
+    operations.rename = ReplaceDurably;
+    operations.remove = RemoveFile;
+    return operations;
 }
 
 FileOperations& CurrentFileOperations() {

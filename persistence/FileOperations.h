@@ -1,8 +1,7 @@
 #pragma once
 // The file-system calls behind the stats file, replaceable so that tests can make any one of
 // them fail (a file that cannot be read, a full disk, a failing flush, a rename refused). Each
-// reports its failure as an error code; the system's forms are FileOperationsPosix.cpp and
-// FileOperationsWindows.cpp.
+// reports its failure as an error code; the system's forms build on PlatformFiles.h.
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -45,15 +44,3 @@ private:
 
 // The error of opening for reading something that is not a regular file.
 std::error_code NotARegularFile();
-
-// --- The platform's side, outside the seam (FileOperationsPosix.cpp, FileOperationsWindows.cpp)
-// ---
-
-// Where `path` leads through its symbolic links, so that a save replaces the target and keeps
-// the link; `path` itself when it is no link. A link to a missing file gives that file's path.
-std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path);
-
-// Gives `file` the permission bits of the file at `model`, when there is one (POSIX only).
-void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file);
-
-unsigned long CurrentProcessId();  // names temporary files that no other process uses

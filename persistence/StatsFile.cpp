@@ -8,7 +8,7 @@
 
 #include "Halvaren.h"
 #include "persistence/FileAccess.h"
-#include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "stats/LifetimeBest.h"
 #include "stats/NumberText.h"

@@ -10,7 +10,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -266,15 +265,27 @@ TEST_F(StatsFileSandbox, SaveThroughASymbolicLinkKeepsTheLink) {
     EXPECT_EQ(std::filesystem::status(link).permissions(), std::filesystem::perms(0640));
 }
 
-// A file every reader takes whole: records of seven fields, the last three numbers complete.
+// A file every reader takes whole: records of seven fields, the last three numbers complete
+// (six decimals, or "inf"), as only a finished save writes them.
+bool IsWholeRecord(const std::string& segment) {
+    std::vector<std::string> fields;
+    std::stringstream split(segment);
+    for (std::string field; std::getline(split, field, '|');) fields.push_back(field);
+    if (fields.size() != 7) return false;
+    for (std::size_t i = 1; i < 7; ++i) {
+        const std::string& f = fields[i];
+        if (f.empty() || f.find_first_not_of("-0123456789.inf") != std::string::npos) return false;
+        if (i >= 4 && f != "inf" && (f.size() < 8 || f[f.size() - 7] != '.')) return false;
+    }
+    return true;
+}
+
 bool ReadsWhole(const std::string& text) {
-    static const std::regex record(
-        R"([^;|]*\|-?[0-9]+\|-?[0-9]+\|-?[0-9]+(\|-?([0-9]+\.[0-9]{6}|inf)){3})");
     std::stringstream segments(text);
     std::string segment;
     int records = 0;
     while (std::getline(segments, segment, ';')) {
-        if (!std::regex_match(segment, record)) return false;
+        if (!IsWholeRecord(segment)) return false;
         ++records;
     }
     return records > 0;

@@ -12,7 +12,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -75,8 +74,12 @@ protected:
     Lines TakeLines() {
         auto& console = static_cast<RecordingConsole&>(*plugin_->cvar_manager);
         Lines lines = std::exchange(console.lines, {});
-        static const std::regex temporary_name(R"(\.tmp-[0-9]+-[0-9]+)");
-        for (auto& line : lines) line = std::regex_replace(line, temporary_name, ".tmp-N");
+        for (auto& line : lines) {
+            const std::size_t at = line.find(".tmp-");
+            if (at == std::string::npos) continue;
+            const std::size_t end = line.find_first_not_of("0123456789-", at + 5);
+            line.replace(at, (end == std::string::npos ? line.size() : end) - at, ".tmp-N");
+        }
         return lines;
     }
     // The names in the data folder, sorted.

@@ -1,5 +1,5 @@
 // The file-system calls on Windows: wide paths throughout, so that a folder the code page cannot
-// spell still opens. The POSIX form is FileOperationsPosix.cpp.
+// spell still opens. The POSIX form is PlatformFilesPosix.cpp.
 #if defined(_WIN32)
 
 #ifndef NOMINMAX
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
 
 namespace {
 
@@ -52,6 +53,9 @@ std::error_code LastWindowsError() {
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+        return std::make_error_code(std::errc::file_exists);  // a name to pass over
+    }
     return {static_cast<int>(code), category};
 }
 
@@ -73,6 +77,8 @@ std::FILE* AsStream(HANDLE handle, int flags, const char* mode, std::error_code&
     }
     return file;
 }
+
+}  // namespace
 
 // Checked before opening (a folder) and after (a device or a pipe behind the name).
 std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error) {
@@ -99,45 +105,24 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& err
     return AsStream(handle, _O_WRONLY | _O_BINARY, "wb", error);
 }
 
-}  // namespace
+std::error_code FlushToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0) return LastCError();
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    if (!FlushFileBuffers(handle)) return LastWindowsError();
+    return {};
+}
 
-FileOperations SystemFileOperations() {
-    FileOperations operations;
-    operations.open = [](const std::filesystem::path& path, const char* mode,
-                         std::error_code& error) -> std::FILE* {
-        error.clear();
-        if (std::strcmp(mode, "rb") == 0) return OpenRegularFile(path, error);
-        if (std::strcmp(mode, "wbx") == 0) return CreateNewFile(path, error);
-        error = std::make_error_code(std::errc::invalid_argument);
-        return nullptr;
-    };
-    operations.read = [](void* data, std::size_t size, std::FILE* file, std::error_code& error) {
-        const std::size_t got = std::fread(data, 1, size, file);
-        if (got < size && std::ferror(file)) error = LastCError();
-        return got;
-    };
-    operations.write = [](const void* data, std::size_t size, std::FILE* file) {
-        return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastCError();
-    };
-    operations.flush = [](std::FILE* file) {
-        if (std::fflush(file) != 0) return LastCError();
-        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
-        if (!FlushFileBuffers(handle)) return LastWindowsError();
-        return std::error_code();
-    };
-    operations.close = [](std::FILE* file) {
-        return std::fclose(file) == 0 ? std::error_code() : LastCError();
-    };
-    operations.rename = [](const std::filesystem::path& from, const std::filesystem::path& to) {
-        // Write-through: the call returns once the folder entry is on the disk.
-        if (!MoveFileExW(from.c_str(), to.c_str(),
-                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-            return LastWindowsError();
-        }
-        return std::error_code();
-    };
-    operations.remove = [](const std::filesystem::path& path) { DeleteFileW(path.c_str()); };
-    return operations;
+// Write-through: the call returns once the folder entry is on the disk.
+std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        return LastWindowsError();
+    }
+    return {};
+}
+
+void RemoveFile(const std::filesystem::path& path) {
+    DeleteFileW(path.c_str());
 }
 
 // Only a reparse point is followed: the final path of any other file is its own, and would only

@@ -1,4 +1,4 @@
-// The file-system calls on POSIX systems. The Windows form is FileOperationsWindows.cpp.
+// The file-system calls on POSIX systems. The Windows form is PlatformFilesWindows.cpp.
 #if !defined(_WIN32)
 
 #include <fcntl.h>
@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ std::error_code KindError(mode_t mode) {
     if (S_ISDIR(mode)) return std::make_error_code(std::errc::is_a_directory);
     return NotARegularFile();
 }
+
+}  // namespace
 
 // Checked before opening, so that nothing but a regular file is ever opened, and after, in case
 // the name was replaced in between. O_NONBLOCK keeps a FIFO that slipped in from hanging the
@@ -64,6 +67,8 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& err
     return file;
 }
 
+namespace {
+
 // Best effort: the new file is in place already, and a file system that cannot flush a folder
 // (EINVAL) loses nothing that a failure message could save.
 void FlushFolder(const std::filesystem::path& folder) {
@@ -76,38 +81,19 @@ void FlushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-FileOperations SystemFileOperations() {
-    FileOperations operations;
-    operations.open = [](const std::filesystem::path& path, const char* mode,
-                         std::error_code& error) -> std::FILE* {
-        error.clear();
-        if (std::strcmp(mode, "rb") == 0) return OpenRegularFile(path, error);
-        if (std::strcmp(mode, "wbx") == 0) return CreateNewFile(path, error);
-        error = std::make_error_code(std::errc::invalid_argument);
-        return nullptr;
-    };
-    operations.read = [](void* data, std::size_t size, std::FILE* file, std::error_code& error) {
-        const std::size_t got = std::fread(data, 1, size, file);
-        if (got < size && std::ferror(file)) error = LastError();
-        return got;
-    };
-    operations.write = [](const void* data, std::size_t size, std::FILE* file) {
-        return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastError();
-    };
-    operations.flush = [](std::FILE* file) {
-        if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) return LastError();
-        return std::error_code();
-    };
-    operations.close = [](std::FILE* file) {
-        return std::fclose(file) == 0 ? std::error_code() : LastError();
-    };
-    operations.rename = [](const std::filesystem::path& from, const std::filesystem::path& to) {
-        if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
-        FlushFolder(to.parent_path());
-        return std::error_code();
-    };
-    operations.remove = [](const std::filesystem::path& path) { ::unlink(path.c_str()); };
-    return operations;
+std::error_code FlushToDisk(std::FILE* file) {
+    if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) return LastError();
+    return {};
+}
+
+std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+    FlushFolder(to.parent_path());
+    return {};
+}
+
+void RemoveFile(const std::filesystem::path& path) {
+    ::unlink(path.c_str());
 }
 
 // As git's lockfile does, one link at a time, relative targets taken from the link's folder.

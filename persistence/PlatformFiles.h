@@ -1,0 +1,27 @@
+#pragma once
+// The calls that differ between POSIX systems (PlatformFilesPosix.cpp) and Windows
+// (PlatformFilesWindows.cpp). The first five are the system's side of the file-operations seam
+// (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+// An existing regular file for reading; null with `error` set otherwise. Never blocks.
+std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error);
+
+// A new file for writing, created exclusively; std::errc::file_exists when the name is taken.
+std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error);
+
+std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
+// Replaces `to` in one step, then flushes the folder entry.
+std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+void RemoveFile(const std::filesystem::path& path);  // best effort
+
+// Where `path` leads through its symbolic links, so that a save replaces the target and keeps
+// the link; `path` itself when it is no link. A link to a missing file gives that file's path.
+std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path);
+
+// Gives `file` the permission bits of the file at `model`, when there is one (POSIX only).
+void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file);
+
+unsigned long CurrentProcessId();  // names temporary files that no other process uses

@@ -96,8 +96,9 @@ public:
     std::filesystem::path stats_file;  // set by onLoad
 
 private:
-    // The reported playlist index, wrapped past either end of the pack (stats/PlaylistNavigation.cpp)
-    std::int32_t WrapPlaylistIndex(std::int32_t reported);
+    // The reported playlist index, wrapped past either end of the pack and the wrap logged
+    // (stats/PlaylistNavigation.cpp)
+    std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 };
 
 // The console, for code that has no plugin object; empty until the first onLoad.

@@ -59,10 +59,7 @@ void DrawShotTableRow(std::int32_t shot, const ShotStats& s) {
     ImGui::NextColumn();
     ImGui::Text("%.1f/%.1f", f.average_success_boost, f.best_average_boost);
     ImGui::NextColumn();
-    if (f.has_best_least_boost)
-        ImGui::Text("%.1f/%.1f", f.least_boost, f.best_least_boost);
-    else
-        ImGui::Text("%.1f/0.0", f.least_boost);
+    ImGui::Text("%.1f/%.1f", f.least_boost, f.best_least_boost);
     ImGui::NextColumn();
 }
 

@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "HalvarenVersion.h"
 #include "plugin/GameEvents.h"
 
 #if defined(_WIN32)
@@ -30,7 +31,7 @@ extern "C" HALVAREN_EXPORT void deleteMe() {
 }
 
 extern "C" HALVAREN_EXPORT const PluginDescriptor exports = {
-    kHostApiBuildVersion,       __FILE__,   "Halvaren", "Halvaren", "1.0.0",
+    kHostApiBuildVersion,       __FILE__,   "Halvaren", "Halvaren", HALVAREN_VERSION,
     PluginType::CustomTraining, &getPlugin, &deleteMe,
 };
 

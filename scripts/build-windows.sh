@@ -8,7 +8,8 @@
 #   scripts/build-windows.sh setup    install the Debian packages and fetch Dear ImGui's sources
 #
 # HALVAREN_WIN_BUILD_DIR names another build folder. Nothing outside it is written but the
-# Debian packages and, once, a deb-src entry for apt-get source.
+# Debian packages and, once, a deb-src entry for apt-get source. HALVAREN_WARNINGS_AS_ERRORS=ON
+# fails the build on a warning in our code.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -120,7 +121,8 @@ build() {
   cmake -S "$root" -B "$build_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
-    -DHALVAREN_BUILD_BENCH=OFF >/dev/null
+    -DHALVAREN_BUILD_BENCH=OFF \
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
   cmake --build "$build_dir" -j "$jobs"
 }
 
@@ -129,5 +131,5 @@ case "${1:-build}" in
   build) setup; wine_env; build ;;
   test) setup; wine_env; build; ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" ;;
   demo) setup; wine_env; build >/dev/null; wine "$build_dir/halvaren-sandbox.exe" --echo </dev/null ;;
-  *) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

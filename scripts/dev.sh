@@ -5,7 +5,10 @@
 #   scripts/dev.sh test        the whole test suite (plain build)
 #   scripts/dev.sh test-asan   the whole test suite under AddressSanitizer and UBSan
 #   scripts/dev.sh build       configure and build only (build/)
+#   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh setup       install the Debian packages the project needs
+#
+# HALVAREN_WARNINGS_AS_ERRORS=ON makes a warning in our code fail the build (CI sets it).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -18,7 +21,7 @@ packages=(
   libbenchmark-dev               # bench/
   libedit-dev                    # the sandbox's interactive prompt
   locales                        # tests that run under a decimal-comma locale
-  clang libclang-rt-14-dev       # the stats-file fuzzer
+  clang libclang-rt-dev          # the stats-file fuzzer
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -41,7 +44,8 @@ setup() {
 
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  cmake -S "$root" -B "$dir" -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
+    "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -49,12 +53,21 @@ run_tests() {  # run_tests DIR
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
+  local program
+  for program in "$1"/bench/*_bench; do
+    say "bench-smoke: ${program##*/}"
+    "$program" --benchmark_min_time=0.001 >/dev/null
+  done
+}
+
 case "${1:-}" in
   setup) setup ;;
   build) setup; build "$root/build" ;;
   demo) setup; build "$root/build" >/dev/null; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
   test) setup; build "$root/build"; run_tests "$root/build" ;;
+  bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_tests "$root/build-asan" ;;
-  *) sed -n '3,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '3,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -39,7 +39,7 @@ void DrawShotTableHeader() {
         "Min Boost (Curr/Best)",
     };
     for (const char* header : kHeaders) {
-        ImGui::Text(header);
+        ImGui::TextUnformatted(header);
         ImGui::NextColumn();
     }
     ImGui::Separator();

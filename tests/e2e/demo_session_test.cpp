@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
-#include "tests/unit/stats_log_lines.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 

@@ -5,6 +5,7 @@
 #   scripts/dev.sh test        the whole test suite (plain build)
 #   scripts/dev.sh test-asan   the whole test suite under AddressSanitizer and UBSan
 #   scripts/dev.sh build       configure and build only (build/)
+#   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh setup       install the Debian packages the project needs
 #
@@ -17,6 +18,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   cmake g++ make pkg-config      # the build
   libimgui-dev libstb-dev        # Dear ImGui, for the settings page
+  libsdl2-dev libsdl2-ttf-dev    # the sandbox's pictures: software renderer, TrueType text
+  fonts-dejavu-core dpkg-dev     # their font; apt-get source of Dear ImGui's SDL backend
   libgtest-dev libgmock-dev      # tests
   libbenchmark-dev               # bench/
   libedit-dev                    # the sandbox's interactive prompt
@@ -43,9 +46,10 @@ setup() {
 }
 
 build() {  # build DIR [cmake options...]
-  local dir=$1; shift
-  cmake -S "$root" -B "$dir" -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
-    "$@" >/dev/null
+  local dir=$1 imgui_dir; shift
+  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
+  cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -61,10 +65,22 @@ bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
   done
 }
 
+# The demo session with its one frame and its settings page also written as pictures.
+pictures() {
+  local home docs=$root/docs
+  home=$(mktemp -d)
+  trap 'rm -rf "$home"' EXIT
+  mkdir -p "$docs"
+  sed -e "s|^sim_frame\$|sim_frame \"$docs/overlay.png\"|" \
+      -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
+    "$root/build/halvaren-sandbox" --home "$home" - | grep '^image '
+}
+
 case "${1:-}" in
   setup) setup ;;
   build) setup; build "$root/build" ;;
   demo) setup; build "$root/build" >/dev/null; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
+  pictures) setup; build "$root/build" >/dev/null; pictures ;;
   test) setup; build "$root/build"; run_tests "$root/build" ;;
   bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "persistence/StatsFileState.h"
 #include "persistence/StatsTextCache.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
@@ -63,7 +64,8 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();
     void SavePersistentStats();
-    void SavePersistentStatsEvenIfEmpty();  // a lifetime reset's: an empty store empties the file
+    void SaveAfterLifetimeReset(
+        const std::string& pack);  // even an empty store; keeps the old file
 
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
@@ -90,6 +92,9 @@ public:
 
     // The encoded packs of the last save, so a save re-encodes only what changed.
     StatsTextCache stats_text_cache;
+
+    // Whether saves may replace the stats file, and what to keep aside first.
+    StatsFileState stats_file_state;
 
     // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
     // logged text: narrowed to the code page, it cannot name every folder.

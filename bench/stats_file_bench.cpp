@@ -1,11 +1,15 @@
 // The stats file with a lifetime store of 200 packs of 50 shots (10,000 records).
 //
-// Save: one save after an outcome (one pack's bests changed) against writing the same bytes to a
-// new file and renaming it over the old one, side by side. The save may take at most 3 times the
-// reference.
+// Save: one save after an outcome (one pack's bests changed) against the floor of any save that
+// survives a power cut: writing the same bytes to a new file, flushing it to the disk, renaming
+// it over the old one and flushing the folder, side by side. The save may take at most 1.5 times
+// that floor.
 // Load: reading and converting that file against a plain reader built from std::stoi / std::stod
 // on split strings. The load must be at least 3 times faster than the reference.
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -94,8 +98,9 @@ void BM_SaveAfterOutcome(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond);
 
-// The same bytes written to a new file and renamed over the old one, and nothing else.
-void BM_WriteAndRenameReference(benchmark::State& state) {
+// The same bytes written to a new file, flushed, renamed over the old one and the folder
+// flushed, and nothing else.
+void BM_WriteFlushRenameReference(benchmark::State& state) {
     BenchFolder folder;
     const std::string text = SerializePersistentStats(PlayedStore());
     const fs::path target = folder.path / "Halvaren.data";
@@ -103,12 +108,17 @@ void BM_WriteAndRenameReference(benchmark::State& state) {
     for (auto _ : state) {
         std::FILE* file = std::fopen(temporary.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), file);
+        std::fflush(file);
+        fsync(fileno(file));
         std::fclose(file);
         fs::rename(temporary, target);
+        const int directory = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
+        fsync(directory);
+        close(directory);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
-BENCHMARK(BM_WriteAndRenameReference)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WriteFlushRenameReference)->Unit(benchmark::kMicrosecond);
 
 // For comparison only: what every save would cost if it encoded the whole store again.
 void BM_SaveEncodingEverything(benchmark::State& state) {

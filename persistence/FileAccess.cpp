@@ -1,6 +1,5 @@
 #include "persistence/FileAccess.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <system_error>
 
@@ -8,52 +7,132 @@
 
 namespace {
 
-std::string LastSystemMessage() {
-    return std::generic_category().message(errno);
+using Failure = FileWriteResult::Failure;
+
+constexpr std::string_view kTemporarySuffix = ".tmp";
+constexpr int kNamesToTry = 1000;
+
+std::filesystem::path WithSuffix(std::filesystem::path path, const std::string& suffix) {
+    path += suffix;
+    return path;
 }
 
-// Reads to the end straight into the string, in growing chunks; false on a read error.
-bool ReadAll(std::FILE* file, std::string& bytes) {
+// Reads to the end straight into the string, in growing chunks.
+std::error_code ReadAll(std::FILE* file, std::string& bytes) {
+    FileOperations& files = CurrentFileOperations();
     std::size_t chunk = 64 * 1024;
     for (;;) {
         const std::size_t had = bytes.size();
         bytes.resize(had + chunk);
-        const std::size_t got = std::fread(bytes.data() + had, 1, chunk, file);
+        std::error_code error;
+        const std::size_t got = files.read(bytes.data() + had, chunk, file, error);
         bytes.resize(had + got);
-        if (got < chunk) return std::ferror(file) == 0;
+        if (error || got < chunk) return error;
         chunk *= 2;
     }
 }
 
-}  // namespace
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
+// Writes the bytes into `file`, just created, and closes it; `result` says what failed.
+FileWriteResult FillNewFile(std::FILE* file, std::string_view bytes, FileWriteResult result) {
     FileOperations& files = CurrentFileOperations();
-    std::FILE* file = files.open(path, "rb");
-    if (file == nullptr) return std::nullopt;
-    std::string bytes;
-    const bool read = ReadAll(file, bytes);
-    files.close(file);  // nothing was written, so a failing close loses nothing
-    if (!read) return std::nullopt;
-    return bytes;
+    if (std::error_code error = files.write(bytes.data(), bytes.size(), file)) {
+        files.close(file);
+        return {Failure::kWrite, error.message(), result.file};
+    }
+    if (std::error_code error = files.flush(file)) {
+        files.close(file);
+        return {Failure::kFlush, error.message(), result.file};
+    }
+    if (std::error_code error = files.close(file)) {
+        return {Failure::kClose, error.message(), result.file};
+    }
+    return result;
 }
 
-FileReplaceResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
-    using Failure = FileReplaceResult::Failure;
+// Creates the first free name of `names(0)`, `names(1)`... exclusively.
+template <typename Names>
+std::FILE* CreateFirstFree(Names names, FileWriteResult& result) {
     FileOperations& files = CurrentFileOperations();
-    std::filesystem::path temporary = path;
-    temporary += ".tmp";
-    std::FILE* file = files.open(temporary, "wb");
-    if (file == nullptr) return {Failure::kCreate, LastSystemMessage()};
-    FileReplaceResult result;
-    if (files.write(bytes.data(), bytes.size(), file) != bytes.size()) {
-        result = {Failure::kWrite, LastSystemMessage()};
-        files.close(file);
-    } else if (files.close(file) != 0) {
-        result = {Failure::kClose, LastSystemMessage()};
-    } else if (const std::error_code error = files.rename(temporary, path)) {
-        result = {Failure::kRename, error.message()};
+    std::error_code error;
+    for (int attempt = 0; attempt < kNamesToTry; ++attempt) {
+        result.file = names(attempt);
+        if (std::FILE* file = files.open(result.file, "wbx", error)) return file;
+        if (error != std::errc::file_exists) break;
     }
-    if (!result.ok()) files.remove(temporary);
+    result.failure = Failure::kCreate;
+    result.message = error.message();
+    return nullptr;
+}
+
+}  // namespace
+
+FileReadResult ReadWholeFile(const std::filesystem::path& path) {
+    using Outcome = FileReadResult::Outcome;
+    FileOperations& files = CurrentFileOperations();
+    std::error_code error;
+    std::FILE* file = files.open(path, "rb", error);
+    if (file == nullptr) {
+        if (error == std::errc::no_such_file_or_directory) return {Outcome::kMissing, {}, {}};
+        return {Outcome::kUnreadable, {}, error.message()};
+    }
+    FileReadResult result;
+    error = ReadAll(file, result.bytes);
+    files.close(file);  // nothing was written, so a failing close loses nothing
+    if (error) return {Outcome::kUnreadable, {}, error.message()};
     return result;
+}
+
+FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
+    static unsigned long saves = 0;  // with the process id: a name no other save uses
+    const std::filesystem::path target = ResolveSymbolicLinks(path);
+    const std::string prefix =
+        std::string(kTemporarySuffix) + "-" + std::to_string(CurrentProcessId()) + "-";
+    FileWriteResult result;
+    std::FILE* file = CreateFirstFree(
+        [&](int) { return WithSuffix(target, prefix + std::to_string(++saves)); }, result);
+    if (file == nullptr) return result;
+    CopyPermissionBits(target, file);
+    FileOperations& files = CurrentFileOperations();
+    result = FillNewFile(file, bytes, result);
+    if (result.ok()) {
+        if (std::error_code error = files.rename(result.file, target)) {
+            result = {Failure::kRename, error.message(), result.file};
+        }
+    }
+    if (!result.ok()) files.remove(result.file);
+    return result;
+}
+
+FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
+                               std::string_view bytes) {
+    const std::filesystem::path target = ResolveSymbolicLinks(path);
+    FileWriteResult result;
+    std::FILE* file = CreateFirstFree(
+        [&](int attempt) {
+            return WithSuffix(target,
+                              attempt == 0 ? suffix : suffix + "." + std::to_string(attempt + 1));
+        },
+        result);
+    if (file == nullptr) return result;
+    result = FillNewFile(file, bytes, result);
+    if (!result.ok()) CurrentFileOperations().remove(result.file);  // half a copy is no copy
+    return result;
+}
+
+void RemoveLeftoverTemporaryFiles(const std::filesystem::path& path) {
+    const std::filesystem::path target = ResolveSymbolicLinks(path);
+    using Name = std::filesystem::path::string_type;
+    const Name leftover =
+        target.filename().native() + Name(kTemporarySuffix.begin(), kTemporarySuffix.end());
+    const Name numbered = leftover + Name(1, '-');
+    std::error_code error;
+    std::filesystem::directory_iterator entries(
+        target.parent_path().empty() ? "." : target.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::path file_name = entries->path().filename();
+        const Name& name = file_name.native();
+        if (name != leftover && name.rfind(numbered, 0) != 0) continue;
+        std::error_code kind_error;
+        if (entries->is_regular_file(kind_error)) CurrentFileOperations().remove(entries->path());
+    }
 }

@@ -1,23 +1,43 @@
 #pragma once
-// Whole-file reads and replacements, through CurrentFileOperations().
+// Whole-file reads, replacements and kept copies, through CurrentFileOperations(). A
+// replacement never leaves half a file: the bytes go to a temporary file of this process beside
+// the file, are flushed to the disk, and the temporary file is renamed over the file.
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <string_view>
 
-// The file's bytes; nothing when it cannot be opened or read to the end.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+struct FileReadResult {
+    enum class Outcome { kRead, kMissing, kUnreadable };
+    Outcome outcome = Outcome::kRead;
+    std::string bytes;    // the whole file, when read
+    std::string message;  // the system's reason, when unreadable
+};
 
-// What went wrong in a replacement, if anything.
-struct FileReplaceResult {
-    enum class Failure { kNone, kCreate, kWrite, kClose, kRename };
+// Only "no such file" is kMissing; anything else that keeps the bytes from being read (no
+// access, a lock, an I/O error, a folder, a FIFO or a device in place of the file) is
+// kUnreadable.
+FileReadResult ReadWholeFile(const std::filesystem::path& path);
+
+// What went wrong in a replacement or a kept copy, if anything.
+struct FileWriteResult {
+    enum class Failure { kNone, kCreate, kWrite, kFlush, kClose, kRename };
     Failure failure = Failure::kNone;
-    std::string message;  // the system's message for the failure
+    std::string message;         // the system's message for the failure
+    std::filesystem::path file;  // the file written: the temporary file or the kept copy
     bool ok() const { return failure == Failure::kNone; }
 };
 
-// Replaces the file's content with `bytes` so that a crash or a failure at any step leaves
-// either the old file or the new one whole: the bytes go to path + ".tmp" beside it, every
-// write and the close are checked, then the temporary file is renamed over the file. On a
-// failure the temporary file is removed and the file is left as it was.
-FileReplaceResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+// Replaces the content of the file `path` leads to (through its symbolic links, which stay),
+// keeping its permission bits. On a failure the temporary file is removed and the file is left
+// as it was.
+FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+
+// Writes `bytes` to a new file beside `path`, named path + `suffix`, or when that name is taken
+// path + suffix + ".2", ".3" and so on: an earlier copy is never overwritten. `file` names the
+// copy.
+FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
+                               std::string_view bytes);
+
+// Removes the temporary files of saves that never finished beside `path` (path + ".tmp" and
+// path + ".tmp-*").
+void RemoveLeftoverTemporaryFiles(const std::filesystem::path& path);

@@ -1,7 +1,8 @@
 #pragma once
 // The file-system calls behind the stats file, replaceable so that tests can make any one of
-// them fail (a full disk, a failing close, a rename refused). Failures report through errno,
-// or through the returned error code for rename.
+// them fail (a file that cannot be read, a full disk, a failing flush, a rename refused). Each
+// reports its failure as an error code; the system's forms are FileOperationsPosix.cpp and
+// FileOperationsWindows.cpp.
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
@@ -10,14 +11,24 @@
 
 struct FileOperations {
     using Path = std::filesystem::path;
-    std::function<std::FILE*(const Path& path, const char* mode)> open;  // null: failed
-    std::function<std::size_t(const void* data, std::size_t size, std::FILE* file)> write;
-    std::function<int(std::FILE* file)> close;  // EOF: failed; the handle is gone either way
+    // "rb": an existing regular file, opened without blocking; a folder, a FIFO or a device is
+    // refused with NotARegularFile() (checked before and after opening). "wbx": a new file,
+    // created exclusively: fails when the name exists. Null on failure, with `error` set.
+    std::function<std::FILE*(const Path& path, const char* mode, std::error_code& error)> open;
+    // Fewer bytes than asked with no error set: the end of the file.
+    std::function<std::size_t(void* data, std::size_t size, std::FILE* file,
+                              std::error_code& error)>
+        read;
+    std::function<std::error_code(const void* data, std::size_t size, std::FILE* file)> write;
+    std::function<std::error_code(std::FILE* file)> flush;  // to stable storage
+    std::function<std::error_code(std::FILE* file)> close;  // the handle is gone either way
+    // Replaces `to` in one step, then flushes the folder entry: after a power cut the folder
+    // names the old file or the new one.
     std::function<std::error_code(const Path& from, const Path& to)> rename;
     std::function<void(const Path& path)> remove;  // best effort
 };
 
-FileOperations SystemFileOperations();    // the real calls; rename replaces its target
+FileOperations SystemFileOperations();    // the real calls
 FileOperations& CurrentFileOperations();  // what the stats file uses now
 
 // Puts other operations in place for its lifetime, then restores the ones before.
@@ -31,3 +42,18 @@ public:
 private:
     FileOperations previous_;
 };
+
+// The error of opening for reading something that is not a regular file.
+std::error_code NotARegularFile();
+
+// --- The platform's side, outside the seam (FileOperationsPosix.cpp, FileOperationsWindows.cpp)
+// ---
+
+// Where `path` leads through its symbolic links, so that a save replaces the target and keeps
+// the link; `path` itself when it is no link. A link to a missing file gives that file's path.
+std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path);
+
+// Gives `file` the permission bits of the file at `model`, when there is one (POSIX only).
+void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file);
+
+unsigned long CurrentProcessId();  // names temporary files that no other process uses

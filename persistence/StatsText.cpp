@@ -15,11 +15,19 @@ constexpr char kRecordSeparator = ';';
 constexpr char kFieldSeparator = '|';
 constexpr std::size_t kCurrentFieldCount = 7;
 constexpr std::size_t kLegacyFieldCount = 6;
+constexpr std::size_t kEncodedFieldCount = 8;  // a current record, then kEncodedNameMark
 constexpr std::int32_t kLegacyAttemptsAtBest = 10;
+
+// Ends a record whose pack name holds a separator and is written percent-encoded. Readers that
+// predate it see 8 fields and skip that record alone; no record written without it ends so, as
+// the last field of one is always a number.
+constexpr std::string_view kEncodedNameMark = "%";
+constexpr char kEscape = '%';
+constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 
 // The fields of one segment; only the count is kept past the longest record.
 struct SplitFields {
-    std::array<std::string_view, kCurrentFieldCount> fields;
+    std::array<std::string_view, kEncodedFieldCount> fields;
     std::size_t count = 0;
 };
 
@@ -109,8 +117,59 @@ private:
     LifetimeStore::iterator last_pack_ = store_.end();
 };
 
-void ReadRecord(const SplitFields& split, StoreBuilder& builder) {
+bool NeedsEncoding(std::string_view pack) {
+    return pack.find_first_of(";|") != std::string_view::npos;
+}
+
+void AppendEncodedName(std::string& out, std::string_view pack) {
+    for (const char byte : pack) {
+        if (byte == kRecordSeparator || byte == kFieldSeparator || byte == kEscape) {
+            const auto value = static_cast<unsigned char>(byte);
+            out.push_back(kEscape);
+            out.push_back(kHexDigits[value >> 4]);
+            out.push_back(kHexDigits[value & 0xF]);
+        } else {
+            out.push_back(byte);
+        }
+    }
+}
+
+int HexValue(char digit) {
+    if (digit >= '0' && digit <= '9') return digit - '0';
+    if (digit >= 'A' && digit <= 'F') return digit - 'A' + 10;
+    if (digit >= 'a' && digit <= 'f') return digit - 'a' + 10;
+    return -1;
+}
+
+// False when an escape is not "%" and two hexadecimal digits.
+bool DecodeName(std::string_view encoded, std::string& name) {
+    name.clear();
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] != kEscape) {
+            name.push_back(encoded[i]);
+            continue;
+        }
+        if (encoded.size() - i < 3) return false;
+        const int high = HexValue(encoded[i + 1]);
+        const int low = HexValue(encoded[i + 2]);
+        if (high < 0 || low < 0) return false;
+        name.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return true;
+}
+
+// False when the segment is no record and is skipped.
+bool ReadRecord(const SplitFields& split, StoreBuilder& builder) {
     const auto& f = split.fields;
+    if (split.count == kEncodedFieldCount && f[7] == kEncodedNameMark) {
+        std::string name;
+        if (!DecodeName(f[0], name)) return false;
+        SplitFields current = split;
+        current.count = kCurrentFieldCount;
+        current.fields[0] = name;
+        return ReadRecord(current, builder);
+    }
     if (split.count == kCurrentFieldCount) {
         const std::int32_t shot = ReadIntField(f[1]);
         const std::int32_t best_successes = ReadIntField(f[2]);
@@ -129,14 +188,22 @@ void ReadRecord(const SplitFields& split, StoreBuilder& builder) {
         LogLegacyRecord();
         builder.Set(f[0], shot,
                     LoadedRecord(best_successes, kLegacyAttemptsAtBest, total, success, least));
+    } else {
+        return false;
     }
+    return true;
 }
 
 }  // namespace
 
 void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot,
                       const ShotStats& stats) {
-    out.append(pack);
+    const bool encoded = NeedsEncoding(pack);
+    if (encoded) {
+        AppendEncodedName(out, pack);
+    } else {
+        out.append(pack);
+    }
     out.push_back(kFieldSeparator);
     AppendInt(out, shot);
     out.push_back(kFieldSeparator);
@@ -149,6 +216,10 @@ void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot
     AppendFixed6(out, stats.lifetime_best_success_boost);
     out.push_back(kFieldSeparator);
     AppendFixed6(out, stats.lifetime_best_min_boost);
+    if (encoded) {
+        out.push_back(kFieldSeparator);
+        out.append(kEncodedNameMark);
+    }
     out.push_back(kRecordSeparator);
 }
 
@@ -161,15 +232,18 @@ std::string SerializePersistentStats(const LifetimeStore& store) {
     return text;
 }
 
-LifetimeStore DeserializePersistentStats(std::string_view text) {
+LifetimeStore DeserializePersistentStats(std::string_view text, std::size_t* skipped_segments) {
     StoreBuilder builder;
+    std::size_t skipped = 0;
     const char* const end = text.data() + text.size();
     // A ";" that ends the text is consumed with nothing after it: no empty last segment.
     for (const char* pos = text.data(); pos != end;) {
         SplitFields split;
+        const char* const segment = pos;
         pos = ScanSegment(pos, end, split);
-        ReadRecord(split, builder);
+        if (!ReadRecord(split, builder) && pos != segment) ++skipped;
         if (pos != end) ++pos;
     }
+    if (skipped_segments != nullptr) *skipped_segments = skipped;
     return builder.Take();
 }

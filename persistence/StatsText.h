@@ -1,8 +1,11 @@
 #pragma once
 // The stats file's text and its two conversions. One record per shot of the lifetime store,
 //   pack|shot|lifetime_best_successes|lifetime_attempts_at_best|total|success|min
-// records joined by ";", no header, no line break, no escaping. Numbers never depend on the
+// records joined by ";", no header, no line break. A pack name holding ";" or "|" is written
+// with ";", "|" and "%" as "%3B", "%7C" and "%25", and its record ends in an eighth field "%",
+// which older readers skip; every other name is written as it is. Numbers never depend on the
 // process locale. Neither conversion touches the file system.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -14,7 +17,9 @@ std::string SerializePersistentStats(const LifetimeStore& store);
 
 // A new store from the text; records of 6 fields are the older format and log a line through
 // global_cvar_manager. Throws the first conversion error of ReadIntField / ReadFloatField.
-LifetimeStore DeserializePersistentStats(std::string_view text);
+// `skipped_segments`, when given, receives the number of non-empty segments that were no record.
+LifetimeStore DeserializePersistentStats(std::string_view text,
+                                         std::size_t* skipped_segments = nullptr);
 
 // One record as SerializePersistentStats writes it, followed by its ";".
 void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot,

@@ -63,3 +63,19 @@ void Halvaren::UpdateLifetimeBest(ShotStats& stats) {
         cvar_manager->log(std::move(line));
     }
 }
+
+ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later) {
+    ShotStats merged = stored;
+    merged.attempts = later.lifetime_attempts_at_best;
+    merged.successes = later.lifetime_best_successes;
+    merged.total_boost = later.lifetime_best_total_boost;
+    merged.success_boost = later.lifetime_best_success_boost;
+    merged.min_boost = later.lifetime_best_min_boost;
+    ApplyLifetimeBestRules(merged, 0);
+    merged.attempts = later.attempts;
+    merged.successes = later.successes;
+    merged.total_boost = later.total_boost;
+    merged.success_boost = later.success_boost;
+    merged.min_boost = later.min_boost;
+    return merged;
+}

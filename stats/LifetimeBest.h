@@ -12,3 +12,8 @@
 // one of the run-length, success-count and boost tie-breaker lines. `shot_number` is the shot as
 // the user counts it.
 std::vector<std::string> ApplyLifetimeBestRules(ShotStats& stats, std::int64_t shot_number);
+
+// The bests of `stored`, improved by the bests of `later` taken as one run played after them (the
+// same rules, nothing logged); the run fields are those of `later`. Joins bests made while the
+// stats file could not be read with the ones it holds.
+ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later);

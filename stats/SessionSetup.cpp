@@ -33,6 +33,7 @@ void Halvaren::ResetLifetimeStats() {
         cvar_manager->log("Cannot reset lifetime stats: No active training pack loaded.");
         return;
     }
+    const std::string reset_pack = active_pack;  // the set-up below may change it
     if (lifetime_store.erase(active_pack) > 0) {
         cvar_manager->log("Lifetime stats cleared for pack: " + active_pack);
     } else {
@@ -41,7 +42,7 @@ void Halvaren::ResetLifetimeStats() {
     // Emptied first so the set-up's commit cannot write the old bests back.
     session_table.clear();
     InitializeSessionStats();
-    SavePersistentStatsEvenIfEmpty();  // else a reset of the last pack returns after a restart
+    SaveAfterLifetimeReset(reset_pack);  // else a reset of the last pack returns after a restart
 }
 
 void Halvaren::ResetSessionStats() {

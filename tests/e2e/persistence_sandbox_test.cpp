@@ -1,13 +1,29 @@
 // The stats file through the sandbox program: bests survive a plugin reload and a restart of the
-// program, a lifetime reset stays reset, and a file that no longer reads is kept, not lost.
+// program, a lifetime reset stays reset and can be undone by hand, a file that no longer reads is
+// kept, not lost, and what is no regular file (a folder, a FIFO, a device) is left alone. Two
+// programs saving into one folder and killed at random never leave a torn file.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
+#include <regex>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
 
 #include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
@@ -16,6 +32,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
@@ -147,5 +164,185 @@ TEST_F(StatsFileSandbox, NoTemporaryFileIsLeftBehind) {
     }
     EXPECT_THAT(names, ElementsAre("Halvaren.data"));
 }
+
+TEST_F(StatsFileSandbox, LifetimeResetCanBeUndoneByHand) {
+    Run(kPlayedSession);
+    const std::string played = StatsFileBytes();
+    const auto out = Run(R"(sim_training "Aerial Basics" 3
+sim_click "Reset Lifetime Stats"
+)");
+    const std::filesystem::path copy = home_ / "data" / "Halvaren.data.before-reset";
+    EXPECT_THAT(out,
+                Contains("log Stats file before the lifetime reset kept as: " + copy.string()));
+    EXPECT_EQ(StatsFileBytes().find(kBestOfShotOne), std::string::npos);
+
+    // With the game closed, the player puts the copy back in place of the file.
+    std::filesystem::rename(copy, home_ / "data" / "Halvaren.data");
+    const auto next = Run("sim_file\n");
+    EXPECT_THAT(next, Contains("log Loaded persistent stats for 1 packs from file."));
+    EXPECT_THAT(FileLines(next), ElementsAre("file " + played));
+}
+
+// Written one record a line, the file loads no pack; before the first save replaces it, it is
+// kept aside whole.
+TEST_F(StatsFileSandbox, FileOfOneRecordPerLineIsKeptBeforeItIsReplaced) {
+    std::filesystem::create_directories(home_ / "data");
+    const std::string one_a_line =
+        "Aerial Basics|0|9|10|1.0|1.0|1.0\nAerial Basics|1|9|10|1.0|1.0|1.0\n";
+    std::ofstream(home_ / "data" / "Halvaren.data", std::ios::binary) << one_a_line;
+    const std::filesystem::path kept = home_ / "data" / "Halvaren.data.bad";
+
+    const auto out = Run(kPlayedSession);
+    EXPECT_THAT(out, Contains("log Loaded persistent stats for 0 packs from file."));
+    EXPECT_THAT(
+        out, Contains("log Stats file had 1 unreadable segments; it is kept as: " + kept.string()));
+    std::ifstream in(kept, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), one_a_line);
+    EXPECT_EQ(StatsFileBytes().rfind(kBestOfShotOne, 0), 0u);
+}
+
+#if !defined(_WIN32)
+
+struct NoRegularFile {
+    const char* what;
+    void (*make)(const std::filesystem::path& at);
+    bool (*untouched)(const std::filesystem::path& at);
+};
+
+// Each is handled as a file that cannot be read: the program ends, and the thing stays.
+TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
+    const NoRegularFile cases[] = {
+        {"a folder", [](const auto& at) { std::filesystem::create_directory(at); },
+         [](const auto& at) { return std::filesystem::is_directory(at); }},
+        {"a FIFO", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+         [](const auto& at) { return std::filesystem::is_fifo(at); }},
+        {"a link to /dev/zero",
+         [](const auto& at) { std::filesystem::create_symlink("/dev/zero", at); },
+         [](const auto& at) {
+             return std::filesystem::is_symlink(std::filesystem::symlink_status(at)) &&
+                    std::filesystem::read_symlink(at) == "/dev/zero";
+         }},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all(home_);
+        std::filesystem::create_directories(home_ / "data");
+        const std::filesystem::path file = home_ / "data" / "Halvaren.data";
+        c.make(file);
+        const ProcessResult result =
+            RunProgram(SandboxProgram(), {"--home", home_.string(), "-"}, kPlayedSession, {}, 20);
+        EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
+        EXPECT_THAT(result.out, Contains("log Persistence file does not exist or could not be "
+                                         "opened. Starting fresh."))
+            << c.what;
+        EXPECT_THAT(result.out,
+                    Contains(HasSubstr("log Persistence file could not be read, so no save will "
+                                       "replace it: " +
+                                       file.string() + ". Error: ")))
+            << c.what;
+        EXPECT_THAT(result.out, Contains("log Stats file not saved: it could not be read, so it "
+                                         "is left as it is: " +
+                                         file.string()))
+            << c.what;
+        EXPECT_TRUE(c.untouched(file)) << c.what;
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_ / "data"),
+                                std::filesystem::directory_iterator()),
+                  1)
+            << c.what;
+    }
+}
+
+TEST_F(StatsFileSandbox, SaveThroughASymbolicLinkKeepsTheLink) {
+    std::filesystem::create_directories(home_ / "data");
+    std::filesystem::create_directories(scratch_ / "synced");
+    std::ofstream(scratch_ / "synced" / "stats") << "";
+    std::filesystem::permissions(scratch_ / "synced" / "stats", std::filesystem::perms(0640));
+    std::filesystem::create_symlink(scratch_ / "synced" / "stats",
+                                    home_ / "data" / "Halvaren.data");
+
+    Run(kPlayedSession);
+    const std::filesystem::path link = home_ / "data" / "Halvaren.data";
+    ASSERT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(StatsFileBytes().rfind(kBestOfShotOne, 0), 0u);
+    EXPECT_EQ(std::filesystem::status(link).permissions(), std::filesystem::perms(0640));
+}
+
+// A file every reader takes whole: records of seven fields, the last three numbers complete.
+bool ReadsWhole(const std::string& text) {
+    static const std::regex record(
+        R"([^;|]*\|-?[0-9]+\|-?[0-9]+\|-?[0-9]+(\|-?([0-9]+\.[0-9]{6}|inf)){3})");
+    std::stringstream segments(text);
+    std::string segment;
+    int records = 0;
+    while (std::getline(segments, segment, ';')) {
+        if (!std::regex_match(segment, record)) return false;
+        ++records;
+    }
+    return records > 0;
+}
+
+pid_t StartSandbox(const std::filesystem::path& home, const std::filesystem::path& script) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    for (int fd : {0, 1, 2}) {
+        posix_spawn_file_actions_addopen(&actions, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY,
+                                         0);
+    }
+    std::vector<std::string> words = {SandboxProgram().string(), "--home", home.string(),
+                                      script.string()};
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    pid_t child = -1;
+    posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return child;
+}
+
+// Two programs save into one home at once and are killed at random moments; whichever save
+// came last, the file always reads whole.
+TEST_F(StatsFileSandbox, TwoProgramsSavingAtOnceNeverLeaveATornFile) {
+    std::filesystem::create_directories(home_ / "data");
+    std::vector<std::filesystem::path> scripts;
+    for (const char* pack : {"Pack One", "Pack Two"}) {
+        std::string script = "hv_plugin_enabled 1\nsim_training \"" + std::string(pack) + "\" 20\n";
+        for (int outcome = 0; outcome < 2000; ++outcome) {
+            script += outcome % 3 ? "sim_attempt\nsim_goal\nsim_wait 0.2\n"
+                                  : "sim_attempt\nsim_explode\nsim_wait 0.2\n";
+        }
+        scripts.push_back(scratch_ / (std::string(pack) + ".hvs"));
+        std::ofstream(scripts.back()) << script;
+    }
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> moment_ms(30, 400);
+    int files_seen = 0;
+    for (int trial = 0; trial < 8; ++trial) {
+        const pid_t first = StartSandbox(home_, scripts[0]);
+        const pid_t second = StartSandbox(home_, scripts[1]);
+        ASSERT_GT(first, 0);
+        ASSERT_GT(second, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
+        kill(first, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random) / 4));
+        kill(second, SIGKILL);
+        waitpid(first, nullptr, 0);
+        waitpid(second, nullptr, 0);
+        if (!std::filesystem::exists(home_ / "data" / "Halvaren.data")) continue;
+        ++files_seen;
+        const std::string text = StatsFileBytes();
+        EXPECT_TRUE(ReadsWhole(text)) << "seed " << seed << ", trial " << trial << ": " << text;
+    }
+    EXPECT_GT(files_seen, 0) << "no save finished: seed " << seed;
+
+    // The next load reads it and clears what the killed saves left.
+    const auto out = Run("sim_file\n");
+    EXPECT_THAT(out, Contains(HasSubstr("log Loaded persistent stats for ")));
+    EXPECT_THAT(out, Not(Contains(HasSubstr("Error"))));
+    for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
+}
+
+#endif  // !_WIN32
 
 }  // namespace

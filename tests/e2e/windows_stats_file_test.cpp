@@ -1,6 +1,7 @@
 // The stats file of the Windows module: the logged path keeps the host's literal
 // "\data\Halvaren.data" suffix, while the file itself is opened through the folder exactly as
-// the host gives it, so a user folder outside the code page still keeps its bests.
+// the host gives it, so a user folder outside the code page still keeps its bests, its kept
+// copies and its temporary files. A file another program holds locked is left alone.
 #if defined(_WIN32)
 
 #include <gmock/gmock.h>
@@ -8,12 +9,19 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
 #include <vector>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
 
 #include "sandbox/Host.h"
 #include "sandbox/PluginModule.h"
@@ -131,6 +139,51 @@ TEST_F(NonAsciiHomeFolder, PathIsLoggedInTheCodePage) {
         EXPECT_THAT(text, HasSubstr("halvaren-")) << text;
     }
     EXPECT_TRUE(logged);
+}
+
+// A file that no longer converts is kept beside it under the wide folder, a second one under a
+// name of its own; a temporary file left by a crash goes at the next load.
+TEST_F(NonAsciiHomeFolder, KeptCopiesAndLeftoversLiveBesideTheFile) {
+    const std::filesystem::path data = home_ / L"data";
+    std::filesystem::create_directories(data);
+    std::ofstream(data / L"Halvaren.data", std::ios::binary) << "A|zero|1|2|3|4|5";
+    std::ofstream(data / L"Halvaren.data.tmp-1-1", std::ios::binary) << "half";
+    const std::vector<std::string> first = RunSession(home_, kTwoOutcomes);
+    EXPECT_THAT(first, Contains(HasSubstr("Unreadable stats file kept as: ")));
+    EXPECT_FALSE(std::filesystem::exists(data / L"Halvaren.data.tmp-1-1"));
+
+    std::ofstream(data / L"Halvaren.data", std::ios::binary) << "A|one|1|2|3|4|5";
+    RunSession(home_, kTwoOutcomes);
+    EXPECT_EQ(ReadFile(data / L"Halvaren.data.bad"), "A|zero|1|2|3|4|5");
+    EXPECT_EQ(ReadFile(data / L"Halvaren.data.bad.2"), "A|one|1|2|3|4|5");
+    EXPECT_THAT(ReadFile(data / L"Halvaren.data"), HasSubstr("Aerial Basics"));
+}
+
+// Another program holding the file without sharing it (a sharing violation) makes it
+// unreadable: every save of the session leaves it, and says so.
+TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
+    RunSession(home_, kTwoOutcomes);
+    const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
+    const std::string saved = ReadFile(file);
+    const HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    const std::vector<std::string> logs = RunSession(home_, kTwoOutcomes);
+    CloseHandle(lock);
+
+    EXPECT_THAT(logs, Contains("Persistence file does not exist or could not be opened. "
+                               "Starting fresh."));
+    EXPECT_THAT(logs, Contains(HasSubstr("Persistence file could not be read, so no save will "
+                                         "replace it: ")));
+    EXPECT_THAT(logs, Contains(HasSubstr("Stats file not saved: it could not be read, so it is "
+                                         "left as it is: ")));
+    EXPECT_THAT(logs, Not(Contains("Saved persistent stats to dedicated file.")));
+    for (const std::string& line : logs) {
+        if (line.rfind("Persistence file could not be read", 0) == 0) std::cout << line << "\n";
+    }
+    EXPECT_EQ(ReadFile(file), saved);
+    const std::vector<std::string> after = RunSession(home_, {});
+    EXPECT_THAT(after, Contains("Loaded persistent stats for 1 packs from file."));
 }
 
 }  // namespace

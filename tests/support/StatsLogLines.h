@@ -71,6 +71,10 @@ inline std::vector<std::string> SavesMarked(std::vector<std::string> lines) {
             line = kAnySave;
         }
     }
+    // The copy a lifetime reset's save keeps of the file first is part of that save.
+    std::erase_if(lines, [](const std::string& line) {
+        return line.starts_with("Stats file before the lifetime reset kept as: ");
+    });
     return lines;
 }
 

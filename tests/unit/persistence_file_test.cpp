@@ -1,90 +1,18 @@
 // Loading and saving the stats file: the lines each outcome logs, what the file and the store
-// hold afterwards, and every failure of a save reached through the file-operations seam.
+// hold afterwards, the copies kept beside it, links, and temporary files. Failures of each step
+// are persistence_file_faults_test.cpp.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <memory>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "persistence/FileOperations.h"
 #include "persistence/StatsText.h"
-#include "persistence_support.h"
+#include "persistence_file_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-using Lines = std::vector<std::string>;
-
-const char* const kNoFile =
-    "Persistence file does not exist or could not be opened. Starting fresh.";
-const char* const kOpened = "Persistence file successfully opened and read.";
-const char* const kEmptyFile = "Persistence file was empty.";
-const char* const kSkipped = "No data to save. Skipping file write.";
-const char* const kSaved = "Saved persistent stats to dedicated file.";
-const char* const kCannotCreate = "Error: Could not open persistence file for writing.";
-const std::string kSaveError = "Error saving persistent data to file. Error: ";
-const std::string kLoadError =
-    "Error deserializing persistent data from file. Resetting stats. Error: ";
-
-std::optional<std::string> FileBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// A plugin object with only what loading and saving use: a console and the file's path, in a
-// host folder of its own.
-class StatsFileTest : public ::testing::Test {
-protected:
-    StatsFileTest() {
-        static std::atomic<int> counter{0};
-        home_ = fs::temp_directory_path() /
-                ("halvaren-persistence-" + std::to_string(std::random_device()()) + "-" +
-                 std::to_string(counter++));
-        fs::create_directories(home_ / "data");
-        stats_file_ = home_ / "data" / "Halvaren.data";
-        plugin_ = MakePlugin();
-    }
-    ~StatsFileTest() override {
-        std::error_code ignored;
-        fs::remove_all(home_, ignored);
-    }
-
-    std::unique_ptr<Halvaren> MakePlugin() {
-        auto plugin = std::make_unique<Halvaren>();
-        plugin->cvar_manager = std::make_shared<RecordingConsole>();
-        plugin->stats_file = stats_file_;
-        plugin->stats_file_path = stats_file_.string();
-        return plugin;
-    }
-    Lines TakeLines() {
-        auto& console = static_cast<RecordingConsole&>(*plugin_->cvar_manager);
-        return std::exchange(console.lines, {});
-    }
-    static LifetimeStore SomeStore() {
-        LifetimeStore store;
-        store["PackA"][0] = Bests(3, 10, 120.5f, 40.25f, 8.5f);
-        store["PackB"][2] = Bests(7, 10, 55.0f, 50.0f, 2.0f);
-        return store;
-    }
-
-    fs::path home_;
-    fs::path stats_file_;
-    std::unique_ptr<Halvaren> plugin_;
-};
 
 struct LoadCase {
     const char* what;
@@ -124,12 +52,26 @@ TEST_F(StatsFileTest, LoadLogsEachOutcome) {
     }
 }
 
-TEST_F(StatsFileTest, FolderInPlaceOfTheFileLoadsAsNoFile) {
+// A folder where the file should be is no missing file: it is left, and so is every save.
+TEST_F(StatsFileTest, FolderInPlaceOfTheFileIsNeverReplaced) {
     fs::create_directory(stats_file_);
+    WriteBytes(stats_file_ / "inside", "x");
     plugin_->lifetime_store = SomeStore();
     plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{kNoFile});
+    EXPECT_EQ(TakeLines(), (Lines{kNoFile,
+                                  "Persistence file could not be read, so no save will "
+                                  "replace it: " +
+                                      Logged() + ". Error: " + SystemMessage(EISDIR)}));
     EXPECT_TRUE(plugin_->lifetime_store.empty());
+
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(
+        TakeLines(),
+        Lines{"Stats file not saved: it could not be read, so it is left as it is: " + Logged()});
+    EXPECT_TRUE(fs::is_directory(stats_file_));
+    EXPECT_EQ(FileBytes(stats_file_ / "inside"), "x");
+    EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 }
 
 TEST_F(StatsFileTest, SaveThenLoadInANewPluginRestoresTheBests) {
@@ -138,7 +80,7 @@ TEST_F(StatsFileTest, SaveThenLoadInANewPluginRestoresTheBests) {
     plugin_->SavePersistentStats();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
-    EXPECT_FALSE(fs::exists(home_ / "data" / "Halvaren.data.tmp"));
+    EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 
     plugin_ = MakePlugin();
     plugin_->LoadPersistentStats();
@@ -148,6 +90,22 @@ TEST_F(StatsFileTest, SaveThenLoadInANewPluginRestoresTheBests) {
     EXPECT_EQ(plugin_->lifetime_store["PackA"][0].attempts, 0);
 }
 
+// Play "Alpha", then "Zed;Alpha", restart: each keeps its own bests.
+TEST_F(StatsFileTest, OddPackNamesKeepTheirOwnBestsAcrossARestart) {
+    plugin_->lifetime_store["Alpha"][0] = Bests(2, 10, 1.0f, 1.0f, 1.0f);
+    plugin_->lifetime_store["Zed;Alpha"][0] = Bests(9, 10, 9.0f, 9.0f, 9.0f);
+    plugin_->lifetime_store["x|y"][0] = Bests(3, 10, 3.0f, 3.0f, 3.0f);
+    plugin_->lifetime_store["a|b|c|d|e|f|g;h"][0] = Bests(4, 10, 4.0f, 4.0f, 4.0f);
+    const LifetimeStore played = plugin_->lifetime_store;
+    plugin_->SavePersistentStats();
+
+    plugin_ = MakePlugin();
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(TakeLines(), (Lines{kOpened, "Loaded persistent stats for 4 packs from file."}));
+    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store), SerializePersistentStats(played));
+    EXPECT_EQ(plugin_->lifetime_store.at("Alpha").at(0).lifetime_best_successes, 2);
+}
+
 TEST_F(StatsFileTest, SaveOfAnEmptyStoreLeavesTheFile) {
     WriteBytes(stats_file_, "kept");
     plugin_->SavePersistentStats();
@@ -155,145 +113,156 @@ TEST_F(StatsFileTest, SaveOfAnEmptyStoreLeavesTheFile) {
     EXPECT_EQ(FileBytes(stats_file_), "kept");
 }
 
-// A lifetime reset that empties the store must reach the file, or it comes back after a restart.
-TEST_F(StatsFileTest, SaveAfterAResetWritesAnEmptyStoreAsZeroBytes) {
-    WriteBytes(stats_file_, "A|0|1|2|3|4|5");
-    plugin_->SavePersistentStatsEvenIfEmpty();
-    EXPECT_EQ(TakeLines(), Lines{kSaved});
-    EXPECT_EQ(FileBytes(stats_file_), "");
-
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kOpened, kEmptyFile}));
-}
-
-TEST_F(StatsFileTest, SaveAfterAResetWithBestsLeftWritesThem) {
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStatsEvenIfEmpty();
-    EXPECT_EQ(TakeLines(), Lines{kSaved});
-    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
-}
-
 TEST_F(StatsFileTest, SaveIntoAMissingFolderCannotCreateTheFile) {
     plugin_->stats_file = home_ / "missing" / "Halvaren.data";
+    plugin_->stats_file_path = plugin_->stats_file.string();
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
+    EXPECT_EQ(TakeLines(),
+              (Lines{kCannotCreate, "Could not create temporary file: " + plugin_->stats_file_path +
+                                        ".tmp-N. Error: " + SystemMessage(ENOENT)}));
     EXPECT_FALSE(fs::exists(home_ / "missing"));
 }
 
-TEST_F(StatsFileTest, SaveReplacesATemporaryFileLeftByACrash) {
-    WriteBytes(home_ / "data" / "Halvaren.data.tmp", "half a file from a crash");
+// Temporary files of saves that never finished go at the next load; a save leaves them, as
+// another program may be writing one.
+TEST_F(StatsFileTest, LoadRemovesTemporaryFilesLeftByACrash) {
+    for (const char* name : {"Halvaren.data.tmp", "Halvaren.data.tmp-123-4", "Halvaren.data.tmpx",
+                             "Other.data.tmp-123-4"}) {
+        WriteBytes(home_ / "data" / name, "half a file from a crash");
+    }
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{
+                                "Halvaren.data", "Halvaren.data.tmp", "Halvaren.data.tmp-123-4",
+                                "Halvaren.data.tmpx", "Other.data.tmp-123-4"}));
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.tmpx",
+                                                      "Other.data.tmp-123-4"}));
+    EXPECT_EQ(plugin_->lifetime_store.size(), 2u);
+}
+
+// --- Copies kept beside the file ---
+
+TEST_F(StatsFileTest, UnreadableFilesAreKeptUnderNamesNotYetTaken) {
+    const std::string first = "A|0|1|2|3|4|5;B|zero|1|2|3|4|5";
+    const std::string second = "A|one|1|2|3|4|5";
+    WriteBytes(stats_file_, first);
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(TakeLines(), (Lines{kOpened, kLoadError + "invalid stoi argument",
+                                  "Unreadable stats file kept as: " + Logged(".bad")}));
+    EXPECT_TRUE(plugin_->lifetime_store.empty());
+    EXPECT_EQ(FileBytes(stats_file_), first) << "the file stays until a save";
+
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+
+    WriteBytes(stats_file_, second);
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(TakeLines().back(), "Unreadable stats file kept as: " + Logged(".bad.2"));
+    EXPECT_EQ(FileBytes(Beside(".bad")), first);
+    EXPECT_EQ(FileBytes(Beside(".bad.2")), second);
+}
+
+// Records the reader skips (here: one record a line) would be erased by the next save, so
+// that save keeps the file aside first, once.
+TEST_F(StatsFileTest, SaveKeepsAsideAFileWhoseSegmentsWereSkipped) {
+    const std::string one_a_line = "A|0|1|2|3|4|5\nB|0|1|2|3|4|5\n;x;C|0|1|2|3|4|5";
+    WriteBytes(stats_file_, one_a_line);
+    WriteBytes(Beside(".bad"), "an earlier copy");
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(TakeLines(), (Lines{kOpened, "Loaded persistent stats for 1 packs from file."}));
+
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(),
+              (Lines{"Stats file had 2 unreadable segments; it is kept as: " + Logged(".bad.2"),
+                     kSaved}));
+    EXPECT_EQ(FileBytes(Beside(".bad.2")), one_a_line);
+    EXPECT_EQ(FileBytes(Beside(".bad")), "an earlier copy");
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.bad",
+                                                      "Halvaren.data.bad.2"}));
+}
+
+// A lifetime reset that empties the store must reach the file, or it comes back after a restart;
+// the file as it stood before is kept beside it, one generation.
+TEST_F(StatsFileTest, LifetimeResetKeepsTheFileAsItStoodBefore) {
+    WriteBytes(stats_file_, "A|0|1|2|3|4|5");
+    plugin_->SaveAfterLifetimeReset("A");
+    EXPECT_EQ(TakeLines(),
+              (Lines{"Stats file before the lifetime reset kept as: " + Logged(".before-reset"),
+                     kSaved}));
+    EXPECT_EQ(FileBytes(stats_file_), "");
+    EXPECT_EQ(FileBytes(Beside(".before-reset")), "A|0|1|2|3|4|5");
+
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SaveAfterLifetimeReset("C");
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+    EXPECT_EQ(FileBytes(Beside(".before-reset")), "");
+    EXPECT_EQ(LeftOnDisk(),
+              (std::vector<std::string>{"Halvaren.data", "Halvaren.data.before-reset"}));
+
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(TakeLines().back(), "Loaded persistent stats for 2 packs from file.");
+}
+
+TEST_F(StatsFileTest, LifetimeResetWithNoFileKeepsNothing) {
+    plugin_->SaveAfterLifetimeReset("A");
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+    EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
+}
+
+#if !defined(_WIN32)
+
+// --- Links and permission bits ---
+
+TEST_F(StatsFileTest, SaveReplacesWhatASymbolicLinkLeadsToAndKeepsTheLink) {
+    fs::create_directories(home_ / "synced");
+    const fs::path target = home_ / "synced" / "stats.txt";
+    WriteBytes(target, "A|0|1|2|3|4|5");
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("../synced/stats.txt", stats_file_);
+
+    plugin_->LoadPersistentStats();
+    EXPECT_EQ(TakeLines().back(), "Loaded persistent stats for 1 packs from file.");
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
-    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
-    EXPECT_FALSE(fs::exists(home_ / "data" / "Halvaren.data.tmp"));
+
+    ASSERT_TRUE(fs::is_symlink(fs::symlink_status(stats_file_)));
+    EXPECT_EQ(fs::read_symlink(stats_file_), "../synced/stats.txt");
+    EXPECT_EQ(FileBytes(target), SerializePersistentStats(SomeStore()));
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(std::distance(fs::directory_iterator(home_ / "synced"), fs::directory_iterator()), 1);
+
+    plugin_->SaveAfterLifetimeReset("PackA");  // the copy goes beside the file it copies
+    EXPECT_EQ(TakeLines().front(),
+              "Stats file before the lifetime reset kept as: " +
+                  (home_ / "data" / "../synced/stats.txt.before-reset").string());
 }
 
-// --- Unreadable files ---
-
-TEST_F(StatsFileTest, UnreadableFileIsKeptBesideBeforeTheNextSaveReplacesIt) {
-    const std::string bad = "A|0|1|2|3|4|5;B|zero|1|2|3|4|5";
-    WriteBytes(stats_file_, bad);
-    WriteBytes(home_ / "data" / "Halvaren.data.bad", "an older unreadable file");
+TEST_F(StatsFileTest, SaveThroughALinkToAMissingFileCreatesIt) {
+    fs::create_symlink("elsewhere.data", stats_file_);
     plugin_->LoadPersistentStats();
-    const std::string kept = stats_file_.string() + ".bad";
-    EXPECT_EQ(TakeLines(), (Lines{kOpened, kLoadError + "invalid stoi argument",
-                                  "Unreadable stats file kept as: " + kept}));
-    EXPECT_TRUE(plugin_->lifetime_store.empty());
-    EXPECT_EQ(FileBytes(kept), bad);
-    EXPECT_EQ(FileBytes(stats_file_), bad);
-
+    EXPECT_EQ(TakeLines(), Lines{kNoFile});
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
-    EXPECT_EQ(FileBytes(kept), bad);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(stats_file_)));
+    EXPECT_EQ(FileBytes(home_ / "data" / "elsewhere.data"), SerializePersistentStats(SomeStore()));
 }
 
-// --- Failures of a save, each step made to fail on purpose ---
-
-// The system's calls, with the one named failing as a full disk, a failing device or a refused
-// rename would make it fail. A failing write still puts half of its bytes in the file.
-FileOperations FailingAt(const std::string& step, int error) {
-    FileOperations operations = SystemFileOperations();
-    if (step == "open") {
-        operations.open = [error](const fs::path&, const char*) -> std::FILE* {
-            errno = error;
-            return nullptr;
-        };
-    } else if (step == "write") {
-        operations.write = [error](const void* data, std::size_t size, std::FILE* file) {
-            const std::size_t written = std::fwrite(data, 1, size / 2, file);
-            errno = error;
-            return written;
-        };
-    } else if (step == "close") {
-        operations.close = [error](std::FILE* file) {
-            std::fclose(file);
-            errno = error;
-            return EOF;
-        };
-    } else if (step == "rename") {
-        operations.rename = [error](const fs::path&, const fs::path&) {
-            return std::error_code(error, std::generic_category());
-        };
-    }
-    return operations;
-}
-
-struct FailureCase {
-    const char* step;
-    int error;
-    std::string line;
-};
-
-TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
-    const FailureCase cases[] = {
-        {"open", EACCES, kCannotCreate},
-        {"open", ENOSPC, kCannotCreate},
-        {"write", ENOSPC, kSaveError + std::strerror(ENOSPC)},
-        {"close", EIO, kSaveError + std::strerror(EIO)},
-        {"close", ENOSPC, kSaveError + std::strerror(ENOSPC)},
-        {"rename", EACCES, kSaveError + std::strerror(EACCES)},
-        {"rename", EXDEV, kSaveError + std::strerror(EXDEV)},
-    };
-    const std::string old_text = "Old|0|1|2|3.000000|4.000000|5.000000";
-    for (const auto& c : cases) {
-        WriteBytes(stats_file_, old_text);
-        plugin_->lifetime_store = SomeStore();
-        {
-            ScopedFileOperations failing(FailingAt(c.step, c.error));
-            plugin_->SavePersistentStats();
-        }
-        EXPECT_EQ(TakeLines(), Lines{c.line}) << c.step << " " << c.error;
-        EXPECT_EQ(FileBytes(stats_file_), old_text) << c.step << " " << c.error;
-        EXPECT_FALSE(fs::exists(home_ / "data" / "Halvaren.data.tmp")) << c.step;
-        EXPECT_EQ(plugin_->lifetime_store.size(), 2u) << "a save never changes the store";
-    }
-}
-
-TEST_F(StatsFileTest, SaveAfterAFailureWritesEverything) {
+TEST_F(StatsFileTest, SaveKeepsThePermissionBits) {
+    WriteBytes(stats_file_, "A|0|1|2|3|4|5");
+    fs::permissions(stats_file_, fs::perms::owner_read | fs::perms::owner_write);
     plugin_->lifetime_store = SomeStore();
-    {
-        ScopedFileOperations failing(FailingAt("write", ENOSPC));
-        plugin_->SavePersistentStats();
-    }
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines().back(), kSaved);
-    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+    EXPECT_EQ(fs::status(stats_file_).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
 }
 
-TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptSaysSo) {
-    WriteBytes(stats_file_, "A|x|1|2|3|4|5");
-    {
-        ScopedFileOperations failing(FailingAt("rename", EACCES));
-        plugin_->LoadPersistentStats();
-    }
-    EXPECT_EQ(TakeLines(),
-              (Lines{kOpened, kLoadError + "invalid stoi argument",
-                     "Could not keep unreadable stats file as: " + stats_file_.string() +
-                         ".bad. Error: " + std::strerror(EACCES)}));
-    EXPECT_FALSE(fs::exists(home_ / "data" / "Halvaren.data.bad"));
-}
+#endif  // !_WIN32
 
 }  // namespace

@@ -44,6 +44,9 @@ TEST(StatsTextFuzzRegressions, ReadableOrRefused) {
         "A|0|1|2|3|4|5|",
         ";A|0|1|2|3|4|5;",
         "\t|\v|\f|\r|\n| | ",
+        "a%3B|0|1|2|3|4|5|%;a%3b|0|1|2|3|4|5|%",                // one name, escaped in either case
+        "%25%|0|1|2|3|4|5|%;%|0|1|2|3|4|5|%;%4|0|1|2|3|4|5|%",  // escapes cut short
+        "plain%41|0|1|2|3|4|5|%",                               // decodes to a name needing none
     };
     for (const auto& input : inputs) ExpectReadableOrRefused(input);
 }

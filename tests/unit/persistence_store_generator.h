@@ -1,7 +1,8 @@
 #pragma once
 // Lifetime stores made from a seed, for the round-trip and cache properties: names of any bytes
-// but ";" and "|", shot indices over the whole signed range, floats of every magnitude and the
-// special values a store holds (the two sentinels, zeroes of both signs, subnormals).
+// (the separators and "%" often), shot indices over the whole signed range, floats of every
+// magnitude and the special values a store holds (the two sentinels, zeroes of both signs,
+// subnormals).
 #include <cfloat>
 #include <cstdint>
 #include <limits>
@@ -17,8 +18,7 @@ public:
     std::string Name() {
         std::string name(Below(12), ' ');
         for (char& byte : name) {
-            do byte = static_cast<char>(Below(256));
-            while (byte == ';' || byte == '|');
+            byte = Below(8) == 0 ? ";|%"[Below(3)] : static_cast<char>(Below(256));
         }
         return name;
     }

@@ -2,6 +2,7 @@
 // trip, each run under the "C" locale and under one with a decimal comma.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <clocale>
 #include <cmath>
@@ -214,6 +215,105 @@ TEST_P(StatsTextTest, FirstBadNumberStopsTheRead) {
         const bool legacy_read_first = std::strncmp(c.text, "PackC|4|5|90.0|30.0|6.0;", 24) == 0;
         EXPECT_EQ(console_.lines().size(), legacy_read_first ? 1u : 0u) << c.text;
     }
+}
+
+// --- Pack names holding separators ---
+
+struct NameCase {
+    std::string name;
+    std::string record;  // how shot 0 of the pack is written
+};
+
+const std::string kNumbers = "|0|1|2|3.000000|4.000000|5.000000";
+
+// Every name comes back as it was, beside a pack "b" whose record no name may change; a name
+// that needs encoding ends its record in "|%", which older readers skip as 8 fields.
+TEST_P(StatsTextTest, EveryPackNameComesBackExactly) {
+    const NameCase cases[] = {
+        {"a;b", "a%3Bb" + kNumbers + "|%"},
+        {"x|y", "x%7Cy" + kNumbers + "|%"},
+        {"a|b|c|d|e|f|g", "a%7Cb%7Cc%7Cd%7Ce%7Cf%7Cg" + kNumbers + "|%"},
+        {"a|b|c|d|e|f|g;h", "a%7Cb%7Cc%7Cd%7Ce%7Cf%7Cg%3Bh" + kNumbers + "|%"},
+        {";", "%3B" + kNumbers + "|%"},
+        {"|", "%7C" + kNumbers + "|%"},
+        {"50%;off", "50%25%3Boff" + kNumbers + "|%"},
+        {"line\r\nbreak", "line\r\nbreak" + kNumbers},  // needs no encoding
+        {"", kNumbers},
+        {"50%", "50%" + kNumbers},
+        {"a%3Bb", "a%3Bb" + kNumbers},  // looks encoded, is written as it is
+        {std::string("nul\0;", 5), std::string("nul\0%3B", 7) + kNumbers + "|%"},
+    };
+    const std::string other = "b|0|6|7|8.000000|9.000000|10.000000";
+    for (const auto& c : cases) {
+        LifetimeStore store;
+        store[c.name][0] = Bests(1, 2, 3.0f, 4.0f, 5.0f);
+        store["b"][0] = Bests(6, 7, 8.0f, 9.0f, 10.0f);
+        const std::string text = SerializePersistentStats(store);
+        const std::string expected = c.name < "b" ? c.record + ";" + other : other + ";" + c.record;
+        EXPECT_EQ(text, expected) << c.name;
+        std::size_t skipped = 99;
+        const LifetimeStore read = DeserializePersistentStats(text, &skipped);
+        EXPECT_EQ(skipped, 0u) << c.name;
+        ASSERT_EQ(read.size(), 2u) << c.name;
+        ASSERT_EQ(read.count(c.name), 1u) << c.name;
+        ExpectLoaded(read.at(c.name).at(0), Bests(1, 2, 3.0f, 4.0f, 5.0f));
+        ExpectLoaded(read.at("b").at(0), Bests(6, 7, 8.0f, 9.0f, 10.0f));
+    }
+}
+
+// What a reader without the encoding makes of it: every encoded record is one segment of 8
+// fields, which it skips, and the other records are written exactly as before.
+TEST_P(StatsTextTest, EncodedRecordsAreWholeSegmentsOfEightFields) {
+    LifetimeStore plain;
+    plain["Alpha"][0] = Bests(3, 10, 1.0f, 2.0f, 3.0f);
+    plain["b"][4] = Bests(1, 10, 1.0f, 1.0f, 1.0f);
+    LifetimeStore odd = plain;
+    odd["Zed;Alpha"][0] = Bests(9, 10, 9.0f, 9.0f, 9.0f);
+    odd["x|y"][1] = Bests(8, 10, 8.0f, 8.0f, 8.0f);
+    const std::string text = SerializePersistentStats(odd);
+    std::string without_encoded;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(';', start), text.size());
+        const std::string segment = text.substr(start, end - start);
+        if (segment.ends_with("|%")) {
+            EXPECT_EQ(std::count(segment.begin(), segment.end(), '|'), 7) << segment;
+        } else {
+            without_encoded += (without_encoded.empty() ? "" : ";") + segment;
+        }
+        start = end + 1;
+    }
+    EXPECT_EQ(without_encoded, SerializePersistentStats(plain));
+}
+
+struct SkipCase {
+    const char* what;
+    std::string text;
+    std::size_t skipped;
+    std::size_t packs;
+};
+
+TEST_P(StatsTextTest, CountsTheNonEmptySegmentsItSkips) {
+    const std::string r = "|0|1|2|3|4|5";
+    const SkipCase cases[] = {
+        {"empty text", "", 0, 0},
+        {"empty segments", ";;" + std::string("A") + r + ";", 0, 1},
+        {"one byte", "x", 1, 0},
+        {"one record per line", "A" + r + "\nB" + r + "\nC" + r + "\n", 1, 0},
+        {"5 and 8 fields", "A" + r + ";B|0|1|2|3;C" + r + "|9", 2, 1},
+        {"a lone |", "|", 1, 0},
+        {"legacy record", "A|0|1|2|3|4", 0, 1},
+        {"encoded name", "a%3Bb" + r + "|%", 0, 1},
+        {"lower-case escape", "a%3bb" + r + "|%", 0, 1},
+        {"escape cut short", "a%3" + r + "|%", 1, 0},
+        {"escape not hexadecimal", "a%zz" + r + "|%", 1, 0},
+    };
+    for (const auto& c : cases) {
+        std::size_t skipped = 99;
+        EXPECT_EQ(DeserializePersistentStats(c.text, &skipped).size(), c.packs) << c.what;
+        EXPECT_EQ(skipped, c.skipped) << c.what;
+    }
+    EXPECT_EQ(DeserializePersistentStats("a%3bb" + r + "|%").count("a;b"), 1u);
 }
 
 }  // namespace

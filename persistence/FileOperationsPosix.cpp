@@ -1,0 +1,137 @@
+// The file-system calls on POSIX systems. The Windows form is FileOperationsWindows.cpp.
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "persistence/FileOperations.h"
+
+namespace {
+
+// Sets the error of a failed open and gives its null stream.
+std::FILE* Failed(std::error_code& error, std::error_code reason) {
+    error = reason;
+    return nullptr;
+}
+
+std::error_code LastError() {
+    return {errno, std::generic_category()};
+}
+
+std::error_code KindError(mode_t mode) {
+    if (S_ISDIR(mode)) return std::make_error_code(std::errc::is_a_directory);
+    return NotARegularFile();
+}
+
+// Checked before opening, so that nothing but a regular file is ever opened, and after, in case
+// the name was replaced in between. O_NONBLOCK keeps a FIFO that slipped in from hanging the
+// game; a regular file ignores it.
+std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error) {
+    struct stat before {};
+    if (::stat(path.c_str(), &before) != 0) return Failed(error, LastError());
+    if (!S_ISREG(before.st_mode)) return Failed(error, KindError(before.st_mode));
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Failed(error, LastError());
+    struct stat after {};
+    if (::fstat(fd, &after) != 0)
+        error = LastError();
+    else if (!S_ISREG(after.st_mode))
+        error = KindError(after.st_mode);
+    if (error) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        error = LastError();
+        ::close(fd);
+    }
+    return file;
+}
+
+std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return Failed(error, LastError());
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        error = LastError();
+        ::close(fd);
+    }
+    return file;
+}
+
+// Best effort: the new file is in place already, and a file system that cannot flush a folder
+// (EINVAL) loses nothing that a failure message could save.
+void FlushFolder(const std::filesystem::path& folder) {
+    const int fd =
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+FileOperations SystemFileOperations() {
+    FileOperations operations;
+    operations.open = [](const std::filesystem::path& path, const char* mode,
+                         std::error_code& error) -> std::FILE* {
+        error.clear();
+        if (std::strcmp(mode, "rb") == 0) return OpenRegularFile(path, error);
+        if (std::strcmp(mode, "wbx") == 0) return CreateNewFile(path, error);
+        error = std::make_error_code(std::errc::invalid_argument);
+        return nullptr;
+    };
+    operations.read = [](void* data, std::size_t size, std::FILE* file, std::error_code& error) {
+        const std::size_t got = std::fread(data, 1, size, file);
+        if (got < size && std::ferror(file)) error = LastError();
+        return got;
+    };
+    operations.write = [](const void* data, std::size_t size, std::FILE* file) {
+        return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastError();
+    };
+    operations.flush = [](std::FILE* file) {
+        if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) return LastError();
+        return std::error_code();
+    };
+    operations.close = [](std::FILE* file) {
+        return std::fclose(file) == 0 ? std::error_code() : LastError();
+    };
+    operations.rename = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+        if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+        FlushFolder(to.parent_path());
+        return std::error_code();
+    };
+    operations.remove = [](const std::filesystem::path& path) { ::unlink(path.c_str()); };
+    return operations;
+}
+
+// As git's lockfile does, one link at a time, relative targets taken from the link's folder.
+std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path) {
+    constexpr int kMaxLinks = 40;  // the kernel's own limit when it opens the file
+    std::filesystem::path resolved = path;
+    for (int links = 0; links < kMaxLinks; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(resolved, error))) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(resolved, error);
+        if (error) break;
+        resolved = target.is_absolute() ? target : resolved.parent_path() / target;
+    }
+    return resolved;
+}
+
+void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file) {
+    struct stat status {};
+    if (::stat(model.c_str(), &status) != 0) return;  // a new file keeps the default bits
+    ::fchmod(::fileno(file), status.st_mode & 07777);
+}
+
+unsigned long CurrentProcessId() {
+    return static_cast<unsigned long>(::getpid());
+}
+
+#endif  // !_WIN32

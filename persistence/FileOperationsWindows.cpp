@@ -1,0 +1,176 @@
+// The file-system calls on Windows: wide paths throughout, so that a folder the code page cannot
+// spell still opens. The POSIX form is FileOperationsPosix.cpp.
+#if defined(_WIN32)
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "persistence/FileOperations.h"
+
+namespace {
+
+// Sets the error of a failed open and gives its null stream.
+std::FILE* Failed(std::error_code& error, std::error_code reason) {
+    error = reason;
+    return nullptr;
+}
+
+// The system's own text for a Win32 error (a sharing violation reads as such, where the C
+// runtime would only say "Permission denied").
+class WindowsErrorCategory : public std::error_category {
+public:
+    const char* name() const noexcept override { return "halvaren.windows"; }
+    std::string message(int code) const override {
+        char* text = nullptr;
+        const DWORD size = FormatMessageA(
+            FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(code), 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        std::string message =
+            size > 0 ? std::string(text, size) : "Windows error " + std::to_string(code);
+        if (text != nullptr) LocalFree(text);
+        while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
+                                    message.back() == ' ' || message.back() == '.')) {
+            message.pop_back();
+        }
+        return message;
+    }
+};
+
+std::error_code LastWindowsError() {
+    static const WindowsErrorCategory category;
+    const DWORD code = GetLastError();
+    if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
+        return std::make_error_code(std::errc::no_such_file_or_directory);
+    }
+    return {static_cast<int>(code), category};
+}
+
+std::error_code LastCError() {
+    return {errno, std::generic_category()};
+}
+
+// The handle as a C stream; closes the handle when that fails.
+std::FILE* AsStream(HANDLE handle, int flags, const char* mode, std::error_code& error) {
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return Failed(error, LastCError());
+    }
+    std::FILE* file = _fdopen(fd, mode);
+    if (file == nullptr) {
+        error = LastCError();
+        _close(fd);
+    }
+    return file;
+}
+
+// Checked before opening (a folder) and after (a device or a pipe behind the name).
+std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed(error, LastWindowsError());
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        return Failed(error, std::make_error_code(std::errc::is_a_directory));
+    }
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(error, LastWindowsError());
+    if (GetFileType(handle) != FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return Failed(error, NotARegularFile());
+    }
+    return AsStream(handle, _O_RDONLY | _O_BINARY, "rb", error);
+}
+
+std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(error, LastWindowsError());
+    return AsStream(handle, _O_WRONLY | _O_BINARY, "wb", error);
+}
+
+}  // namespace
+
+FileOperations SystemFileOperations() {
+    FileOperations operations;
+    operations.open = [](const std::filesystem::path& path, const char* mode,
+                         std::error_code& error) -> std::FILE* {
+        error.clear();
+        if (std::strcmp(mode, "rb") == 0) return OpenRegularFile(path, error);
+        if (std::strcmp(mode, "wbx") == 0) return CreateNewFile(path, error);
+        error = std::make_error_code(std::errc::invalid_argument);
+        return nullptr;
+    };
+    operations.read = [](void* data, std::size_t size, std::FILE* file, std::error_code& error) {
+        const std::size_t got = std::fread(data, 1, size, file);
+        if (got < size && std::ferror(file)) error = LastCError();
+        return got;
+    };
+    operations.write = [](const void* data, std::size_t size, std::FILE* file) {
+        return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastCError();
+    };
+    operations.flush = [](std::FILE* file) {
+        if (std::fflush(file) != 0) return LastCError();
+        const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+        if (!FlushFileBuffers(handle)) return LastWindowsError();
+        return std::error_code();
+    };
+    operations.close = [](std::FILE* file) {
+        return std::fclose(file) == 0 ? std::error_code() : LastCError();
+    };
+    operations.rename = [](const std::filesystem::path& from, const std::filesystem::path& to) {
+        // Write-through: the call returns once the folder entry is on the disk.
+        if (!MoveFileExW(from.c_str(), to.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return LastWindowsError();
+        }
+        return std::error_code();
+    };
+    operations.remove = [](const std::filesystem::path& path) { DeleteFileW(path.c_str()); };
+    return operations;
+}
+
+// Only a reparse point is followed: the final path of any other file is its own, and would only
+// be spelled differently ("\\?\C:\...").
+std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return path;
+    }
+    const HANDLE handle =
+        CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return path;
+    std::wstring final_path(MAX_PATH, L'\0');
+    DWORD size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                           static_cast<DWORD>(final_path.size()), 0);
+    if (size >= final_path.size()) {
+        final_path.resize(size);
+        size = GetFinalPathNameByHandleW(handle, final_path.data(),
+                                         static_cast<DWORD>(final_path.size()), 0);
+    }
+    CloseHandle(handle);
+    if (size == 0 || size >= final_path.size()) return path;
+    final_path.resize(size);
+    return final_path;
+}
+
+void CopyPermissionBits(const std::filesystem::path&, std::FILE*) {
+    // Windows keeps no permission bits; a read-only file refuses to be replaced anyway.
+}
+
+unsigned long CurrentProcessId() {
+    return static_cast<unsigned long>(GetCurrentProcessId());
+}
+
+#endif  // _WIN32

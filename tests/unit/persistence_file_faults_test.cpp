@@ -1,0 +1,306 @@
+// Every step of the stats file's load and save made to fail on purpose through the
+// file-operations seam: the lines logged, that the old file is intact, what is left on disk,
+// and how the plugin goes on once the file can be read again.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "persistence/FileOperations.h"
+#include "persistence/StatsText.h"
+#include "persistence_file_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kOldText = "Old|0|1|2|3.000000|4.000000|5.000000";
+const std::vector<std::string> kOnlyTheFile = {"Halvaren.data"};
+
+std::string Refused(const std::string& logged) {
+    return "Stats file not saved: it could not be read, so it is left as it is: " + logged;
+}
+
+// The system's calls with one step failing as a lock, a full disk or a failing device would make
+// it fail. "open rb" and "open wbx" fail only that mode. A failing read or write still moves half
+// of its bytes.
+FileOperations FailingAt(const std::string& step, int error_number) {
+    const std::error_code error(error_number, std::generic_category());
+    FileOperations operations = SystemFileOperations();
+    if (step.rfind("open", 0) == 0) {
+        const std::string mode = step == "open" ? "" : step.substr(5);
+        operations.open = [error, mode, system = operations.open](
+                              const fs::path& path, const char* how,
+                              std::error_code& result) -> std::FILE* {
+            if (!mode.empty() && mode != how) return system(path, how, result);
+            result = error;
+            return nullptr;
+        };
+    } else if (step == "read") {
+        operations.read = [error](void* data, std::size_t size, std::FILE* file,
+                                  std::error_code& result) {
+            const std::size_t got = std::fread(data, 1, size / 2, file);
+            result = error;
+            return got;
+        };
+    } else if (step == "write") {
+        operations.write = [error](const void* data, std::size_t size, std::FILE* file) {
+            std::fwrite(data, 1, size / 2, file);
+            return error;
+        };
+    } else if (step == "flush") {
+        operations.flush = [error](std::FILE*) { return error; };
+    } else if (step == "close") {
+        operations.close = [error](std::FILE* file) {
+            std::fclose(file);
+            return error;
+        };
+    } else if (step == "rename") {
+        operations.rename = [error](const fs::path&, const fs::path&) { return error; };
+    }
+    return operations;
+}
+
+struct Fault {
+    const char* step;
+    int error;
+};
+
+std::string Describe(const Fault& fault) {
+    return std::string(fault.step) + " " + SystemMessage(fault.error);
+}
+
+// --- Load ---
+
+// Only "no such file" starts fresh and lets saves write; every other failure to read leaves the
+// file to every save until it reads again.
+TEST_F(StatsFileTest, FileThatCannotBeReadIsNeverReplaced) {
+    const Fault faults[] = {
+        {"open rb", EACCES}, {"open rb", EBUSY}, {"open rb", EIO},
+        {"open rb", EISDIR}, {"read", EIO},      {"read", EISDIR},
+    };
+    for (const Fault& fault : faults) {
+        WriteBytes(stats_file_, kOldText);
+        {
+            ScopedFileOperations failing(FailingAt(fault.step, fault.error));
+            plugin_->LoadPersistentStats();
+            EXPECT_EQ(TakeLines(), (Lines{kNoFile,
+                                          "Persistence file could not be read, so no "
+                                          "save will replace it: " +
+                                              Logged() + ". Error: " + SystemMessage(fault.error)}))
+                << Describe(fault);
+            EXPECT_TRUE(plugin_->lifetime_store.empty()) << Describe(fault);
+
+            plugin_->lifetime_store = SomeStore();
+            plugin_->SavePersistentStats();
+            plugin_->SaveAfterLifetimeReset("PackA");
+            EXPECT_EQ(TakeLines(), (Lines{Refused(Logged()), Refused(Logged())}))
+                << Describe(fault);
+        }
+        EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+    }
+}
+
+TEST_F(StatsFileTest, NoSuchFileStartsFreshAndSaves) {
+    WriteBytes(stats_file_, kOldText);
+    {
+        ScopedFileOperations failing(FailingAt("open rb", ENOENT));
+        plugin_->LoadPersistentStats();
+    }
+    EXPECT_EQ(TakeLines(), Lines{kNoFile});
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+}
+
+// Once the file reads again, the next save loads it as a load would and joins the bests made
+// meanwhile to it: a better run of this session wins, a worse one leaves the file's best, packs
+// not played come back, and a pack reset meanwhile stays reset. The session keeps its runs.
+TEST_F(StatsFileTest, SaveAfterTheFileReadsAgainJoinsTheSessionsBests) {
+    LifetimeStore on_disk;
+    on_disk["PackA"][0] = Bests(5, 10, 50.0f, 40.0f, 4.0f);
+    on_disk["PackA"][1] = Bests(4, 10, 30.0f, 20.0f, 3.0f);
+    on_disk["PackB"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    on_disk["PackR"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    const std::string file_text = SerializePersistentStats(on_disk);
+    WriteBytes(stats_file_, file_text);
+    {
+        ScopedFileOperations locked(FailingAt("open rb", EACCES));
+        plugin_->LoadPersistentStats();
+        plugin_->active_pack = "PackA";
+        plugin_->session_table[0] = Bests(6, 10, 70.0f, 60.0f, 5.0f);  // better: more successes
+        plugin_->session_table[1] = Bests(2, 10, 10.0f, 10.0f, 1.5f);  // worse, but less boost
+        plugin_->session_table[1].attempts = 3;
+        plugin_->CommitSessionTable();
+        plugin_->lifetime_store["PackC"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+        plugin_->lifetime_store["PackR"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+        plugin_->lifetime_store.erase("PackR");
+        plugin_->SaveAfterLifetimeReset("PackR");
+        TakeLines();
+    }
+    EXPECT_EQ(FileBytes(stats_file_), file_text);
+
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(),
+              (Lines{kOpened, "Loaded persistent stats for 3 packs from file.", kSaved}));
+    LifetimeStore joined;
+    joined["PackA"][0] = Bests(6, 10, 70.0f, 60.0f, 4.0f);
+    joined["PackA"][1] = Bests(4, 10, 30.0f, 20.0f, 1.5f);
+    joined["PackB"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    joined["PackC"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(joined));
+    EXPECT_EQ(plugin_->session_table[1].lifetime_best_successes, 4);
+    EXPECT_EQ(plugin_->session_table[1].attempts, 3) << "the run in progress stays";
+
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(), Lines{kSaved}) << "the file is read again only once";
+}
+
+// --- Save ---
+
+TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
+    const Fault faults[] = {
+        {"open wbx", EACCES}, {"open wbx", ENOSPC}, {"open wbx", EROFS}, {"write", ENOSPC},
+        {"write", EIO},       {"flush", EIO},       {"flush", ENOSPC},   {"close", EIO},
+        {"close", ENOSPC},    {"rename", EACCES},   {"rename", EXDEV},   {"rename", EBUSY},
+    };
+    for (const Fault& fault : faults) {
+        WriteBytes(stats_file_, kOldText);
+        plugin_->lifetime_store = SomeStore();
+        {
+            ScopedFileOperations failing(FailingAt(fault.step, fault.error));
+            plugin_->SavePersistentStats();
+        }
+        const Lines expected =
+            std::string(fault.step) == "open wbx"
+                ? Lines{kCannotCreate, "Could not create temporary file: " + Logged(".tmp-N") +
+                                           ". Error: " + SystemMessage(fault.error)}
+                : Lines{kSaveError + SystemMessage(fault.error)};
+        EXPECT_EQ(TakeLines(), expected) << Describe(fault);
+        EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+        EXPECT_EQ(plugin_->lifetime_store.size(), 2u) << "a save never changes the store";
+
+        plugin_->SavePersistentStats();
+        EXPECT_EQ(TakeLines(), Lines{kSaved}) << Describe(fault);
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+    }
+}
+
+// Another program's temporary file is never opened: a name found taken is passed over.
+TEST_F(StatsFileTest, SaveCreatesItsTemporaryFileUnderANameNoOneHas) {
+    std::vector<fs::path> tried;
+    FileOperations operations = SystemFileOperations();
+    operations.open = [&tried, system = operations.open](const fs::path& path, const char* mode,
+                                                         std::error_code& error) -> std::FILE* {
+        if (std::string(mode) == "wbx") tried.push_back(path);
+        if (tried.size() <= 2) {
+            WriteBytes(path, "another program's half file");
+            error = std::make_error_code(std::errc::file_exists);
+            return nullptr;
+        }
+        return system(path, mode, error);
+    };
+    plugin_->lifetime_store = SomeStore();
+    {
+        ScopedFileOperations taken(operations);
+        plugin_->SavePersistentStats();
+    }
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+    ASSERT_EQ(tried.size(), 3u);
+    EXPECT_EQ(std::set<fs::path>(tried.begin(), tried.end()).size(), 3u);
+    EXPECT_EQ(FileBytes(tried[0]), "another program's half file");
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+}
+
+// --- Copies that cannot be kept ---
+
+// An unreadable file whose copy cannot be kept is left as an unreadable one: no save replaces it
+// until a later one keeps the copy.
+TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {
+    const Fault faults[] = {
+        {"open wbx", EACCES},
+        {"write", ENOSPC},
+        {"flush", EIO},
+        {"close", EIO},
+    };
+    const std::string bad = "A|x|1|2|3|4|5";
+    for (const Fault& fault : faults) {
+        fs::remove(Beside(".bad"));
+        WriteBytes(stats_file_, bad);
+        {
+            ScopedFileOperations failing(FailingAt(fault.step, fault.error));
+            plugin_->LoadPersistentStats();
+            EXPECT_EQ(TakeLines(),
+                      (Lines{kOpened, kLoadError + "invalid stoi argument",
+                             "Could not keep unreadable stats file as: " + Logged(".bad") +
+                                 ". Error: " + SystemMessage(fault.error)}))
+                << Describe(fault);
+            plugin_->lifetime_store = SomeStore();
+            plugin_->SavePersistentStats();
+            EXPECT_EQ(TakeLines(), Lines{Refused(Logged())}) << Describe(fault);
+        }
+        EXPECT_EQ(FileBytes(stats_file_), bad) << Describe(fault);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+
+        plugin_->SavePersistentStats();
+        EXPECT_EQ(TakeLines(), (Lines{kOpened, kLoadError + "invalid stoi argument",
+                                      "Unreadable stats file kept as: " + Logged(".bad"), kSaved}))
+            << Describe(fault);
+        EXPECT_EQ(FileBytes(Beside(".bad")), bad);
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+    }
+}
+
+TEST_F(StatsFileTest, FileWithSkippedSegmentsThatCannotBeKeptIsLeft) {
+    const std::string one_a_line = "A|0|1|2|3|4|5\nB|0|1|2|3|4|5";
+    WriteBytes(stats_file_, one_a_line);
+    plugin_->LoadPersistentStats();
+    TakeLines();
+    plugin_->lifetime_store = SomeStore();
+    {
+        ScopedFileOperations failing(FailingAt("open wbx", ENOSPC));
+        plugin_->SavePersistentStats();
+    }
+    EXPECT_EQ(TakeLines(), (Lines{"Could not keep the stats file with unreadable segments as: " +
+                                      Logged(".bad") + ". Error: " + SystemMessage(ENOSPC),
+                                  Refused(Logged())}));
+    EXPECT_EQ(FileBytes(stats_file_), one_a_line);
+    EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
+
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(
+        TakeLines(),
+        (Lines{kOpened, "Loaded persistent stats for 0 packs from file.",
+               "Stats file had 1 unreadable segments; it is kept as: " + Logged(".bad"), kSaved}));
+    EXPECT_EQ(FileBytes(Beside(".bad")), one_a_line);
+}
+
+// The reset acts all the same; only the copy of the file before it is missing.
+TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptStillSaves) {
+    WriteBytes(stats_file_, kOldText);
+    FileOperations operations = FailingAt("rename", EACCES);
+    int renames = 0;
+    operations.rename = [&renames, system = SystemFileOperations().rename](const fs::path& from,
+                                                                           const fs::path& to) {
+        if (renames++ == 0) return std::error_code(EACCES, std::generic_category());
+        return system(from, to);
+    };
+    {
+        ScopedFileOperations failing(operations);
+        plugin_->SaveAfterLifetimeReset("Old");
+    }
+    EXPECT_EQ(TakeLines(), (Lines{"Could not keep the stats file before the lifetime reset as: " +
+                                      Logged(".before-reset") + ". Error: " + SystemMessage(EACCES),
+                                  kSaved}));
+    EXPECT_EQ(FileBytes(stats_file_), "");
+    EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+#pragma once
+// The stats-file suites' fixture: a plugin object with only what loading and saving use (a
+// console and the file's path, in a host folder of its own), the lines it logs, and the files
+// left in its data folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "persistence_support.h"
+
+using Lines = std::vector<std::string>;
+
+inline const char* const kNoFile =
+    "Persistence file does not exist or could not be opened. Starting fresh.";
+inline const char* const kOpened = "Persistence file successfully opened and read.";
+inline const char* const kEmptyFile = "Persistence file was empty.";
+inline const char* const kSkipped = "No data to save. Skipping file write.";
+inline const char* const kSaved = "Saved persistent stats to dedicated file.";
+inline const char* const kCannotCreate = "Error: Could not open persistence file for writing.";
+inline const std::string kSaveError = "Error saving persistent data to file. Error: ";
+inline const std::string kLoadError =
+    "Error deserializing persistent data from file. Resetting stats. Error: ";
+
+inline std::optional<std::string> FileBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+inline std::string SystemMessage(int error_number) {
+    return std::generic_category().message(error_number);
+}
+
+class StatsFileTest : public ::testing::Test {
+protected:
+    StatsFileTest() {
+        static std::atomic<int> counter{0};
+        home_ = std::filesystem::temp_directory_path() /
+                ("halvaren-persistence-" + std::to_string(std::random_device()()) + "-" +
+                 std::to_string(counter++));
+        std::filesystem::create_directories(home_ / "data");
+        stats_file_ = home_ / "data" / "Halvaren.data";
+        plugin_ = MakePlugin();
+    }
+    ~StatsFileTest() override {
+        std::error_code ignored;
+        std::filesystem::permissions(home_ / "data", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(home_, ignored);
+    }
+
+    std::unique_ptr<Halvaren> MakePlugin() {
+        auto plugin = std::make_unique<Halvaren>();
+        plugin->cvar_manager = std::make_shared<RecordingConsole>();
+        plugin->stats_file = stats_file_;
+        plugin->stats_file_path = stats_file_.string();
+        return plugin;
+    }
+    // The lines logged since the last call; the process id and number in a temporary file's
+    // name read "N".
+    Lines TakeLines() {
+        auto& console = static_cast<RecordingConsole&>(*plugin_->cvar_manager);
+        Lines lines = std::exchange(console.lines, {});
+        static const std::regex temporary_name(R"(\.tmp-[0-9]+-[0-9]+)");
+        for (auto& line : lines) line = std::regex_replace(line, temporary_name, ".tmp-N");
+        return lines;
+    }
+    // The names in the data folder, sorted.
+    std::vector<std::string> LeftOnDisk() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::filesystem::path Beside(const std::string& suffix) const {
+        return std::filesystem::path(stats_file_.string() + suffix);
+    }
+    std::string Logged(const std::string& suffix = "") const {
+        return stats_file_.string() + suffix;
+    }
+    static LifetimeStore SomeStore() {
+        LifetimeStore store;
+        store["PackA"][0] = Bests(3, 10, 120.5f, 40.25f, 8.5f);
+        store["PackB"][2] = Bests(7, 10, 55.0f, 50.0f, 2.0f);
+        return store;
+    }
+
+    std::filesystem::path home_;
+    std::filesystem::path stats_file_;
+    std::unique_ptr<Halvaren> plugin_;
+};

@@ -1,4 +1,5 @@
-// What the player sees: a drawn frame, the plugin's settings page, and the stats file.
+// What the player sees: a drawn frame, the plugin's settings page, the stats file and the
+// practice journal.
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -65,11 +66,41 @@ bool File(Host& host, const Words&, std::string& error) {
     return true;
 }
 
+// One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
+bool History(Host& host, const Words&, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(host.history_file(), ec);
+    if (!std::filesystem::exists(status)) {
+        host.out()("nohistory");
+        return true;
+    }
+    // A FIFO or a device there would never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = host.history_file().string() + " is not a regular file";
+        return false;
+    }
+    std::ifstream in(host.history_file(), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.out()("history " + line);
+    }
+    if (in.bad()) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    return true;
+}
+
 constexpr ScriptCommand kViewCommands[] = {
     {"sim_frame", "", 0, 0, Frame, "draw one frame: every drawable paints on a canvas"},
     {"sim_panel", "", 0, 0, Panel, "show the plugin's settings page once"},
     {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
     {"sim_file", "", 0, 0, File, "print the stats file"},
+    {"sim_history", "", 0, 0, History, "print the practice journal, Halvaren.history.csv"},
 };
 
 }  // namespace

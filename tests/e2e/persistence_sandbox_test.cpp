@@ -18,6 +18,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 // Two successes with some boost and one failure on shot 1 of a three-shot pack.
 const char* const kPlayedSession = R"(hv_plugin_enabled 1
@@ -145,7 +146,7 @@ TEST_F(StatsFileSandbox, NoTemporaryFileIsLeftBehind) {
     for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_THAT(names, ElementsAre("Halvaren.data"));
+    EXPECT_THAT(names, UnorderedElementsAre("Halvaren.data", "Halvaren.history.csv"));
 }
 
 }  // namespace

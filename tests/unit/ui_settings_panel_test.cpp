@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sandbox/SettingsWindow.h"
 #include "tests/unit/ui_fakes.h"
 
@@ -23,12 +25,21 @@ struct PanelFixture : ::testing::Test {
     bool Drag(const std::string& label, float from, float to) {
         return window.Drag(plugin, label, from, to);
     }
-    // The lines after "Active Pack: ...": the table or the load message.
+    // The lines after "Active Pack: ...": the table or the load message, up to the separator
+    // before the journal's check box.
     std::vector<std::string> TableLines(const std::vector<std::string>& page) {
-        for (std::size_t i = 0; i < page.size(); ++i)
-            if (page[i].rfind("Active Pack: ", 0) == 0)
-                return {page.begin() + static_cast<std::ptrdiff_t>(i) + 1, page.end()};
-        return {};
+        auto from = std::find_if(page.begin(), page.end(), [](const std::string& line) {
+            return line.starts_with("Active Pack: ");
+        });
+        auto to = std::find_if(from, page.end(), [](const std::string& line) {
+            return line.ends_with("] Keep Practice Journal");
+        });
+        if (from == page.end() || to == page.end()) return {};
+        return {from + 1, to - 1};
+    }
+    // The lines from "Progress:" on.
+    std::vector<std::string> ProgressLines(const std::vector<std::string>& page) {
+        return {std::find(page.begin(), page.end(), "Progress:"), page.end()};
     }
 };
 
@@ -52,7 +63,12 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "[ Manually Save Lifetime Stats ]",  //
                                     kSeparator,                          //
                                     "Overall Session Stats:",            //
-                                    "Active Pack: None", "Load a training pack to see shot list."));
+                                    "Active Pack: None",
+                                    "Load a training pack to see shot list.",  //
+                                    kSeparator,                                //
+                                    "[x] Keep Practice Journal",               //
+                                    "Progress:",                               //
+                                    "Load a training pack to see its progress."));
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
 

@@ -1,0 +1,28 @@
+#pragma once
+// The practice journal on disk, Halvaren.history.csv beside the stats file: appended to after
+// every recorded outcome, never rewritten, and read back for the trends of one pack. Its text is
+// JournalCsv.h's. Nothing here touches the stats file.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "persistence/JournalCsv.h"
+
+// What went wrong with the journal, if anything.
+struct JournalResult {
+    std::string failure;  // the reason, as a person reads it; empty when all went well
+    bool ok() const { return failure.empty(); }
+};
+
+// Appends `records` (whole records with their line breaks) in one write in append mode. A new
+// or empty journal gets the header in the same write; after a torn last record the write starts
+// on a new line, closing a quoted field the tear left open. Something other than a regular file
+// in the journal's place is refused without waiting on it.
+JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_view records);
+
+// Hands `take` every outcome of `pack` in the journal, in order; a torn last record is passed
+// over. The file is read in pieces of bounded size, whatever its length. No journal is no
+// failure: nothing is taken. Something other than a regular file is refused without reading.
+JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
+                          const std::function<void(const JournalOutcome&)>& take);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "persistence/Journal.h"
 #include "persistence/StatsTextCache.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
@@ -106,6 +107,7 @@ public:
     bool keep_history = true;            // hv_keep_history
     std::filesystem::path history_file;  // the practice journal beside the stats file; by onLoad
     ProgressTrends progress_trends;      // the active pack's runs, as the journal tells them
+    JournalEnd journal_end;               // where the journal ends on a whole record
     bool journal_failure_logged = false;  // a journal failure is logged once a session
     // The journal's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock =

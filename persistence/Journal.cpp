@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -34,9 +35,6 @@ int Status(int file, FileStatus& status) {
 bool IsRegular(const FileStatus& status) {
     return (status.st_mode & _S_IFMT) == _S_IFREG;
 }
-std::int64_t Seek(int file, std::int64_t offset, int whence) {
-    return _lseeki64(file, offset, whence);
-}
 std::int64_t Read(int file, char* into, std::size_t size) {
     return _read(file, into, static_cast<unsigned>(size));
 }
@@ -59,9 +57,6 @@ int Status(int file, FileStatus& status) {
 }
 bool IsRegular(const FileStatus& status) {
     return S_ISREG(status.st_mode);
-}
-std::int64_t Seek(int file, std::int64_t offset, int whence) {
-    return ::lseek(file, offset, whence);
 }
 std::int64_t Read(int file, char* into, std::size_t size) {
     std::int64_t got;
@@ -103,37 +98,76 @@ private:
     int file_;
 };
 
-// Whether the file holds an odd number of quotes: every complete record has an even number,
-// so an odd count means a torn record stopped inside a quoted field. False when unreadable.
-bool EndsInsideQuotes(int file) {
-    if (Seek(file, 0, SEEK_SET) < 0) return false;
+// Reads the file from its start in pieces, handing `consume` each stretch of unread text; it
+// returns how much of it is whole records. What is left at the end is the torn last record,
+// given back in `torn` (empty when the file ends on a whole record). A record longer than a
+// piece is no record of the journal's: it is passed over up to the next line break, and `torn`
+// is nothing then.
+JournalResult ReadRecords(int file, const std::function<std::size_t(std::string_view)>& consume,
+                          std::optional<std::string>& torn) {
     std::vector<char> piece(kPieceSize);
-    bool odd = false;
-    for (std::int64_t got; (got = Read(file, piece.data(), piece.size())) > 0;) {
-        for (std::int64_t i = 0; i < got; ++i) odd ^= piece[static_cast<std::size_t>(i)] == '"';
+    std::size_t held = 0;       // bytes of piece not consumed yet
+    bool skip_to_line = false;  // inside an overlong record
+    for (;;) {
+        const std::int64_t got = Read(file, piece.data() + held, piece.size() - held);
+        if (got < 0) return {SystemMessage()};
+        if (got == 0) {
+            if (skip_to_line)
+                torn.reset();
+            else
+                torn.emplace(piece.data(), held);
+            return {};
+        }
+        held += static_cast<std::size_t>(got);
+        std::size_t used = 0;
+        if (skip_to_line) {
+            const void* line_break = std::memchr(piece.data(), '\n', held);
+            if (line_break == nullptr) {
+                held = 0;
+                continue;
+            }
+            used = static_cast<std::size_t>(static_cast<const char*>(line_break) - piece.data()) + 1;
+            skip_to_line = false;
+        }
+        used += consume(std::string_view(piece.data() + used, held - used));
+        if (used == 0 && held == piece.size()) {
+            skip_to_line = true;
+            used = held;
+        }
+        std::memmove(piece.data(), piece.data() + used, held - used);
+        held -= used;
     }
-    return odd;
 }
 
-// What must come before the new records: the header for an empty journal, a line break (after
-// a closing quote when one is open) for a torn one, else nothing.
-std::string_view Lead(int file, std::int64_t size) {
+// The file's size when the read ended on a whole record, else not known.
+std::int64_t CleanSize(std::int64_t size, const std::optional<std::string>& torn) {
+    return torn && torn->empty() ? size : -1;
+}
+
+// What must come before the new records in a journal of `size` bytes: the header when it is
+// empty, the end of a torn last record, or nothing.
+std::string_view Lead(int file, std::int64_t size, const JournalEnd& end, std::string& storage) {
     if (size == 0) return kJournalHeader;
-    char last = '\n';
-    if (Seek(file, size - 1, SEEK_SET) < 0 || Read(file, &last, 1) != 1) return {};
-    if (last == '\n') return {};
-    return EndsInsideQuotes(file) ? "\"\r\n" : "\r\n";
+    if (size == end.clean_size) return {};
+    std::optional<std::string> torn;
+    if (!ReadRecords(file, SkipJournalRecords, torn).ok() || !torn) return "\r\n";
+    if (torn->empty()) return {};
+    storage = CloseTornRecord(*torn);
+    return storage;
 }
 
 }  // namespace
 
-JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_view records) {
+JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_view records,
+                              JournalEnd& end) {
+    const std::int64_t known = std::exchange(end.clean_size, -1);
     OpenFile file(Open(journal, kAppendFlags));
     if (file.get() < 0) return {SystemMessage()};
     FileStatus status;
     if (Status(file.get(), status) != 0) return {SystemMessage()};
     if (!IsRegular(status)) return {kNotRegular};
-    const std::string_view lead = Lead(file.get(), status.st_size);
+    std::string storage;
+    const std::string_view lead = Lead(file.get(), status.st_size, {known}, storage);
     std::string joined;
     std::string_view bytes = records;
     if (!lead.empty()) {
@@ -145,41 +179,22 @@ JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_
     if (put < 0) return {SystemMessage()};
     if (static_cast<std::size_t>(put) != bytes.size()) return {"the disk took only part of it"};
     if (Close(file.release()) != 0) return {SystemMessage()};
+    end.clean_size = status.st_size + put;
     return {};
 }
 
 JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
-                          const std::function<void(const JournalOutcome&)>& take) {
+                          const std::function<void(const JournalOutcome&)>& take, JournalEnd& end) {
+    end.clean_size = -1;
     OpenFile file(Open(journal, kReadFlags));
     if (file.get() < 0) return {errno == ENOENT ? std::string() : SystemMessage()};
     FileStatus status;
     if (Status(file.get(), status) != 0) return {SystemMessage()};
     if (!IsRegular(status)) return {kNotRegular};
-
-    std::vector<char> piece(kPieceSize);
-    std::size_t held = 0;       // bytes of piece not read as records yet
-    bool skip_to_line = false;  // a record longer than a whole piece is no outcome: passed over
-    for (;;) {
-        const std::int64_t got = Read(file.get(), piece.data() + held, piece.size() - held);
-        if (got < 0) return {SystemMessage()};
-        if (got == 0) return {};  // what is held is a torn last record
-        held += static_cast<std::size_t>(got);
-        std::size_t used = 0;
-        if (skip_to_line) {
-            const void* line_break = std::memchr(piece.data(), '\n', held);
-            if (line_break == nullptr) {
-                held = 0;
-                continue;
-            }
-            used = static_cast<const char*>(line_break) - piece.data() + 1;
-            skip_to_line = false;
-        }
-        used += ReadJournalOutcomes(std::string_view(piece.data() + used, held - used), pack, take);
-        if (used == 0 && held == piece.size()) {
-            skip_to_line = true;
-            used = held;
-        }
-        std::memmove(piece.data(), piece.data() + used, held - used);
-        held -= used;
-    }
+    std::optional<std::string> torn;
+    const JournalResult read = ReadRecords(
+        file.get(), [&](std::string_view text) { return ReadJournalOutcomes(text, pack, take); },
+        torn);
+    if (read.ok()) end.clean_size = CleanSize(status.st_size, torn);
+    return read;
 }

@@ -191,3 +191,38 @@ std::size_t ReadJournalOutcomes(std::string_view text, std::string_view pack,
         if (count == rest.size() && ReadOutcome(rest, outcome)) take(outcome);
     }
 }
+
+std::size_t SkipJournalRecords(std::string_view text) {
+    std::string scratch;
+    std::size_t done = 0;
+    for (std::size_t pos = 0; pos < text.size() && SkipRecord(text, pos, scratch);) done = pos;
+    return done;
+}
+
+std::string_view CloseTornRecord(std::string_view torn) {
+    // ReadField's view of the text: a quote opens a field only at its start, and a quote after
+    // a closing one is a doubled quote.
+    enum class At { kFieldStart, kUnquoted, kQuoted, kAfterQuote } at = At::kFieldStart;
+    for (const char c : torn) {
+        const bool separator = c == ',' || c == '\n';
+        switch (at) {
+            case At::kFieldStart:
+                at = c == '"' ? At::kQuoted : separator ? At::kFieldStart : At::kUnquoted;
+                break;
+            case At::kUnquoted:
+                if (separator) at = At::kFieldStart;
+                break;
+            case At::kQuoted:
+                if (c == '"') at = At::kAfterQuote;
+                break;
+            case At::kAfterQuote:
+                at = c == '"' ? At::kQuoted : separator ? At::kFieldStart : At::kUnquoted;
+                break;
+        }
+    }
+    // Seven more fields put the record beyond any outcome's seven, so that it never reads as
+    // one, whatever its last field was cut down to. Only a record cut between its CR and LF,
+    // whole but for the LF, gets that LF alone: a CR must be followed by it.
+    if (at == At::kQuoted) return "\",,,,,,,\r\n";
+    return !torn.empty() && torn.back() == '\r' ? "\n" : ",,,,,,,\r\n";
+}

@@ -42,3 +42,11 @@ void AppendJournalRecord(std::string& out, const JournalRecord& record);  // wit
 // left for the caller, who adds the rest of the file or, at its end, drops it as torn.
 std::size_t ReadJournalOutcomes(std::string_view text, std::string_view pack,
                                 const std::function<void(const JournalOutcome&)>& take);
+
+// How far the complete records of `text` reach, as ReadJournalOutcomes counts them.
+std::size_t SkipJournalRecords(std::string_view text);
+
+// What ends `torn`, the start of a record cut short, so that it reads as no outcome and the next
+// record starts on a line of its own: empty fields and a line break, after a closing quote when
+// the cut fell inside a quoted field.
+std::string_view CloseTornRecord(std::string_view torn);

@@ -28,7 +28,7 @@ void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t 
     record.boost = boost;
     std::string line;
     AppendJournalRecord(line, record);
-    const JournalResult written = AppendToJournal(history_file, line);
+    const JournalResult written = AppendToJournal(history_file, line, journal_end);
     if (!written.ok())
         ReportJournalFailure(*this, "Could not write practice journal: " + written.failure);
     progress_trends.Add(current_shot, attempt, run_length, success);
@@ -41,6 +41,7 @@ void Halvaren::LoadProgressTrends() {
         ReadJournal(history_file, active_pack, [this](const JournalOutcome& outcome) {
             progress_trends.Add(outcome.shot_index, outcome.attempt, outcome.run_length,
                                 outcome.goal);
-        });
+        },
+        journal_end);
     if (!read.ok()) ReportJournalFailure(*this, "Could not read practice journal: " + read.failure);
 }

@@ -104,17 +104,19 @@ public:
     // logged text: narrowed to the code page, it cannot name every folder.
     std::filesystem::path stats_file;  // set by onLoad
 
-    bool keep_history = true;            // hv_keep_history
-    std::filesystem::path history_file;  // the practice journal beside the stats file; by onLoad
-    ProgressTrends progress_trends;      // the active pack's runs, as the journal tells them
+    bool keep_history = true;             // hv_keep_history
+    std::filesystem::path history_file;   // the practice journal beside the stats file; by onLoad
+    ProgressTrends progress_trends;       // the active pack's runs, as the journal tells them
     JournalEnd journal_end;               // where the journal ends on a whole record
     bool journal_failure_logged = false;  // a journal failure is logged once a session
     // The journal's clock: real UTC wall time, replaceable in tests.
-    std::function<std::chrono::system_clock::time_point()> wall_clock =
-        [] { return std::chrono::system_clock::now(); };
+    std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
+        return std::chrono::system_clock::now();
+    };
 
 private:
-    // The reported playlist index, wrapped past either end of the pack (stats/PlaylistNavigation.cpp)
+    // The reported playlist index, wrapped past either end of the pack
+    // (stats/PlaylistNavigation.cpp)
     std::int32_t WrapPlaylistIndex(std::int32_t reported);
 };
 

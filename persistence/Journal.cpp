@@ -126,7 +126,8 @@ JournalResult ReadRecords(int file, const std::function<std::size_t(std::string_
                 held = 0;
                 continue;
             }
-            used = static_cast<std::size_t>(static_cast<const char*>(line_break) - piece.data()) + 1;
+            used =
+                static_cast<std::size_t>(static_cast<const char*>(line_break) - piece.data()) + 1;
             skip_to_line = false;
         }
         used += consume(std::string_view(piece.data() + used, held - used));

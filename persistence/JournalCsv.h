@@ -33,7 +33,7 @@ struct JournalOutcome {
 };
 
 void AppendCsvField(std::string& out, std::string_view field);  // quoted only where it must be
-void AppendUtcTime(std::string& out, std::int64_t time_utc);     // 2026-12-14T09:30:05Z
+void AppendUtcTime(std::string& out, std::int64_t time_utc);    // 2026-12-14T09:30:05Z
 void AppendJournalRecord(std::string& out, const JournalRecord& record);  // with its CR LF
 
 // Reads the records of `text` that belong to `pack`, in order, handing each to `take`. The

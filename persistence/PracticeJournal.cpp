@@ -37,8 +37,9 @@ void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t 
 void Halvaren::LoadProgressTrends() {
     progress_trends.Restart(active_pack);
     if (active_pack.empty()) return;
-    const JournalResult read =
-        ReadJournal(history_file, active_pack, [this](const JournalOutcome& outcome) {
+    const JournalResult read = ReadJournal(
+        history_file, active_pack,
+        [this](const JournalOutcome& outcome) {
             progress_trends.Add(outcome.shot_index, outcome.attempt, outcome.run_length,
                                 outcome.goal);
         },

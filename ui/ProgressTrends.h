@@ -26,7 +26,7 @@ struct ShotProgress {
 // What the page shows of one shot with at least one complete run.
 struct ProgressSummary {
     std::size_t runs = 0;
-    float last = 0.0f;             // the last run's consistency
+    float last = 0.0f;              // the last run's consistency
     float mean_of_last_ten = 0.0f;  // over the last ten runs, or all when there are fewer
     float best = 0.0f;
 };

@@ -88,13 +88,12 @@ void DrawProgress(const ProgressTrends& trends) {
         any = true;
         const ProgressSummary summary = SummarizeProgress(progress);
         ImGui::Text("Shot %lld: runs %lld, last %.1f%%, mean of last 10 %.1f%%, best %.1f%%",
-                    static_cast<long long>(ShotNumber(shot)),
-                    static_cast<long long>(summary.runs), summary.last, summary.mean_of_last_ten,
-                    summary.best);
+                    static_cast<long long>(ShotNumber(shot)), static_cast<long long>(summary.runs),
+                    summary.last, summary.mean_of_last_ten, summary.best);
         ImGui::PushID(shot);
         ImGui::PlotLines("##consistency", progress.consistencies.data(),
-                         static_cast<int>(progress.consistencies.size()), 0, nullptr, 0.0f,
-                         100.0f, ImVec2(0.0f, 40.0f));
+                         static_cast<int>(progress.consistencies.size()), 0, nullptr, 0.0f, 100.0f,
+                         ImVec2(0.0f, 40.0f));
         ImGui::PopID();
     }
     if (any) return;

@@ -127,9 +127,8 @@ TEST(DemoSession, ReadsAsTheScriptWithWhatEachLineDid) {
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& line : run.out) {
         bool tagged = false;
-        for (const char* tag :
-             {"> ", "log ", "cvar ", "frame", "color ", "draw ", "panel ", "file", "nofile",
-              "history "})
+        for (const char* tag : {"> ", "log ", "cvar ", "frame", "color ", "draw ", "panel ", "file",
+                                "nofile", "history "})
             tagged = tagged || line.starts_with(tag);
         EXPECT_TRUE(tagged) << line;
     }

@@ -56,27 +56,29 @@ TEST_F(JournalSandbox, HistoryShowsEachOutcomeWithItsUtcTime) {
     const char* const rest[] = {"1,2,goal,16.666664", "2,2,miss,0.000000", "1,2,goal,0.000000",
                                 "2,2,goal,0.000000"};
     for (int i = 0; i < 4; ++i) {
-        const std::regex line(std::string(R"(history \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,"Saves, hard",1,)") +
-                              rest[i]);
+        const std::regex line(
+            std::string(R"(history \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,"Saves, hard",1,)") + rest[i]);
         EXPECT_TRUE(std::regex_match(history[1 + i], line)) << history[1 + i];
     }
 }
 
 TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {
     const ProcessResult played = Run(std::string(kTwoRuns) + "sim_panel\n");
-    const char* const shot_one = "panel Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%";
+    const char* const shot_one =
+        "panel Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%";
     EXPECT_THAT(Tagged(played, "panel"), Contains(shot_one));
     const ProcessResult restarted = Run("sim_training \"Saves, hard\" 2\nsim_panel\n");
     const std::vector<std::string> panel = Tagged(restarted, "panel");
     ASSERT_GE(panel.size(), 4u);
     EXPECT_THAT(std::vector<std::string>(panel.end() - 4, panel.end()),
-                ElementsAre("panel --------------------------------", "panel [x] Keep Practice Journal",
-                            "panel Progress:", shot_one));
+                ElementsAre("panel --------------------------------",
+                            "panel [x] Keep Practice Journal", "panel Progress:", shot_one));
 }
 
 TEST_F(JournalSandbox, CheckBoxSwitchesTheJournalOffAndTheHostKeepsIt) {
     Run("sim_click \"Keep Practice Journal\"\nhv_keep_history\n");
-    const ProcessResult result = Run("hv_keep_history\n" + std::string(kTwoRuns) + "sim_history\nsim_panel\n");
+    const ProcessResult result =
+        Run("hv_keep_history\n" + std::string(kTwoRuns) + "sim_history\nsim_panel\n");
     EXPECT_THAT(Tagged(result, "cvar"), ElementsAre("cvar hv_keep_history = 0"));
     EXPECT_THAT(Tagged(result, "nohistory"), ElementsAre("nohistory"));
     EXPECT_THAT(Tagged(result, "panel"), Contains("panel [ ] Keep Practice Journal"));

@@ -53,8 +53,8 @@ TEST_F(SandboxPresentation, PanelShowsThePageAsTheTextLogRendersIt) {
                     "[ Manually Save Lifetime Stats ]", "--------------------------------",
                     "Overall Session Stats:", "Active Pack: None",
                     "Load a training pack to see shot list.", "--------------------------------",
-                    "[x] Keep Practice Journal", "Progress:",
-                    "Load a training pack to see its progress."));
+                    "[x] Keep Practice Journal",
+                    "Progress:", "Load a training pack to see its progress."));
 }
 
 TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {

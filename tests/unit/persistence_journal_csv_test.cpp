@@ -19,7 +19,8 @@ constexpr std::int64_t kDecemberMorning = 1797240605;  // 2026-12-14T09:30:05Z
 std::string Record(std::string_view pack, std::int32_t shot_index = 0, std::int32_t attempt = 1,
                    std::int32_t run_length = 10, bool goal = true, float boost = 2.5f) {
     std::string out;
-    AppendJournalRecord(out, {kDecemberMorning, pack, shot_index, attempt, run_length, goal, boost});
+    AppendJournalRecord(out,
+                        {kDecemberMorning, pack, shot_index, attempt, run_length, goal, boost});
     return out;
 }
 
@@ -63,8 +64,8 @@ TEST_P(JournalCsvTest, RecordText) {
 
 TEST(JournalCsv, HeaderReadsAsTheSevenColumnNames) {
     EXPECT_THAT(ReadStrictCsv(kJournalHeader),
-                ::testing::Optional(ElementsAre(ElementsAre(
-                    "time_utc", "pack", "shot", "attempt", "run_length", "result", "boost"))));
+                ::testing::Optional(ElementsAre(ElementsAre("time_utc", "pack", "shot", "attempt",
+                                                            "run_length", "result", "boost"))));
 }
 
 // Each pack name as the journal writes it, and the field a strict reader gets back.

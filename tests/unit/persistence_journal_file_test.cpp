@@ -80,8 +80,8 @@ TEST_F(JournalFileTest, HeaderOnceThenOneRecordPerAppend) {
     Append(Record("P", 1));
     EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("P", 1));
     Append(Record("P", 2) + Record("Q", 1));
-    EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("P", 1) + Record("P", 2) +
-                           Record("Q", 1));
+    EXPECT_EQ(Bytes(),
+              std::string(kJournalHeader) + Record("P", 1) + Record("P", 2) + Record("Q", 1));
     const auto rows = ReadStrictCsv(Bytes());
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(rows->size(), 4u);
@@ -116,8 +116,8 @@ TEST_F(JournalFileTest, TornLastRecordAtEveryCut) {
         const auto rows = ReadStrictCsv(Bytes());
         ASSERT_TRUE(rows.has_value());
         ASSERT_EQ(rows->size(), 6u);
-        EXPECT_THAT(rows->at(4), ElementsAre("2026-12-14T09:30:05Z", tricky, "1", "3", "10",
-                                             "goal", "2.500000"));
+        EXPECT_THAT(rows->at(4), ElementsAre("2026-12-14T09:30:05Z", tricky, "1", "3", "10", "goal",
+                                             "2.500000"));
     }
 }
 

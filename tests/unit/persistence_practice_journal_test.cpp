@@ -131,9 +131,9 @@ TEST(PracticeJournal, FailureIsLoggedOnceAndLeavesTheStatsFileAlone) {
         const Session kept = PlayTwoRuns(false, c.before, c.after);
         Session blocked = PlayTwoRuns(true, c.before, c.after);
         EXPECT_EQ(blocked.stats_file, kept.stats_file);
-        const auto failure = std::find_if(
-            blocked.logs.begin(), blocked.logs.end(),
-            [&](const std::string& line) { return line.starts_with(c.line); });
+        const auto failure =
+            std::find_if(blocked.logs.begin(), blocked.logs.end(),
+                         [&](const std::string& line) { return line.starts_with(c.line); });
         ASSERT_NE(failure, blocked.logs.end());
         blocked.logs.erase(failure);
         EXPECT_EQ(blocked.logs, kept.logs);

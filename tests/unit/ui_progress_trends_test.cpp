@@ -22,26 +22,26 @@ std::string Line(const char* pack, int shot, int attempt, int run_length, bool g
 }
 
 // A journal of two packs whose lines interleave, as when a player switches packs.
-const std::string kJournal = std::string(kJournalHeader) +
+const std::string kJournal =
+    std::string(kJournalHeader) +
     // Shot 1 of A: a run of 2 (1 goal), a run of 2 (2 goals).
     Line("A", 1, 1, 2, true) + Line("A", 1, 2, 2, false) +
     Line("B", 1, 1, 3, true) +  // pack B, its run never ends
     Line("A", 1, 1, 2, true) + Line("A", 1, 2, 2, true) +
     // Shot 2 of A: abandoned at attempt 2 by a new attempt 1, then a run of 3.
-    Line("A", 2, 1, 3, false) + Line("A", 2, 2, 3, true) +
-    Line("A", 2, 1, 3, true) + Line("A", 2, 2, 3, true) + Line("A", 2, 3, 3, false) +
+    Line("A", 2, 1, 3, false) + Line("A", 2, 2, 3, true) + Line("A", 2, 1, 3, true) +
+    Line("A", 2, 2, 3, true) + Line("A", 2, 3, 3, false) +
     // Shot 3 of A: the run length raised from 2 to 4 after attempt 1 (a run of 4), then
     // lowered from 4 to 2 after attempt 3 (attempt 3 outlives it: no run), then lowered to
     // exactly the attempt in progress (a run of 3).
     Line("A", 3, 1, 2, true) + Line("A", 3, 2, 4, true) + Line("A", 3, 3, 4, false) +
-    Line("A", 3, 4, 4, false) +
-    Line("A", 3, 1, 4, true) + Line("A", 3, 2, 4, true) + Line("A", 3, 3, 2, true) +
-    Line("A", 3, 1, 4, false) + Line("A", 3, 2, 4, true) + Line("A", 3, 3, 3, true) +
+    Line("A", 3, 4, 4, false) + Line("A", 3, 1, 4, true) + Line("A", 3, 2, 4, true) +
+    Line("A", 3, 3, 2, true) + Line("A", 3, 1, 4, false) + Line("A", 3, 2, 4, true) +
+    Line("A", 3, 3, 3, true) +
     // Shot 4 of A: two outcomes of attempt 2 (both count, as the plugin counts them), a gap
     // (attempt 2 of a run with no outcome) and a step back (outcomes lost): no run from those.
     Line("A", 4, 1, 3, false) + Line("A", 4, 2, 3, true) + Line("A", 4, 2, 3, false) +
-    Line("A", 4, 3, 3, true) +
-    Line("A", 4, 1, 3, true) + Line("A", 4, 3, 3, true) +
+    Line("A", 4, 3, 3, true) + Line("A", 4, 1, 3, true) + Line("A", 4, 3, 3, true) +
     Line("A", 4, 1, 3, true) + Line("A", 4, 2, 3, true) + Line("A", 4, 1, 3, false) +
     Line("A", 4, 3, 3, true) +
     // Pack B's shot 2: a run of 1 (a goal); pack A's last line, a run of A's shot 5 begun.

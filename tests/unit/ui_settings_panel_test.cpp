@@ -153,12 +153,12 @@ TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
     trends.Add(0, 2, 2, false);
     trends.Add(0, 1, 2, true);
     trends.Add(0, 2, 2, true);
-    trends.Add(1, 1, 2, true);  // shot 2: a run begun
+    trends.Add(1, 1, 2, true);   // shot 2: a run begun
     trends.Add(4, 1, 1, false);  // shot 5: 0%
-    EXPECT_THAT(ProgressLines(Show()),
-                ElementsAre("Progress:",
-                            "Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%",
-                            "Shot 5: runs 1, last 0.0%, mean of last 10 0.0%, best 0.0%"));
+    EXPECT_THAT(
+        ProgressLines(Show()),
+        ElementsAre("Progress:", "Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%",
+                    "Shot 5: runs 1, last 0.0%, mean of last 10 0.0%, best 0.0%"));
     // The table is unchanged above it.
     EXPECT_EQ(TableLines(window.LastShown()).size(), 5u);
 

@@ -14,8 +14,9 @@ using ::testing::Not;
 namespace {
 
 bool Logged(const std::vector<std::string>& logs, const std::string& part) {
-    return std::any_of(logs.begin(), logs.end(),
-                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    return std::any_of(logs.begin(), logs.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    });
 }
 
 }  // namespace
@@ -150,7 +151,7 @@ TEST(UnloadSafety, EverythingTheHostKeepsIsHarmlessAfterUnload) {
     PluginHarness host;
     host.RunAll(
         "hv_plugin_enabled 1\nhv_window_open 1\nsim_training PackA 3\nsim_attempt\n"
-        "sim_goal\nsim_wait 0.06");  // the automatic reset is pending now
+        "sim_goal\nsim_wait 0.06");                      // the automatic reset is pending now
     host.RunAll("sim_explode\nplugin unload halvaren");  // and a deferred outcome
     host.TakeLines();
     host.RunAll(

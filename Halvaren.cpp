@@ -42,6 +42,11 @@ std::filesystem::path StatsFile(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "Halvaren.data";
 }
 
+// The practice journal, beside the stats file.
+std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
+    return host_folder / "data" / "Halvaren.history.csv";
+}
+
 // The stats file path as it is logged. Windows hosts get the folder in the file-system code page
 // plus the literal suffix the host has always used; a character the code page lacks becomes its
 // default character (path::string() would throw with MSVC's library, give UTF-8 with MinGW's).
@@ -68,6 +73,7 @@ void Halvaren::onLoad() {
     const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
     stats_file_path = StatsFilePath(host_folder);
     stats_file = StatsFile(host_folder);
+    history_file = HistoryFile(host_folder);
     cvar_manager->log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();

@@ -1,4 +1,4 @@
-// The eight settings live in host console variables; each has a cached copy in the plugin that
+// The settings live in host console variables; each has a cached copy in the plugin that
 // follows the variable through its change callback.
 #include <array>
 
@@ -33,7 +33,7 @@ constexpr Setting FloatSetting(const char* name, const char* value, const char* 
 }
 
 // In the order of registration.
-const std::array<Setting, 8> kSettings = {
+const std::array<Setting, 9> kSettings = {
     BoolSetting("hv_plugin_enabled", "0", "Enable/Disable the Halvaren plugin",
                 &Halvaren::plugin_enabled),
     IntSetting("hv_max_attempts", "10", "Max attempts per shot for consistency tracking",
@@ -46,6 +46,9 @@ const std::array<Setting, 8> kSettings = {
     BoolSetting("hv_show_consistency", "1", "Show core consistency stats (attempts/successes)",
                 &Halvaren::show_consistency),
     BoolSetting("hv_show_boost", "0", "Show boost usage stats", &Halvaren::show_boost),
+    BoolSetting("hv_keep_history", "1",
+                "Keep a practice journal of every outcome (data/Halvaren.history.csv)",
+                &Halvaren::keep_history),
 };
 
 // Copies the variable's value into the setting's cached field, with the getter of its kind.

@@ -1,4 +1,5 @@
-// What the player sees: a drawn frame, the plugin's settings page, and the stats file.
+// What the player sees: a drawn frame, the plugin's settings page, the stats file and the
+// practice journal.
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -91,6 +92,35 @@ bool File(Host& host, const Words&, std::string& error) {
     return true;
 }
 
+// One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
+bool History(Host& host, const Words&, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(host.history_file(), ec);
+    if (!std::filesystem::exists(status)) {
+        host.out()("nohistory");
+        return true;
+    }
+    // A FIFO or a device there would never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = host.history_file().string() + " is not a regular file";
+        return false;
+    }
+    std::ifstream in(host.history_file(), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.out()("history " + line);
+    }
+    if (in.bad()) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    return true;
+}
+
 constexpr ScriptCommand kViewCommands[] = {
     {"sim_frame", "[FILE.png]", 0, 1, Frame,
      "draw one frame: every drawable paints on a canvas; FILE: also a 1920 x 1080 picture"},
@@ -98,6 +128,7 @@ constexpr ScriptCommand kViewCommands[] = {
      "show the plugin's settings page once; FILE: also a picture of the window"},
     {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
     {"sim_file", "", 0, 0, File, "print the stats file"},
+    {"sim_history", "", 0, 0, History, "print the practice journal, Halvaren.history.csv"},
 };
 
 }  // namespace

@@ -74,7 +74,8 @@ void Halvaren::HandleAttempt(bool success) {
         return;
     }
     const std::int32_t run_length = max_attempts;
-    cvar_manager->log(RecordOutcome(stats, success, current_boost));
+    const float boost = current_boost;
+    cvar_manager->log(RecordOutcome(stats, success, boost));
     current_boost = 0.0f;
     UpdateLifetimeBest(stats);
     CommitSessionTable();
@@ -89,5 +90,6 @@ void Halvaren::HandleAttempt(bool success) {
                                             "shot repeated (new run started).")
                               .str());
     }
+    RecordInJournal(success, attempt, run_length, boost);
     ScheduleAutomaticReset();
 }

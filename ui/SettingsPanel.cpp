@@ -1,9 +1,11 @@
-// The plugin's page in the host's settings window: the settings, the buttons and the shot table.
+// The plugin's page in the host's settings window: the settings, the buttons, the shot table,
+// the journal's switch and each shot's progress over time.
 #include <imgui.h>
 
 #include "Halvaren.h"
 #include "stats/ShotNumber.h"
 #include "ui/DerivedFigures.h"
+#include "ui/ProgressTrends.h"
 
 namespace {
 
@@ -74,6 +76,30 @@ void DrawShotTable(const ShotTable& table) {
     ImGui::Columns(1);
 }
 
+// Each shot with complete runs: its figures, then its runs' consistency as a line from 0 to 100%.
+void DrawProgress(const ProgressTrends& trends) {
+    ImGui::Text("Progress:");
+    bool any = false;
+    for (const auto& [shot, progress] : trends.shots()) {
+        if (progress.consistencies.empty()) continue;
+        any = true;
+        const ProgressSummary summary = SummarizeProgress(progress);
+        ImGui::Text("Shot %lld: runs %lld, last %.1f%%, mean of last 10 %.1f%%, best %.1f%%",
+                    static_cast<long long>(ShotNumber(shot)), static_cast<long long>(summary.runs),
+                    summary.last, summary.mean_of_last_ten, summary.best);
+        ImGui::PushID(shot);
+        ImGui::PlotLines("##consistency", progress.consistencies.data(),
+                         static_cast<int>(progress.consistencies.size()), 0, nullptr, 0.0f, 100.0f,
+                         ImVec2(0.0f, 40.0f));
+        ImGui::PopID();
+    }
+    if (any) return;
+    if (trends.pack().empty())
+        ImGui::Text("Load a training pack to see its progress.");
+    else
+        ImGui::Text("No complete runs in the practice journal yet.");
+}
+
 void SpacedSeparator() {
     ImGui::Spacing();
     ImGui::Separator();
@@ -110,4 +136,8 @@ void Halvaren::RenderSettings() {
     ImGui::Text("Overall Session Stats:");
     ImGui::Text("Active Pack: %s", active_pack.empty() ? "None" : active_pack.c_str());
     DrawShotTable(session_table);
+    SpacedSeparator();
+
+    SettingCheckbox(console, "Keep Practice Journal", "hv_keep_history", keep_history);
+    DrawProgress(progress_trends);
 }

@@ -35,6 +35,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 // Two successes with some boost and one failure on shot 1 of a three-shot pack.
 const char* const kPlayedSession = R"(hv_plugin_enabled 1
@@ -162,7 +163,7 @@ TEST_F(StatsFileSandbox, NoTemporaryFileIsLeftBehind) {
     for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_THAT(names, ElementsAre("Halvaren.data"));
+    EXPECT_THAT(names, UnorderedElementsAre("Halvaren.data", "Halvaren.history.csv"));
 }
 
 TEST_F(StatsFileSandbox, LifetimeResetCanBeUndoneByHand) {

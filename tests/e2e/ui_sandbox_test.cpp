@@ -52,7 +52,9 @@ TEST_F(SandboxPresentation, PanelShowsThePageAsTheTextLogRendersIt) {
                     "[ Reset Lifetime Stats ]",
                     "[ Manually Save Lifetime Stats ]", "--------------------------------",
                     "Overall Session Stats:", "Active Pack: None",
-                    "Load a training pack to see shot list."));
+                    "Load a training pack to see shot list.", "--------------------------------",
+                    "[x] Keep Practice Journal",
+                    "Progress:", "Load a training pack to see its progress."));
 }
 
 TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
@@ -66,14 +68,18 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 18u);
+    ASSERT_EQ(panel.size(), 22u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
-    EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.end()),
+    EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
                             "Avg Boost (Success/Best) Min Boost (Curr/Best)",
                             "--------------------------------",
                             "1 1/1 1/1 100.0%/100.0% 16.7 16.7/16.7 16.7/16.7",
                             "2 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
+    // One attempt of a run of ten: nothing complete yet.
+    EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
+                ElementsAre("--------------------------------", "[x] Keep Practice Journal",
+                            "Progress:", "No complete runs in the practice journal yet."));
 }
 
 TEST_F(SandboxPresentation, CheckboxTurnsTheOverlayOnAndStoresTheVariable) {

@@ -28,6 +28,7 @@ TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
     EXPECT_FALSE(plugin.window_open);
     EXPECT_TRUE(plugin.show_consistency);
     EXPECT_FALSE(plugin.show_boost);
+    EXPECT_TRUE(plugin.keep_history);
 }
 
 TEST(ConsoleVariables, ValuesKeptByTheHostComeBackAfterARestart) {

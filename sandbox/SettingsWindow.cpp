@@ -132,26 +132,43 @@ bool SettingsWindow::Click(PluginSettingsWindow& page, const std::string& label)
     return context_->ActiveId == id;  // a widget took the press
 }
 
-bool SettingsWindow::Drag(PluginSettingsWindow& page, const std::string& label, float from,
-                          float to) {
-    if (!ShowsSlider(SplitLines(DrawFrame(page, Mouse{})), label)) return false;
-    // With keyboard focus on it, the slider records its rectangle while the page draws it.
+std::optional<PageItem> SettingsWindow::Locate(PluginSettingsWindow& page,
+                                               const std::string& label) {
+    const std::vector<std::string> lines = SplitLines(DrawFrame(page, Mouse{}));
+    if (!ShowsButtonOrCheckbox(lines, label) && !ShowsSlider(lines, label)) return std::nullopt;
     ImGuiID id = 0;
+    std::optional<ImRect> rect = Measure(page, label, id);
+    if (!rect) return std::nullopt;
+    return PageItem{rect->Min.x, rect->Min.y, rect->Max.x, rect->Max.y};
+}
+
+// With keyboard focus on it, a widget records its rectangle while the page draws it.
+std::optional<ImRect> SettingsWindow::Measure(PluginSettingsWindow& page, const std::string& label,
+                                              ImGuiID& id) {
     DrawFrame(page, Mouse{}, [&](ImGuiWindow& window, const std::string&) {
         id = window.GetIDNoKeepAlive(label.c_str());
         ImGui::SetFocusID(id, &window);
         ImGui::FocusWindow(&window);
     });
-    ImRect slider;
+    ImRect rect;
     DrawFrame(page, Mouse{}, [&](ImGuiWindow& window, const std::string&) {
-        slider = window.NavRectRel[ImGuiNavLayer_Main];
-        slider.Translate(window.DC.CursorStartPos);
+        rect = window.NavRectRel[ImGuiNavLayer_Main];
+        rect.Translate(window.DC.CursorStartPos);
     });
-    if (context_->NavId != id || !context_->NavIdIsAlive) return false;
+    if (context_->NavId != id || !context_->NavIdIsAlive) return std::nullopt;
+    return rect;
+}
 
-    const float y = slider.GetCenter().y;
-    const float from_x = slider.Min.x + from * slider.GetWidth();
-    const float to_x = slider.Min.x + to * slider.GetWidth();
+bool SettingsWindow::Drag(PluginSettingsWindow& page, const std::string& label, float from,
+                          float to) {
+    if (!ShowsSlider(SplitLines(DrawFrame(page, Mouse{})), label)) return false;
+    ImGuiID id = 0;
+    std::optional<ImRect> slider = Measure(page, label, id);
+    if (!slider) return false;
+
+    const float y = slider->GetCenter().y;
+    const float from_x = slider->Min.x + from * slider->GetWidth();
+    const float to_x = slider->Min.x + to * slider->GetWidth();
     DrawFrame(page, Mouse{from_x, y, true});
     const bool pressed = context_->ActiveId == id;
     DrawFrame(page, Mouse{to_x, y, true});

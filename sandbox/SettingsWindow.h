@@ -4,6 +4,7 @@
 // the page it showed last (up to a limit), so that a picture of it holds the whole page.
 #include <cfloat>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,14 @@
 
 struct ImGuiContext;
 struct ImGuiWindow;
+struct ImRect;
 
 namespace sandbox {
+
+// Where a widget of the page stands, in pixels from the window's top left corner.
+struct PageItem {
+    float left, top, right, bottom;
+};
 
 class SettingsWindow {
 public:
@@ -35,6 +42,10 @@ public:
     // (0 its left end, 1 its right end), moves to `to` (beyond 0..1 leaves the slider), releases.
     // False when the page shows no such slider; nothing is touched then.
     bool Drag(PluginSettingsWindow& page, const std::string& label, float from, float to);
+
+    // Where the button, check box or slider labelled `label` stands as the page draws it now, for
+    // a real mouse to find it; nullopt when the page shows no such widget.
+    std::optional<PageItem> Locate(PluginSettingsWindow& page, const std::string& label);
 
     // The page's text in the last frame drawn; after Click, the frame that took the click.
     const std::vector<std::string>& LastShown() const { return last_shown_; }
@@ -63,6 +74,9 @@ private:
     // inside the window once the page has emitted its widgets, and gets that text.
     std::string DrawFrame(PluginSettingsWindow& page, Mouse mouse,
                           const AfterPage& after_page = nullptr);
+    // The rectangle of the widget labelled `label`, which gets the keyboard focus; its ID in `id`.
+    std::optional<ImRect> Measure(PluginSettingsWindow& page, const std::string& label,
+                                  unsigned int& id);
 
     ImGuiContext* context_;
     std::vector<std::string> last_shown_;

@@ -23,6 +23,7 @@ packages=(
   libgtest-dev libgmock-dev      # tests
   libbenchmark-dev               # bench/
   libedit-dev                    # the sandbox's interactive prompt
+  xvfb xdotool                   # the window's tests: an X server of their own, real keys
   locales                        # tests that run under a decimal-comma locale
   clang libclang-rt-dev          # the stats-file fuzzer
 )

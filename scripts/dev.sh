@@ -68,13 +68,13 @@ bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
 
 # The demo session with its one frame and its settings page also written as pictures.
 pictures() {
-  local home docs=$root/docs
-  home=$(mktemp -d)
-  trap 'rm -rf "$home"' EXIT
+  local docs=$root/docs
+  pictures_home=$(mktemp -d)
+  trap 'rm -rf "$pictures_home"' EXIT
   mkdir -p "$docs"
   sed -e "s|^sim_frame\$|sim_frame \"$docs/overlay.png\"|" \
       -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
-    "$root/build/halvaren-sandbox" --home "$home" - | grep '^image '
+    "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
 }
 
 case "${1:-}" in

@@ -76,10 +76,7 @@ TEST(WindowsSandboxProgram, APictureIsRefusedWithAClearErrorLine) {
     const std::filesystem::path home = sandbox::CreateTemporaryFolder("halvaren-nopic-", error);
     ASSERT_FALSE(home.empty()) << error;
     const ProcessResult result =
-        RunSandboxScript(home, "sim_frame frame.png
-sim_panel page.png
-sim_frame
-");
+        RunSandboxScript(home, "sim_frame frame.png\nsim_panel page.png\nsim_frame\n");
     EXPECT_EQ(result.status, 1);
     ASSERT_EQ(result.ErrorLines().size(), 2u) << result.err;
     EXPECT_THAT(result.ErrorLines()[0], HasSubstr("line 1: "));

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/JournalLines.h"
 #include "tests/support/StatsLogLines.h"
 
 namespace {
@@ -81,14 +81,8 @@ const std::vector<StoryLine> kStory = {
     Log(kSaved),
 };
 
-// A journal line with its time, which is the wall clock's, as TIME.
-std::string WithoutTime(const std::string& line) {
-    static const std::regex time(R"(^history \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,)");
-    return std::regex_replace(line, time, "history TIME,");
-}
-
 bool Matches(const std::string& raw, const StoryLine& wanted) {
-    const std::string line = WithoutTime(raw);
+    const std::string line = WithoutJournalTime(raw);
     return wanted.prefix ? line.starts_with(wanted.text) : line == wanted.text;
 }
 
@@ -107,7 +101,7 @@ std::string FirstMissing(const std::vector<std::string>& out) {
 // The output with the temporary home folder's name and the journal's times blanked out.
 std::vector<std::string> WithoutHome(std::vector<std::string> out) {
     for (std::string& line : out) {
-        line = WithoutTime(line);
+        line = WithoutJournalTime(line);
         std::size_t at = line.find("halvaren-demo-");
         if (at != std::string::npos) line = line.substr(0, at) + "HOME";
     }

@@ -3,11 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <system_error>
 
 #include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/JournalLines.h"
 
 namespace {
 
@@ -55,11 +55,9 @@ TEST_F(JournalSandbox, HistoryShowsEachOutcomeWithItsUtcTime) {
     EXPECT_EQ(history[0], "history time_utc,pack,shot,attempt,run_length,result,boost");
     const char* const rest[] = {"1,2,goal,16.666664", "2,2,miss,0.000000", "1,2,goal,0.000000",
                                 "2,2,goal,0.000000"};
-    for (int i = 0; i < 4; ++i) {
-        const std::regex line(
-            std::string(R"(history \d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ,"Saves, hard",1,)") + rest[i]);
-        EXPECT_TRUE(std::regex_match(history[1 + i], line)) << history[1 + i];
-    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(WithoutJournalTime(history[1 + i]),
+                  std::string("history TIME,\"Saves, hard\",1,") + rest[i]);
 }
 
 TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {

@@ -20,6 +20,16 @@ std::optional<CsvRows> ReadStrictCsv(std::string_view text) {
         rows.push_back(row);
         row.clear();
     };
+    // A comma ends the field, a CR the record (its LF must follow).
+    auto separator = [&](char c) {
+        if (c == ',') {
+            end_field();
+            state = State::kFieldStart;
+        } else if (c == '\r') {
+            state = State::kAfterCr;
+        }
+        return c == ',' || c == '\r';
+    };
     for (const char c : text) {
         switch (state) {
             case State::kFieldStart:
@@ -27,14 +37,9 @@ std::optional<CsvRows> ReadStrictCsv(std::string_view text) {
                 if (c == '"') {
                     if (state == State::kUnquoted) return std::nullopt;
                     state = State::kQuoted;
-                } else if (c == ',') {
-                    end_field();
-                    state = State::kFieldStart;
-                } else if (c == '\r') {
-                    state = State::kAfterCr;
                 } else if (c == '\n') {
                     return std::nullopt;
-                } else {
+                } else if (!separator(c)) {
                     field += c;
                     state = State::kUnquoted;
                 }
@@ -49,12 +54,7 @@ std::optional<CsvRows> ReadStrictCsv(std::string_view text) {
                 if (c == '"') {
                     field += '"';
                     state = State::kQuoted;
-                } else if (c == ',') {
-                    end_field();
-                    state = State::kFieldStart;
-                } else if (c == '\r') {
-                    state = State::kAfterCr;
-                } else {
+                } else if (!separator(c)) {
                     return std::nullopt;
                 }
                 break;

@@ -1,0 +1,18 @@
+#include "persistence/NumberText.h"
+
+#include <charconv>
+#include <system_error>
+
+void AppendInt(std::string& out, std::int64_t value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendFixed6(std::string& out, float value) {
+    // FLT_MAX in fixed notation takes 39 digits, a sign, a point and six decimals.
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 6);
+    out.append(buffer, result.ptr);
+}

@@ -80,6 +80,13 @@ public:
     void RenderOverlay(CanvasWrapper canvas);
 
     // --- State, in declaration order ---
+    // The order is the plugin object's as the host's plugins lay it out, so the fields of one
+    // concern stand apart. By concern:
+    //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
+    //   run tracking  current_shot, self_reset_pending, current_boost
+    //   tables        lifetime_store, active_pack, session_table
+    //   file          stats_file_path, stats_file, stats_text_cache, stats_file_state, and the
+    //                 journal's fields at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run

@@ -52,6 +52,9 @@ std::error_code LastWindowsError() {
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) {
         return std::make_error_code(std::errc::no_such_file_or_directory);
     }
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) {
+        return std::make_error_code(std::errc::file_exists);  // a name to pass over
+    }
     return {static_cast<int>(code), category};
 }
 

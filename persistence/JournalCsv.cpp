@@ -7,7 +7,7 @@
 #include <limits>
 #include <system_error>
 
-#include "stats/NumberText.h"
+#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Halvaren.h"
-#include "stats/NumberText.h"
+#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
 #include "stats/ShotRules.h"
 

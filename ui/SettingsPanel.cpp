@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "Halvaren.h"
+#include "plugin/Settings.h"
 #include "stats/ShotNumber.h"
 #include "ui/DerivedFigures.h"
 #include "ui/ProgressTrends.h"
@@ -10,24 +11,26 @@
 namespace {
 
 // The host keeps the setting; the widget has already changed the cached copy in place.
-void StoreSetting(CVarManagerWrapper* console, const char* name, int value) {
+void StoreSetting(CVarManagerWrapper* console, SettingId id, int value) {
     if (!console) return;
-    CVarWrapper cvar = console->getCvar(name);
+    CVarWrapper cvar = console->getCvar(SettingOf(id).name);
     if (!cvar.IsNull()) cvar.setValue(value);
 }
-void StoreSetting(CVarManagerWrapper* console, const char* name, float value) {
+void StoreSetting(CVarManagerWrapper* console, SettingId id, float value) {
     if (!console) return;
-    CVarWrapper cvar = console->getCvar(name);
+    CVarWrapper cvar = console->getCvar(SettingOf(id).name);
     if (!cvar.IsNull()) cvar.setValue(value);
 }
 
-void SettingCheckbox(CVarManagerWrapper* console, const char* label, const char* name,
-                     bool& field) {
-    if (ImGui::Checkbox(label, &field)) StoreSetting(console, name, field ? 1 : 0);
+void SettingCheckbox(Halvaren& plugin, CVarManagerWrapper* console, const char* label,
+                     SettingId id) {
+    bool& field = plugin.*SettingOf(id).bool_field;
+    if (ImGui::Checkbox(label, &field)) StoreSetting(console, id, field ? 1 : 0);
 }
-void SettingSlider(CVarManagerWrapper* console, const char* label, const char* name,
-                   std::int32_t& field, int min, int max) {
-    if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, name, field);
+void SettingSlider(Halvaren& plugin, CVarManagerWrapper* console, const char* label, SettingId id,
+                   int min, int max) {
+    std::int32_t& field = plugin.*SettingOf(id).int_field;
+    if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, id, field);
 }
 
 void DrawShotTableHeader() {
@@ -110,21 +113,21 @@ void SpacedSeparator() {
 
 void Halvaren::RenderSettings() {
     CVarManagerWrapper* console = cvar_manager.get();
-    SettingCheckbox(console, "Enable Plugin", "hv_plugin_enabled", plugin_enabled);
+    SettingCheckbox(*this, console, "Enable Plugin", SettingId::kPluginEnabled);
     ImGui::Spacing();
-    SettingSlider(console, "Max Attempts Per Shot", "hv_max_attempts", max_attempts, 1, 50);
+    SettingSlider(*this, console, "Max Attempts Per Shot", SettingId::kMaxAttempts, 1, 50);
     ImGui::Spacing();
 
     ImGui::Text("Display Settings:");
-    SettingSlider(console, "Text X Position", "hv_text_x", text_x, 0, 1920);
-    SettingSlider(console, "Text Y Position", "hv_text_y", text_y, 0, 1080);
+    SettingSlider(*this, console, "Text X Position", SettingId::kTextX, 0, 1920);
+    SettingSlider(*this, console, "Text Y Position", SettingId::kTextY, 0, 1080);
     if (ImGui::SliderFloat("Text Scale", &text_scale, 1.0f, 10.0f, "%.3f"))
-        StoreSetting(console, "hv_text_scale", text_scale);
+        StoreSetting(console, SettingId::kTextScale, text_scale);
     SpacedSeparator();
 
-    SettingCheckbox(console, "Show In-Game Stats", "hv_window_open", window_open);
-    SettingCheckbox(console, "Show Consistency Stats", "hv_show_consistency", show_consistency);
-    SettingCheckbox(console, "Show Boost Stats", "hv_show_boost", show_boost);
+    SettingCheckbox(*this, console, "Show In-Game Stats", SettingId::kWindowOpen);
+    SettingCheckbox(*this, console, "Show Consistency Stats", SettingId::kShowConsistency);
+    SettingCheckbox(*this, console, "Show Boost Stats", SettingId::kShowBoost);
     ImGui::SameLine();
     if (ImGui::Button("Reset Current Session Stats", ImVec2(0, 0))) ResetSessionStats();
     ImGui::SameLine();
@@ -138,6 +141,6 @@ void Halvaren::RenderSettings() {
     DrawShotTable(session_table);
     SpacedSeparator();
 
-    SettingCheckbox(console, "Keep Practice Journal", "hv_keep_history", keep_history);
+    SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
     DrawProgress(progress_trends);
 }

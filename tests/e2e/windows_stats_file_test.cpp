@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -178,9 +177,9 @@ TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
     EXPECT_THAT(logs, Contains(HasSubstr("Stats file not saved: it could not be read, so it is "
                                          "left as it is: ")));
     EXPECT_THAT(logs, Not(Contains("Saved persistent stats to dedicated file.")));
-    for (const std::string& line : logs) {
-        if (line.rfind("Persistence file could not be read", 0) == 0) std::cout << line << "\n";
-    }
+    // The system's own words for the lock ("Sharing violation" under Wine), not the C runtime's
+    // "Permission denied".
+    EXPECT_THAT(logs, Not(Contains(HasSubstr("Permission denied"))));
     EXPECT_EQ(ReadFile(file), saved);
     const std::vector<std::string> after = RunSession(home_, {});
     EXPECT_THAT(after, Contains("Loaded persistent stats for 1 packs from file."));

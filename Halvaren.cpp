@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "HalvarenVersion.h"
 #include "plugin/GameEvents.h"
 
 #if defined(_WIN32)
@@ -30,7 +31,7 @@ extern "C" HALVAREN_EXPORT void deleteMe() {
 }
 
 extern "C" HALVAREN_EXPORT const PluginDescriptor exports = {
-    kHostApiBuildVersion,       __FILE__,   "Halvaren", "Halvaren", "1.0.0",
+    kHostApiBuildVersion,       __FILE__,   "Halvaren", "Halvaren", HALVAREN_VERSION,
     PluginType::CustomTraining, &getPlugin, &deleteMe,
 };
 
@@ -39,6 +40,11 @@ namespace {
 // The stats file's name under the host folder, as the file is opened.
 std::filesystem::path StatsFile(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "Halvaren.data";
+}
+
+// The practice journal, beside the stats file.
+std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
+    return host_folder / "data" / "Halvaren.history.csv";
 }
 
 // The stats file path as it is logged. Windows hosts get the folder in the file-system code page
@@ -67,6 +73,7 @@ void Halvaren::onLoad() {
     const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
     stats_file_path = StatsFilePath(host_folder);
     stats_file = StatsFile(host_folder);
+    history_file = HistoryFile(host_folder);
     cvar_manager->log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();

@@ -1,11 +1,14 @@
 #pragma once
 // The plugin: counts attempts, successes and boost per shot of a training pack, keeps the
 // lifetime bests, resets the shot after each outcome, draws an overlay and a settings page.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "persistence/Journal.h"
 #include "persistence/StatsFileState.h"
 #include "persistence/StatsTextCache.h"
 #include "plugin/CallbackGuard.h"
@@ -14,6 +17,7 @@
 #include "sdk/GameWrapper.h"
 #include "sdk/PluginSettingsWindow.h"
 #include "stats/ShotStats.h"
+#include "ui/ProgressTrends.h"
 
 class Halvaren : public BakkesModPlugin, public PluginSettingsWindow {
 public:
@@ -28,7 +32,7 @@ public:
     // drive the plugin the way the host does.
 
     // --- Console variables and the toggle command (plugin/ConsoleVariables.cpp) ---
-    void RegisterConsoleVariables();  // the eight variables, each with its change callback
+    void RegisterConsoleVariables();  // the nine variables, each with its change callback
     void ReadConsoleVariables();      // every cached setting from its variable
     void RegisterToggleCommand();     // toggle_halvaren
 
@@ -67,10 +71,22 @@ public:
     void SaveAfterLifetimeReset(
         const std::string& pack);  // even an empty store; keeps the old file
 
+    // --- Practice journal (persistence/PracticeJournal.cpp) ---
+    void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
+                         float boost);  // one line per recorded outcome, while hv_keep_history
+    void LoadProgressTrends();          // the active pack's, from the journal
+
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
     // --- State, in declaration order ---
+    // The order is the plugin object's as the host's plugins lay it out, so the fields of one
+    // concern stand apart. By concern:
+    //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
+    //   run tracking  current_shot, self_reset_pending, current_boost
+    //   tables        lifetime_store, active_pack, session_table
+    //   file          stats_file_path, stats_file, stats_text_cache, stats_file_state, and the
+    //                 journal's fields at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -100,10 +116,20 @@ public:
     // logged text: narrowed to the code page, it cannot name every folder.
     std::filesystem::path stats_file;  // set by onLoad
 
+    bool keep_history = true;             // hv_keep_history
+    std::filesystem::path history_file;   // the practice journal beside the stats file; by onLoad
+    ProgressTrends progress_trends;       // the active pack's runs, as the journal tells them
+    JournalEnd journal_end;               // where the journal ends on a whole record
+    bool journal_failure_logged = false;  // a journal failure is logged once a session
+    // The journal's clock: real UTC wall time, replaceable in tests.
+    std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
+        return std::chrono::system_clock::now();
+    };
+
 private:
-    // The reported playlist index, wrapped past either end of the pack
+    // The reported playlist index, wrapped past either end of the pack and the wrap logged
     // (stats/PlaylistNavigation.cpp)
-    std::int32_t WrapPlaylistIndex(std::int32_t reported);
+    std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 };
 
 // The console, for code that has no plugin object; empty until the first onLoad.

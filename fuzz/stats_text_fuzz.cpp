@@ -4,18 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 
-#include "Halvaren.h"
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
-#include "tests/support/RecordingConsole.h"
-
-// This program has no plugin module around the reader; it is the module-level console handle.
-std::shared_ptr<CVarManagerWrapper> global_cvar_manager;
 
 namespace {
 
@@ -26,8 +20,6 @@ void Require(bool condition) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Takes the legacy lines, so that the reader's logging path runs too.
-    if (!global_cvar_manager) global_cvar_manager = std::make_shared<SilentConsole>();
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     LifetimeStore store;
     try {

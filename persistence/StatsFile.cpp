@@ -8,10 +8,10 @@
 
 #include "Halvaren.h"
 #include "persistence/FileAccess.h"
+#include "persistence/NumberText.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "stats/LifetimeBest.h"
-#include "stats/NumberText.h"
 
 namespace {
 
@@ -62,6 +62,13 @@ void KeepUnreadableFile(Halvaren& plugin, const std::string& bytes, Lines& lines
     }
 }
 
+// One line for each record of the older format that a reading took.
+void AddLegacyRecordLines(const StatsTextNotes& notes, Lines& lines) {
+    for (std::size_t i = 0; i < notes.legacy_records; ++i)
+        lines.push_back(
+            "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
+}
+
 // The file's text into `store`, with the lines a load logs after opening it.
 void LoadText(Halvaren& plugin, const std::string& text, LifetimeStore& store, Lines& lines) {
     StatsFileState& state = plugin.stats_file_state;
@@ -70,20 +77,23 @@ void LoadText(Halvaren& plugin, const std::string& text, LifetimeStore& store, L
         lines.push_back("Persistence file was empty.");
         return;
     }
+    StatsTextNotes notes;
     try {
-        std::size_t skipped = 0;
-        store = DeserializePersistentStats(text, &skipped);
+        store = DeserializePersistentStats(text, &notes);
+        AddLegacyRecordLines(notes, lines);
         const auto packs = static_cast<std::int64_t>(store.size());
         lines.push_back(
             (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
                 .str());
-        state.skipped_segments = skipped;
-        state.skipped_text = skipped > 0 ? text : std::string();
+        state.skipped_segments = notes.skipped_segments;
+        state.skipped_text = notes.skipped_segments > 0 ? text : std::string();
     } catch (const std::logic_error& error) {  // the text did not convert
+        AddLegacyRecordLines(notes, lines);
         lines.push_back(kLoadErrorPrefix + error.what());
         store.clear();
         KeepUnreadableFile(plugin, text, lines);
     } catch (const std::exception& error) {  // out of memory: the file was not read
+        AddLegacyRecordLines(notes, lines);
         lines.push_back(kLoadErrorPrefix + error.what());
         store.clear();
         state.unreadable = true;

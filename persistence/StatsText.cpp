@@ -5,9 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "Halvaren.h"
 #include "persistence/FieldNumbers.h"
-#include "stats/NumberText.h"
+#include "persistence/NumberText.h"
 
 namespace {
 
@@ -88,13 +87,6 @@ ShotStats LoadedRecord(std::int32_t best_successes, std::int32_t attempts_at_bes
     return stats;
 }
 
-void LogLegacyRecord() {
-    if (global_cvar_manager) {
-        global_cvar_manager->log(
-            "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
-    }
-}
-
 // Records come grouped by pack in a file we wrote, so the last pack is looked up once per run.
 class StoreBuilder {
 public:
@@ -159,12 +151,14 @@ bool DecodeName(std::string_view encoded, std::string& name) {
     return true;
 }
 
-// False when the segment is no record and is skipped.
-bool ReadRecord(const SplitFields& split, StoreBuilder& builder) {
+enum class SegmentKind { kSkipped, kRecord, kLegacyRecord };
+
+// What the segment was; a skipped one is no record.
+SegmentKind ReadRecord(const SplitFields& split, StoreBuilder& builder) {
     const auto& f = split.fields;
     if (split.count == kEncodedFieldCount && f[7] == kEncodedNameMark) {
         std::string name;
-        if (!DecodeName(f[0], name)) return false;
+        if (!DecodeName(f[0], name)) return SegmentKind::kSkipped;
         SplitFields current = split;
         current.count = kCurrentFieldCount;
         current.fields[0] = name;
@@ -179,19 +173,19 @@ bool ReadRecord(const SplitFields& split, StoreBuilder& builder) {
         const float least = ReadFloatField(f[6]);
         builder.Set(f[0], shot,
                     LoadedRecord(best_successes, attempts_at_best, total, success, least));
-    } else if (split.count == kLegacyFieldCount) {
+        return SegmentKind::kRecord;
+    }
+    if (split.count == kLegacyFieldCount) {
         const std::int32_t shot = ReadIntField(f[1]);
         const std::int32_t best_successes = ReadIntField(f[2]);
         const float total = ReadFloatField(f[3]);
         const float success = ReadFloatField(f[4]);
         const float least = ReadFloatField(f[5]);
-        LogLegacyRecord();
         builder.Set(f[0], shot,
                     LoadedRecord(best_successes, kLegacyAttemptsAtBest, total, success, least));
-    } else {
-        return false;
+        return SegmentKind::kLegacyRecord;
     }
-    return true;
+    return SegmentKind::kSkipped;
 }
 
 }  // namespace
@@ -232,18 +226,28 @@ std::string SerializePersistentStats(const LifetimeStore& store) {
     return text;
 }
 
-LifetimeStore DeserializePersistentStats(std::string_view text, std::size_t* skipped_segments) {
+LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* notes) {
     StoreBuilder builder;
-    std::size_t skipped = 0;
+    StatsTextNotes ignored;
+    StatsTextNotes& counted = notes != nullptr ? *notes : ignored;
+    counted = StatsTextNotes();
     const char* const end = text.data() + text.size();
     // A ";" that ends the text is consumed with nothing after it: no empty last segment.
     for (const char* pos = text.data(); pos != end;) {
         SplitFields split;
         const char* const segment = pos;
         pos = ScanSegment(pos, end, split);
-        if (!ReadRecord(split, builder) && pos != segment) ++skipped;
+        switch (ReadRecord(split, builder)) {
+            case SegmentKind::kRecord:
+                break;
+            case SegmentKind::kLegacyRecord:
+                ++counted.legacy_records;
+                break;
+            case SegmentKind::kSkipped:
+                if (pos != segment) ++counted.skipped_segments;
+                break;
+        }
         if (pos != end) ++pos;
     }
-    if (skipped_segments != nullptr) *skipped_segments = skipped;
     return builder.Take();
 }

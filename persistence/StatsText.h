@@ -15,11 +15,15 @@
 // Every shot of every pack, packs in byte-wise name order and shots by index; "" for no shot.
 std::string SerializePersistentStats(const LifetimeStore& store);
 
-// A new store from the text; records of 6 fields are the older format and log a line through
-// global_cvar_manager. Throws the first conversion error of ReadIntField / ReadFloatField.
-// `skipped_segments`, when given, receives the number of non-empty segments that were no record.
-LifetimeStore DeserializePersistentStats(std::string_view text,
-                                         std::size_t* skipped_segments = nullptr);
+// What a reading met besides the records it returns. Counted as it goes, so a reading that
+// throws has counted what came before the error.
+struct StatsTextNotes {
+    std::size_t legacy_records = 0;    // 6-field records of the older format: runs of 10 attempts
+    std::size_t skipped_segments = 0;  // non-empty segments that were no record
+};
+
+// A new store from the text. Throws the first conversion error of ReadIntField / ReadFloatField.
+LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* notes = nullptr);
 
 // One record as SerializePersistentStats writes it, followed by its ";".
 void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot,

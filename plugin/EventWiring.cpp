@@ -32,6 +32,7 @@ void Halvaren::HookGameEvents() {
         kPlaylistIndexEvent, bind_with_caller(&Halvaren::OnPlaylistIndexChanged));
     game_wrapper->HookEvent(kStartPlayTestEvent, callback_guard.Guard([this](std::string) {
         InitializeSessionStats();
+        LoadProgressTrends();
     }));
     game_wrapper->HookEvent(kShotAttemptEvent,
                             callback_guard.Guard([this](std::string) { OnTrainingShotAttempt(); }));

@@ -3,12 +3,14 @@
 namespace sandbox {
 
 const char* const kUsage =
-    "usage: halvaren-sandbox [--home DIR] [--plugin PATH] [--echo] [SCRIPT | -]\n"
+    "usage: halvaren-sandbox [--home DIR] [--plugin PATH] [--echo] [--window] [SCRIPT | -]\n"
     "  --home DIR     the host folder (stats in DIR/data, variables in DIR/cfg/config.cfg)\n"
     "  --plugin PATH  the plugin module (default: the one built beside this program)\n"
     "  --echo         print each script line as \"> LINE\" before running it\n"
+    "  --window       after the script, play in a window in real time (Linux; keys shown in it)\n"
     "  SCRIPT         a script file; - reads the script from standard input\n"
-    "With no SCRIPT: a prompt on a terminal, else the bundled demo session.\n";
+    "With no SCRIPT: the window with --window, else a prompt on a terminal, else the bundled\n"
+    "demo session.\n";
 
 std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& arguments,
                                             std::string& error) {
@@ -26,6 +28,8 @@ std::optional<CommandLine> ParseCommandLine(const std::vector<std::string>& argu
             line.plugin = arguments[++i];
         } else if (word == "--echo") {
             line.echo = true;
+        } else if (word == "--window") {
+            line.window = true;
         } else if (word == "--help" || word == "-h") {
             line.help = true;
         } else if (word.size() > 1 && word[0] == '-') {

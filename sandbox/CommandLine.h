@@ -1,5 +1,5 @@
 #pragma once
-// halvaren-sandbox [--home DIR] [--plugin PATH] [--echo] [SCRIPT | -]
+// halvaren-sandbox [--home DIR] [--plugin PATH] [--echo] [--window] [SCRIPT | -]
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -11,6 +11,7 @@ struct CommandLine {
     std::optional<std::filesystem::path> home;    // --home DIR
     std::optional<std::filesystem::path> plugin;  // --plugin PATH
     bool echo = false;                            // --echo
+    bool window = false;                          // --window: play in a window after the script
     std::optional<std::string> script;            // a file, or "-" for standard input
     bool help = false;                            // --help or -h
 };

@@ -12,7 +12,6 @@ namespace sandbox {
 
 namespace {
 
-constexpr double kTicksPerSecond = 120.0;
 constexpr double kLongestHold = 3600.0;  // seconds of input ticks one line may ask for
 constexpr double kLongestWait = 1e9;     // seconds one sim_wait may pass
 
@@ -99,19 +98,14 @@ bool Step(Host& host, const Words&, std::string& error) {
     return true;
 }
 
-// The game calls the car's input function once a tick; the clock moves on before each tick.
-// Ticks are spaced on the command's start, so 120 of them take exactly one second. The function
-// is the game's for every car, so ticks go on without a local car.
+// The clock moves on before each tick, running the timers that fall due; a timer may reset the
+// shot meanwhile, so the car takes the controls again at each tick.
 void HoldControls(Host& host, double seconds, bool boost) {
-    long long ticks = std::llround(seconds * kTicksPerSecond);
+    long long ticks = std::llround(seconds * kInputTicksPerSecond);
     std::int64_t start = host.timers().now();
-    ControllerInput input;
-    input.Throttle = 1.0f;
-    if (boost) input.flags = ControllerInput::kActivateBoost | ControllerInput::kHoldingBoost;
     for (long long tick = 1; tick <= ticks; ++tick) {
-        host.timers().AdvanceTo(start + std::llround(tick * 1e6 / kTicksPerSecond));
-        host.game().SetControls(input);  // a timer may have reset the shot meanwhile
-        CallGameFunction(host, game_function::kSetVehicleInput);
+        host.timers().AdvanceTo(InputTickTime(start, tick));
+        RunInputTick(host, DrivingControls(boost));
     }
     host.game().SetControls({});
 }

@@ -2,7 +2,10 @@
 // The game functions a plugin can hook, named as the game names them. The sandbox keeps its own
 // copy of the names, apart from the plugin's, so a misspelt hook in the plugin shows up as a
 // hook that never runs, as it would in the game.
+#include <cstdint>
 #include <functional>
+
+#include "sdk/GameObjects.h"
 
 namespace sandbox {
 
@@ -26,5 +29,14 @@ inline constexpr const char* kSetVehicleInput = "Function TAGame.Car_TA.SetVehic
 // state as the caller and `params` as the parameter block.
 void CallGameFunction(Host& host, const char* name, void* params = nullptr,
                       const std::function<void()>& body = {});
+
+// The car's input, as the game calls it 120 times a second. Ticks are spaced on a start time,
+// so 120 of them take exactly one second whatever the rounding.
+inline constexpr double kInputTicksPerSecond = 120.0;
+std::int64_t InputTickTime(std::int64_t start, long long tick);  // microseconds on the clock
+ControllerInput DrivingControls(bool boost);                     // full throttle; boost held or not
+// One tick: the car takes `controls` and the game calls its input function. The function is the
+// game's for every car, so the hooks run also without a local car.
+void RunInputTick(Host& host, ControllerInput controls);
 
 }  // namespace sandbox

@@ -49,6 +49,9 @@ public:
     BakkesModPlugin* plugin() const { return plugin_.get(); }  // null while unloaded
     const std::filesystem::path& home() const { return home_; }
     std::filesystem::path stats_file() const { return home_ / "data" / "Halvaren.data"; }
+    std::filesystem::path history_file() const {  // the plugin's practice journal
+        return home_ / "data" / "Halvaren.history.csv";
+    }
     std::filesystem::path config_file() const { return home_ / "cfg" / "config.cfg"; }
     std::string plugin_name() const { return module_->name(); }
     const LineSink& out() const { return out_; }

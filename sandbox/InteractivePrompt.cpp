@@ -52,14 +52,6 @@ const PromptCommand* FindPromptCommand(const std::string& line) {
     return nullptr;
 }
 
-std::vector<std::string> CompleteOnHost(Host& host, std::string_view line_before,
-                                        std::string_view partial) {
-    std::string error;
-    std::optional<Words> before = SplitScriptWords(line_before, error);
-    if (!before) return {};  // inside an open quote
-    return Completions(PromptCatalog(host), host.plugin_name(), *before, partial);
-}
-
 }  // namespace
 
 void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, std::ostream& out) {
@@ -68,20 +60,32 @@ void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, st
     std::unique_ptr<LineReader> reader =
         OpenLineReader(in, out, host.home() / "sandbox_history",
                        [&host](std::string_view line_before, std::string_view partial) {
-                           return CompleteOnHost(host, line_before, partial);
+                           return PromptCompletions(host, line_before, partial);
                        });
     std::string line;
-    while (reader->ReadLine(kPrompt, line)) {
-        const PromptCommand* own = FindPromptCommand(line);
-        if (own == nullptr) {
-            runner.RunLine(line);
-            continue;
-        }
-        runner.SkipLine();
-        if (own->action == PromptAction::kQuit) return;
-        PrintCatalog(PromptCatalog(host), out);
-    }
+    while (reader->ReadLine(kPrompt, line))
+        if (!RunPromptLine(host, runner, line, out)) return;
     out << '\n';  // the end of input left the cursor after the prompt
+}
+
+bool RunPromptLine(Host& host, ScriptRunner& runner, const std::string& line, std::ostream& out) {
+    const PromptCommand* own = FindPromptCommand(line);
+    if (own == nullptr) {
+        runner.RunLine(line);
+        return true;
+    }
+    runner.SkipLine();
+    if (own->action == PromptAction::kQuit) return false;
+    PrintCatalog(PromptCatalog(host), out);
+    return true;
+}
+
+std::vector<std::string> PromptCompletions(Host& host, std::string_view line_before,
+                                           std::string_view partial) {
+    std::string error;
+    std::optional<Words> before = SplitScriptWords(line_before, error);
+    if (!before) return {};  // inside an open quote
+    return Completions(PromptCatalog(host), host.plugin_name(), *before, partial);
 }
 
 }  // namespace sandbox

@@ -13,6 +13,7 @@
 #include "sandbox/Platform.h"
 #include "sandbox/ScriptRunner.h"
 #include "sandbox/TemporaryFolder.h"
+#include "sandbox/view/SandboxWindow.h"
 
 namespace sandbox {
 
@@ -21,10 +22,12 @@ namespace {
 constexpr int kRefused = 1;
 constexpr int kCannotStart = 2;
 
-enum class Session { kScriptFile, kStandardInput, kPrompt, kDemo };
+// What runs before the window, if there is one.
+enum class Session { kScriptFile, kStandardInput, kPrompt, kDemo, kWindowOnly };
 
 Session SessionOf(const CommandLine& line) {
     if (line.script) return *line.script == "-" ? Session::kStandardInput : Session::kScriptFile;
+    if (line.window) return Session::kWindowOnly;
     return StandardInputIsTerminal() ? Session::kPrompt : Session::kDemo;
 }
 
@@ -63,6 +66,8 @@ void RunSession(Session session, Host& host, ScriptRunner& runner, std::istream&
         case Session::kDemo:
             runner.RunAll(script);
             break;
+        case Session::kWindowOnly:
+            break;
     }
 }
 
@@ -95,6 +100,13 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
     std::istream& script = session == Session::kDemo ? static_cast<std::istream&>(demo)
                                                      : static_cast<std::istream&>(script_file);
 
+    // Before anything runs, so that a machine without a display changes nothing.
+    std::unique_ptr<Display> display;
+    if (line->window && !(display = OpenDisplay(error))) {
+        err << "error " << error << '\n';
+        return kCannotStart;
+    }
+
     std::optional<PluginModule> module = PluginModule::Open(PluginPath(*line), error);
     if (!module) {
         err << "error cannot load the plugin module: " << error << '\n';
@@ -109,10 +121,17 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
 
     int status = 0;
     {
-        auto print = [&out](const std::string& text) { out << text << '\n'; };
-        auto note = [&out, &err](const std::string& text) {
+        LineSink window_copy;  // the window's console shows the output too
+        auto print = [&out, &window_copy](const std::string& text) {
+            out << text << '\n';
+            if (!window_copy) return;
+            window_copy(text);
+            out.flush();  // in real time, a line is worth reading when it happens
+        };
+        auto note = [&out, &err, &window_copy](const std::string& text) {
             out.flush();
             err << text << std::endl;
+            if (window_copy) window_copy(text);
         };
         Host host(home, std::move(*module), print, note);
         if (!host.StartUp(error)) {
@@ -121,7 +140,13 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
         } else {
             ScriptRunner runner(host, out, err, line->echo || session == Session::kDemo);
             RunSession(session, host, runner, script, in, out);
-            if (runner.refused() > 0) status = kRefused;
+            out.flush();
+            if (display && !PlayInWindow(*display, host, runner, window_copy, error)) {
+                err << "error " << error << '\n';
+                status = kCannotStart;
+            } else if (runner.refused() > 0) {
+                status = kRefused;
+            }
             if (!host.ShutDown(error)) {
                 err << "error at the end of input: " << error << '\n';
                 status = kRefused;

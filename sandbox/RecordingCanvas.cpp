@@ -13,6 +13,7 @@ std::string ScaleText(float value) {
 
 void RecordingCanvas::SetColor(unsigned char red, unsigned char green, unsigned char blue,
                                unsigned char alpha) {
+    color_ = {red, green, blue, alpha};
     out_("color " + std::to_string(red) + " " + std::to_string(green) + " " + std::to_string(blue) +
          " " + std::to_string(alpha));
 }
@@ -24,6 +25,7 @@ void RecordingCanvas::SetPosition(Vector2 position) {
 void RecordingCanvas::DrawString(const std::string& text, float x_scale, float y_scale) {
     out_("draw " + std::to_string(position_.X) + " " + std::to_string(position_.Y) + " " +
          ScaleText(x_scale) + " " + ScaleText(y_scale) + " " + text);
+    texts_.push_back({position_, x_scale, y_scale, color_, text});
 }
 
 }  // namespace sandbox

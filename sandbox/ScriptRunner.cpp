@@ -13,6 +13,7 @@ bool ScriptRunner::RunLine(const std::string& line) {
     std::string error;
     if (host_.Run(line, error)) return true;
     ++refused_;
+    last_error_ = error;
     out_.flush();  // keeps the error beside the output it follows on a terminal
     err_ << "error line " << line_number_ << ": " << error << std::endl;
     return false;

@@ -17,7 +17,8 @@ public:
     void RunAll(std::istream& input);       // every line to the end of input
     void SkipLine() { ++line_number_; }     // a line the caller handled itself
 
-    int refused() const { return refused_; }  // lines refused so far
+    int refused() const { return refused_; }                       // lines refused so far
+    const std::string& last_error() const { return last_error_; }  // why the last one was
 
 private:
     Host& host_;
@@ -26,6 +27,7 @@ private:
     bool echo_;
     int line_number_ = 0;
     int refused_ = 0;
+    std::string last_error_;
 };
 
 }  // namespace sandbox

@@ -3,6 +3,8 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace sandbox {
@@ -67,7 +69,7 @@ SettingsWindow::SettingsWindow() : context_(ImGui::CreateContext()) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the host keeps no layout between runs
     io.LogFilename = nullptr;
-    io.DisplaySize = ImVec2(1920.0f, 1080.0f);
+    io.DisplaySize = ImVec2(1920.0f, static_cast<float>(kScreenHeight));
     io.DeltaTime = 1.0f / 60.0f;
     unsigned char* pixels = nullptr;
     int width = 0;
@@ -86,16 +88,24 @@ std::string SettingsWindow::DrawFrame(PluginSettingsWindow& page, Mouse mouse,
     ImGuiIO& io = ImGui::GetIO();
     io.MousePos = ImVec2(mouse.x, mouse.y);
     io.MouseDown[0] = mouse.down;
+    // The screen grows with a tall page: Dear ImGui clips a window to the screen.
+    const int height = next_height_;
+    io.DisplaySize.y = static_cast<float>(std::max(height, kScreenHeight));
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kWidth), static_cast<float>(height)));
     ImGui::Begin(page.GetPluginName().c_str(), nullptr, kWindowFlags);
     ImGui::LogToBuffer();
     page.SetImGuiContext(reinterpret_cast<std::uintptr_t>(context_));
     page.RenderSettings();
     // The buffer lives in the context, so it holds what the page's own copy of Dear ImGui logged.
     std::string text = context_->LogBuffer.c_str();
-    if (after_page) after_page(*ImGui::GetCurrentWindow(), text);
+    ImGuiWindow& window = *ImGui::GetCurrentWindow();
+    if (after_page) after_page(window, text);
+    const float page_bottom =
+        window.DC.CursorMaxPos.y - window.Pos.y + ImGui::GetStyle().WindowPadding.y;
+    next_height_ = static_cast<int>(std::ceil(std::min(page_bottom, float{kTallest})));
+    page_fitted_ = next_height_ == height;
     ImGui::LogFinish();
     ImGui::End();
     ImGui::Render();
@@ -122,26 +132,43 @@ bool SettingsWindow::Click(PluginSettingsWindow& page, const std::string& label)
     return context_->ActiveId == id;  // a widget took the press
 }
 
-bool SettingsWindow::Drag(PluginSettingsWindow& page, const std::string& label, float from,
-                          float to) {
-    if (!ShowsSlider(SplitLines(DrawFrame(page, Mouse{})), label)) return false;
-    // With keyboard focus on it, the slider records its rectangle while the page draws it.
+std::optional<PageItem> SettingsWindow::Locate(PluginSettingsWindow& page,
+                                               const std::string& label) {
+    const std::vector<std::string> lines = SplitLines(DrawFrame(page, Mouse{}));
+    if (!ShowsButtonOrCheckbox(lines, label) && !ShowsSlider(lines, label)) return std::nullopt;
     ImGuiID id = 0;
+    std::optional<ImRect> rect = Measure(page, label, id);
+    if (!rect) return std::nullopt;
+    return PageItem{rect->Min.x, rect->Min.y, rect->Max.x, rect->Max.y};
+}
+
+// With keyboard focus on it, a widget records its rectangle while the page draws it.
+std::optional<ImRect> SettingsWindow::Measure(PluginSettingsWindow& page, const std::string& label,
+                                              ImGuiID& id) {
     DrawFrame(page, Mouse{}, [&](ImGuiWindow& window, const std::string&) {
         id = window.GetIDNoKeepAlive(label.c_str());
         ImGui::SetFocusID(id, &window);
         ImGui::FocusWindow(&window);
     });
-    ImRect slider;
+    ImRect rect;
     DrawFrame(page, Mouse{}, [&](ImGuiWindow& window, const std::string&) {
-        slider = window.NavRectRel[ImGuiNavLayer_Main];
-        slider.Translate(window.DC.CursorStartPos);
+        rect = window.NavRectRel[ImGuiNavLayer_Main];
+        rect.Translate(window.DC.CursorStartPos);
     });
-    if (context_->NavId != id || !context_->NavIdIsAlive) return false;
+    if (context_->NavId != id || !context_->NavIdIsAlive) return std::nullopt;
+    return rect;
+}
 
-    const float y = slider.GetCenter().y;
-    const float from_x = slider.Min.x + from * slider.GetWidth();
-    const float to_x = slider.Min.x + to * slider.GetWidth();
+bool SettingsWindow::Drag(PluginSettingsWindow& page, const std::string& label, float from,
+                          float to) {
+    if (!ShowsSlider(SplitLines(DrawFrame(page, Mouse{})), label)) return false;
+    ImGuiID id = 0;
+    std::optional<ImRect> slider = Measure(page, label, id);
+    if (!slider) return false;
+
+    const float y = slider->GetCenter().y;
+    const float from_x = slider->Min.x + from * slider->GetWidth();
+    const float to_x = slider->Min.x + to * slider->GetWidth();
     DrawFrame(page, Mouse{from_x, y, true});
     const bool pressed = context_->ActiveId == id;
     DrawFrame(page, Mouse{to_x, y, true});

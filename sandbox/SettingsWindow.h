@@ -1,8 +1,10 @@
 #pragma once
 // The host's plugin settings window: a Dear ImGui context of the host's own, handed over to a
-// plugin's page, and the page's text as Dear ImGui's text log renders it.
+// plugin's page, and the page's text as Dear ImGui's text log renders it. The window is as tall as
+// the page it showed last (up to a limit), so that a picture of it holds the whole page.
 #include <cfloat>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,14 @@
 
 struct ImGuiContext;
 struct ImGuiWindow;
+struct ImRect;
 
 namespace sandbox {
+
+// Where a widget of the page stands, in pixels from the window's top left corner.
+struct PageItem {
+    float left, top, right, bottom;
+};
 
 class SettingsWindow {
 public:
@@ -35,10 +43,26 @@ public:
     // False when the page shows no such slider; nothing is touched then.
     bool Drag(PluginSettingsWindow& page, const std::string& label, float from, float to);
 
+    // Where the button, check box or slider labelled `label` stands as the page draws it now, for
+    // a real mouse to find it; nullopt when the page shows no such widget.
+    std::optional<PageItem> Locate(PluginSettingsWindow& page, const std::string& label);
+
     // The page's text in the last frame drawn; after Click, the frame that took the click.
     const std::vector<std::string>& LastShown() const { return last_shown_; }
 
+    // For a renderer: the context that holds the fonts and the last frame's draw data.
+    ImGuiContext* context() const { return context_; }
+    int next_width() const { return kWidth; }  // the window's size in the next frame, in pixels
+    int next_height() const { return next_height_; }
+    // True when the last frame's window was exactly as tall as its page. A page that grew or
+    // shrank since the frame before is fitted in the next frame.
+    bool page_fitted() const { return page_fitted_; }
+
 private:
+    static constexpr int kWidth = 1280;
+    static constexpr int kScreenHeight = 1080;
+    static constexpr int kTallest = 16384;  // a longer page scrolls in the window
+
     struct Mouse {
         float x = -FLT_MAX;  // Dear ImGui's "no mouse"
         float y = -FLT_MAX;
@@ -50,9 +74,14 @@ private:
     // inside the window once the page has emitted its widgets, and gets that text.
     std::string DrawFrame(PluginSettingsWindow& page, Mouse mouse,
                           const AfterPage& after_page = nullptr);
+    // The rectangle of the widget labelled `label`, which gets the keyboard focus; its ID in `id`.
+    std::optional<ImRect> Measure(PluginSettingsWindow& page, const std::string& label,
+                                  unsigned int& id);
 
     ImGuiContext* context_;
     std::vector<std::string> last_shown_;
+    int next_height_ = kScreenHeight;
+    bool page_fitted_ = false;
 };
 
 }  // namespace sandbox

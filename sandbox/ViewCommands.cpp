@@ -1,5 +1,7 @@
-// What the player sees: a drawn frame, the plugin's settings page, and the stats file.
+// What the player sees: a drawn frame, the plugin's settings page, the stats file and the
+// practice journal.
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <system_error>
 
@@ -7,6 +9,7 @@
 #include "sandbox/RecordingCanvas.h"
 #include "sandbox/ScriptCommands.h"
 #include "sandbox/SettingsWindow.h"
+#include "sandbox/view/Pictures.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/PluginSettingsWindow.h"
 
@@ -14,11 +17,26 @@ namespace sandbox {
 
 namespace {
 
-bool Frame(Host& host, const Words&, std::string&) {
+// The picture's file named on the line, if any; false when the line names one that is refused.
+bool PictureFileOf(const Words& words, std::string& error) {
+    return words.size() < 2 || AcceptPictureFile(words[1], error);
+}
+
+// Announces a picture written for the line; false, with `error` as it was set, when none was.
+bool Announce(Host& host, const Words& words, const std::optional<PictureSize>& written) {
+    if (!written) return false;
+    host.out()("image " + words[1] + " " + std::to_string(written->width) + " " +
+               std::to_string(written->height));
+    return true;
+}
+
+bool Frame(Host& host, const Words& words, std::string& error) {
+    if (!PictureFileOf(words, error)) return false;
     host.out()("frame");
     RecordingCanvas canvas(host.out());
     host.hooks().Draw(CanvasWrapper(&canvas));
-    return true;
+    if (words.size() < 2) return true;
+    return Announce(host, words, WriteFramePicture(canvas.texts(), words[1], error));
 }
 
 // The plugin's page, found as the host finds it: the plugin object seen as a settings window.
@@ -32,11 +50,20 @@ PluginSettingsWindow* SettingsPage(Host& host, std::string& error) {
     return page;
 }
 
-bool Panel(Host& host, const Words&, std::string& error) {
+bool Panel(Host& host, const Words& words, std::string& error) {
+    if (!PictureFileOf(words, error)) return false;
     PluginSettingsWindow* page = SettingsPage(host, error);
     if (page == nullptr) return false;
-    for (const std::string& line : host.settings_window().Show(*page)) host.out()("panel " + line);
-    return true;
+    if (words.size() < 2) {
+        for (const std::string& line : host.settings_window().Show(*page))
+            host.out()("panel " + line);
+        return true;
+    }
+    std::vector<std::string> lines;
+    const std::optional<PictureSize> written =
+        WritePagePicture(host.settings_window(), *page, words[1], lines, error);
+    for (const std::string& line : lines) host.out()("panel " + line);
+    return Announce(host, words, written);
 }
 
 bool Click(Host& host, const Words& words, std::string& error) {
@@ -65,11 +92,43 @@ bool File(Host& host, const Words&, std::string& error) {
     return true;
 }
 
+// One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
+bool History(Host& host, const Words&, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(host.history_file(), ec);
+    if (!std::filesystem::exists(status)) {
+        host.out()("nohistory");
+        return true;
+    }
+    // A FIFO or a device there would never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = host.history_file().string() + " is not a regular file";
+        return false;
+    }
+    std::ifstream in(host.history_file(), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.out()("history " + line);
+    }
+    if (in.bad()) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    return true;
+}
+
 constexpr ScriptCommand kViewCommands[] = {
-    {"sim_frame", "", 0, 0, Frame, "draw one frame: every drawable paints on a canvas"},
-    {"sim_panel", "", 0, 0, Panel, "show the plugin's settings page once"},
+    {"sim_frame", "[FILE.png]", 0, 1, Frame,
+     "draw one frame: every drawable paints on a canvas; FILE: also a 1920 x 1080 picture"},
+    {"sim_panel", "[FILE.png]", 0, 1, Panel,
+     "show the plugin's settings page once; FILE: also a picture of the window"},
     {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
     {"sim_file", "", 0, 0, File, "print the stats file"},
+    {"sim_history", "", 0, 0, History, "print the practice journal, Halvaren.history.csv"},
 };
 
 }  // namespace

@@ -8,7 +8,8 @@
 #   scripts/build-windows.sh setup    install the Debian packages and fetch Dear ImGui's sources
 #
 # HALVAREN_WIN_BUILD_DIR names another build folder. Nothing outside it is written but the
-# Debian packages and, once, a deb-src entry for apt-get source.
+# Debian packages and, once, a deb-src entry for apt-get source. HALVAREN_WARNINGS_AS_ERRORS=ON
+# fails the build on a warning in our code.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -45,49 +46,9 @@ install_packages() {
     "${missing[@]}" >/dev/null
 }
 
-# The source package and version of the Dear ImGui that the Linux build links (libimgui-dev),
-# e.g. "imgui 1.86+ds-1".
-imgui_source() {
-  local v
-  v=$(dpkg-query -W -f='${source:Package} ${source:Version}' libimgui-dev 2>/dev/null || true)
-  if [ -z "$v" ]; then
-    apt_update
-    v="imgui $(apt-cache policy libimgui-dev | sed -n 's/^ *Candidate: *//p' | sed 's/+b[0-9]*$//')"
-  fi
-  printf '%s\n' "$v"
-}
-
-# apt-get source needs deb-src entries; Debian's images ship binary entries only. The same
-# archives are added as sources, in a file of their own.
-enable_source_entries() {
-  local dir=/etc/apt/sources.list.d
-  grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list $dir/ && return 0
-  say "Adding deb-src entries to $dir"
-  if [ -f $dir/debian.sources ]; then
-    sed 's/^Types: deb$/Types: deb-src/' $dir/debian.sources |
-      as_root tee $dir/halvaren-deb-src.sources >/dev/null
-  else
-    sed -n 's/^deb /deb-src /p' /etc/apt/sources.list |
-      as_root tee $dir/halvaren-deb-src.list >/dev/null
-  fi
-  apt_updated=""
-}
-
-# Unpacks Dear ImGui's Debian source package under the build folder, outside git.
+# Dear ImGui's Debian source package, unpacked under the build folder, outside git.
 fetch_imgui() {
-  local package version upstream deps=$build_dir/_deps
-  read -r package version < <(imgui_source)
-  upstream=${version%-*}
-  imgui_dir=$deps/$package-${upstream#*:}
-  [ -f "$imgui_dir/imgui.cpp" ] && return 0
-  enable_source_entries
-  mkdir -p "$deps"
-  say "Fetching the sources of $package $version"
-  if ! (cd "$deps" && apt-get source -qq --only-source "$package=$version" >/dev/null 2>&1); then
-    apt_updated=""  # the source lists may never have been fetched
-    apt_update
-    (cd "$deps" && apt-get source -qq --only-source "$package=$version" >/dev/null)
-  fi
+  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$build_dir/_deps")
 }
 
 setup() {
@@ -120,7 +81,8 @@ build() {
   cmake -S "$root" -B "$build_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
-    -DHALVAREN_BUILD_BENCH=OFF >/dev/null
+    -DHALVAREN_BUILD_BENCH=OFF \
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
   cmake --build "$build_dir" -j "$jobs"
 }
 
@@ -129,5 +91,5 @@ case "${1:-build}" in
   build) setup; wine_env; build ;;
   test) setup; wine_env; build; ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" ;;
   demo) setup; wine_env; build >/dev/null; wine "$build_dir/halvaren-sandbox.exe" --echo </dev/null ;;
-  *) sed -n '2,11p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -5,7 +5,11 @@
 #   scripts/dev.sh test        the whole test suite (plain build)
 #   scripts/dev.sh test-asan   the whole test suite under AddressSanitizer and UBSan
 #   scripts/dev.sh build       configure and build only (build/)
+#   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo
+#   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh setup       install the Debian packages the project needs
+#
+# HALVAREN_WARNINGS_AS_ERRORS=ON makes a warning in our code fail the build (CI sets it).
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -14,11 +18,14 @@ jobs=$(nproc 2>/dev/null || echo 2)
 packages=(
   cmake g++ make pkg-config      # the build
   libimgui-dev libstb-dev        # Dear ImGui, for the settings page
+  libsdl2-dev libsdl2-ttf-dev    # the sandbox's pictures: software renderer, TrueType text
+  fonts-dejavu-core dpkg-dev     # their font; apt-get source of Dear ImGui's SDL backend
   libgtest-dev libgmock-dev      # tests
   libbenchmark-dev               # bench/
   libedit-dev                    # the sandbox's interactive prompt
+  xvfb xdotool                   # the window's tests: an X server of their own, real keys
   locales                        # tests that run under a decimal-comma locale
-  clang libclang-rt-14-dev       # the stats-file fuzzer
+  clang libclang-rt-dev          # the stats-file fuzzer
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -40,8 +47,10 @@ setup() {
 }
 
 build() {  # build DIR [cmake options...]
-  local dir=$1; shift
-  cmake -S "$root" -B "$dir" "$@" >/dev/null
+  local dir=$1 imgui_dir; shift
+  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
+  cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
 }
 
@@ -49,12 +58,33 @@ run_tests() {  # run_tests DIR
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
 
+bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
+  local program
+  for program in "$1"/bench/*_bench; do
+    say "bench-smoke: ${program##*/}"
+    "$program" --benchmark_min_time=0.001 >/dev/null
+  done
+}
+
+# The demo session with its one frame and its settings page also written as pictures.
+pictures() {
+  local docs=$root/docs
+  pictures_home=$(mktemp -d)
+  trap 'rm -rf "$pictures_home"' EXIT
+  mkdir -p "$docs"
+  sed -e "s|^sim_frame\$|sim_frame \"$docs/overlay.png\"|" \
+      -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
+    "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
+}
+
 case "${1:-}" in
   setup) setup ;;
   build) setup; build "$root/build" ;;
   demo) setup; build "$root/build" >/dev/null; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
+  pictures) setup; build "$root/build" >/dev/null; pictures ;;
   test) setup; build "$root/build"; run_tests "$root/build" ;;
+  bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_tests "$root/build-asan" ;;
-  *) sed -n '3,9p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '3,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -6,22 +6,23 @@ set -euo pipefail
 readonly LOCALE_NAME="de_DE.UTF-8"
 readonly LOCALE_LINE="de_DE.UTF-8 UTF-8"
 
+as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
 if locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
     echo "setup-locale: ${LOCALE_NAME} is already generated"
     exit 0
 fi
 
 if ! command -v locale-gen >/dev/null 2>&1 || [ ! -f /usr/share/i18n/SUPPORTED ]; then
-    export DEBIAN_FRONTEND=noninteractive
-    apt-get update -qq
-    apt-get install -y -qq locales
+    as_root apt-get update -qq
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq locales
 fi
 
 # Uncomment the line when it is there; add it when it is not.
 if grep -qE "^#?[[:space:]]*${LOCALE_LINE}\$" /etc/locale.gen 2>/dev/null; then
-    sed -i -E "s/^#?[[:space:]]*(${LOCALE_LINE})\$/\1/" /etc/locale.gen
+    as_root sed -i -E "s/^#?[[:space:]]*(${LOCALE_LINE})\$/\1/" /etc/locale.gen
 else
-    echo "${LOCALE_LINE}" >>/etc/locale.gen
+    echo "${LOCALE_LINE}" | as_root tee -a /etc/locale.gen >/dev/null
 fi
-locale-gen
+as_root locale-gen
 echo "setup-locale: ${LOCALE_NAME} generated"

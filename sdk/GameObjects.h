@@ -1,6 +1,7 @@
 #pragma once
 // Handles to game objects. A handle is the address of a host-side object (0 when there is none);
 // the game object behind a non-null address implements GameObjectBackend.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,9 @@ struct ControllerInput {
     static constexpr std::uint32_t kHoldingBoost = 0x8;  // set while the player holds boost
 };
 static_assert(sizeof(ControllerInput) == 32);
+// The host reads boost as bit three of the word after the seven axes.
+static_assert(offsetof(ControllerInput, flags) == 28);
+static_assert(ControllerInput::kHoldingBoost == 0x8);
 
 // A text of the game's own string type.
 class UnrealStringWrapper {

@@ -3,8 +3,9 @@
 #include <cstdint>
 
 #include "Halvaren.h"
-#include "stats/NumberText.h"
+#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
+#include "stats/ShotRules.h"
 
 namespace {
 
@@ -33,27 +34,20 @@ std::string RecordOutcome(ShotStats& stats, bool success, float boost) {
 void Halvaren::OnTrainingShotAttempt() {
     if (!plugin_enabled || !game_wrapper->IsInCustomTraining()) return;
     ShotStats& stats = session_table[current_shot];
-    const std::int32_t started = stats.attempts;
-    if (started < max_attempts) {
-        const std::int32_t attempt = started + 1;
-        if (attempt > stats.lifetime_attempts_at_best) {
-            stats.lifetime_attempts_at_best = attempt;
+    const AttemptStart start = StartAttempt(stats, max_attempts);
+    if (start == AttemptStart::kForcedRestart) {
+        cvar_manager->log(
+            "Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
+    } else {
+        if (start == AttemptStart::kLongestRunSoFar) {
             cvar_manager->log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
-                                             << attempt << " upon shot start.")
+                                             << stats.attempts << " upon shot start.")
                                   .str());
         }
-        stats.attempts = attempt;
-        cvar_manager->log((TextBuilder() << "Shot attempt " << attempt
+        cvar_manager->log((TextBuilder() << "Shot attempt " << stats.attempts
                                          << " started (Immediate Increment). Boost counter "
                                             "reset to 0.0.")
                               .str());
-    } else {
-        // The last outcome of a full run never came, or the run length was lowered below the
-        // count: start over without judging the unfinished run.
-        ClearRun(stats);
-        stats.attempts = 1;
-        cvar_manager->log(
-            "Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
     }
     current_boost = 0.0f;
 }
@@ -80,7 +74,8 @@ void Halvaren::HandleAttempt(bool success) {
         return;
     }
     const std::int32_t run_length = max_attempts;
-    cvar_manager->log(RecordOutcome(stats, success, current_boost));
+    const float boost = current_boost;
+    cvar_manager->log(RecordOutcome(stats, success, boost));
     current_boost = 0.0f;
     UpdateLifetimeBest(stats);
     CommitSessionTable();
@@ -95,5 +90,6 @@ void Halvaren::HandleAttempt(bool success) {
                                             "shot repeated (new run started).")
                               .str());
     }
+    RecordInJournal(success, attempt, run_length, boost);
     ScheduleAutomaticReset();
 }

@@ -2,7 +2,7 @@
 #include "stats/LifetimeBest.h"
 
 #include "Halvaren.h"
-#include "stats/NumberText.h"
+#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
 
 namespace {

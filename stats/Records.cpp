@@ -1,12 +1,9 @@
 // The shared steps on records: clearing a run and committing the session table.
 #include "Halvaren.h"
+#include "stats/ShotRules.h"
 
 void Halvaren::ClearRun(ShotStats& stats) {
-    stats.attempts = 0;
-    stats.successes = 0;
-    stats.total_boost = 0.0f;
-    stats.success_boost = 0.0f;
-    stats.min_boost = kClearedMinBoost;
+    stats = ClearedRun(stats);
 }
 
 // Never erases a pack's bests: with no active pack or an empty table there is nothing to commit.

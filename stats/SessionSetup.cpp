@@ -1,47 +1,29 @@
 // The session table for the pack being played: its set-up, and the two resets of the panel.
 #include "Halvaren.h"
-
-namespace {
-
-// The pack's file name as the game reports it; empty outside training or without game objects.
-std::string PackNameFromGame(GameWrapper& game) {
-    if (!game.IsInCustomTraining()) return {};
-    ServerWrapper state = game.GetCurrentGameState();
-    if (state.IsNull()) return {};
-    TrainingEditorWrapper editor(state.memory_address);
-    if (editor.IsNull()) return {};
-    return editor.GetTrainingFileName().ToString();
-}
-
-}  // namespace
+#include "stats/ShotRules.h"
+#include "stats/TrainingEditor.h"
 
 void Halvaren::InitializeSessionStats() {
     CommitSessionTable();  // under the name of the pack played so far
     session_table.clear();
     current_shot = 0;
     current_boost = 0.0f;
-    active_pack = PackNameFromGame(*game_wrapper);
-    if (game_wrapper->IsInCustomTraining()) {
-        ServerWrapper state = game_wrapper->GetCurrentGameState();
-        if (state.IsNull()) return;
-        TrainingEditorWrapper editor(state.memory_address);
-        if (editor.IsNull()) return;
+    auto editor = FindTrainingEditor(*game_wrapper);
+    active_pack = editor ? editor->GetTrainingFileName().ToString() : std::string();
+    // In training without a game state there is nothing to set up and nothing to say yet.
+    if (!editor && game_wrapper->IsInCustomTraining()) return;
+    if (editor) {
         const auto stored = lifetime_store.find(active_pack);
-        const std::int32_t shot_count = editor.GetTotalRounds();
+        const std::int32_t shot_count = editor->GetTotalRounds();
         for (std::int32_t index = 0; index < shot_count; ++index) {
-            ShotStats record;
+            const ShotStats* kept = nullptr;
             if (stored != lifetime_store.end()) {
-                const auto kept = stored->second.find(index);
-                if (kept != stored->second.end()) record = kept->second;
+                const auto found = stored->second.find(index);
+                if (found != stored->second.end()) kept = &found->second;
             }
-            ClearRun(record);
-            // Least boosts below 1.0 do not carry over into a new session; the shot earns them
-            // again.
-            if (record.lifetime_best_min_boost < 1.0f)
-                record.lifetime_best_min_boost = kClearedMinBoost;
-            session_table.emplace(index, record);
+            session_table.emplace(index, CarriedOverRecord(kept));
         }
-        current_shot = editor.GetRoundNum();
+        current_shot = editor->GetRoundNum();
     }
     cvar_manager->log("Session stats initialized for pack: " + active_pack);
 }

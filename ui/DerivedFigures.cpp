@@ -32,9 +32,7 @@ DerivedFigures ComputeDerivedFigures(const ShotStats& s) {
     }
     if (s.successes > 0) f.average_success_boost = Ratio(s.success_boost, s.successes);
     if (!IsNoSuccessSentinel(s.min_boost)) f.least_boost = s.min_boost;
-    if (static_cast<double>(s.lifetime_best_min_boost) < kNoBestLeastBoost) {
-        f.has_best_least_boost = true;
+    if (static_cast<double>(s.lifetime_best_min_boost) < kNoBestLeastBoost)
         f.best_least_boost = s.lifetime_best_min_boost;
-    }
     return f;
 }

@@ -10,8 +10,7 @@ struct DerivedFigures {
     float average_success_boost = 0.0f;  // boost per success of this run
     float best_average_boost = 0.0f;     // boost per success of the best run
     float least_boost = 0.0f;            // least boost of one success of this run
-    bool has_best_least_boost = false;   // a success was ever recorded: best_least_boost is real
-    float best_least_boost = 0.0f;       // least boost of one success of any run
+    float best_least_boost = 0.0f;       // least boost of one success of any run; 0 with none
 };
 
 // Computed in double precision, then narrowed. A figure without data (a zero count, a minimum

@@ -70,11 +70,8 @@ void DrawBoostBlock(LinePen& pen, float step, char (&line)[128], float current_b
                   f.best_average_boost);
     pen.Draw(line);
     pen.Advance(step);
-    if (f.has_best_least_boost)
-        std::snprintf(line, sizeof line, "Min (S): %.1f / Best: %.1f", f.least_boost,
-                      f.best_least_boost);
-    else
-        std::snprintf(line, sizeof line, "Min (S): %.1f / Best: 0.0", f.least_boost);
+    std::snprintf(line, sizeof line, "Min (S): %.1f / Best: %.1f", f.least_boost,
+                  f.best_least_boost);
     pen.Draw(line);
     pen.Advance(step);
     std::snprintf(line, sizeof line, "Boost Current: %.1f", current_boost);

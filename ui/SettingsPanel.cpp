@@ -1,31 +1,36 @@
-// The plugin's page in the host's settings window: the settings, the buttons and the shot table.
+// The plugin's page in the host's settings window: the settings, the buttons, the shot table,
+// the journal's switch and each shot's progress over time.
 #include <imgui.h>
 
 #include "Halvaren.h"
+#include "plugin/Settings.h"
 #include "stats/ShotNumber.h"
 #include "ui/DerivedFigures.h"
+#include "ui/ProgressTrends.h"
 
 namespace {
 
 // The host keeps the setting; the widget has already changed the cached copy in place.
-void StoreSetting(CVarManagerWrapper* console, const char* name, int value) {
+void StoreSetting(CVarManagerWrapper* console, SettingId id, int value) {
     if (!console) return;
-    CVarWrapper cvar = console->getCvar(name);
+    CVarWrapper cvar = console->getCvar(SettingOf(id).name);
     if (!cvar.IsNull()) cvar.setValue(value);
 }
-void StoreSetting(CVarManagerWrapper* console, const char* name, float value) {
+void StoreSetting(CVarManagerWrapper* console, SettingId id, float value) {
     if (!console) return;
-    CVarWrapper cvar = console->getCvar(name);
+    CVarWrapper cvar = console->getCvar(SettingOf(id).name);
     if (!cvar.IsNull()) cvar.setValue(value);
 }
 
-void SettingCheckbox(CVarManagerWrapper* console, const char* label, const char* name,
-                     bool& field) {
-    if (ImGui::Checkbox(label, &field)) StoreSetting(console, name, field ? 1 : 0);
+void SettingCheckbox(Halvaren& plugin, CVarManagerWrapper* console, const char* label,
+                     SettingId id) {
+    bool& field = plugin.*SettingOf(id).bool_field;
+    if (ImGui::Checkbox(label, &field)) StoreSetting(console, id, field ? 1 : 0);
 }
-void SettingSlider(CVarManagerWrapper* console, const char* label, const char* name,
-                   std::int32_t& field, int min, int max) {
-    if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, name, field);
+void SettingSlider(Halvaren& plugin, CVarManagerWrapper* console, const char* label, SettingId id,
+                   int min, int max) {
+    std::int32_t& field = plugin.*SettingOf(id).int_field;
+    if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, id, field);
 }
 
 void DrawShotTableHeader() {
@@ -39,7 +44,7 @@ void DrawShotTableHeader() {
         "Min Boost (Curr/Best)",
     };
     for (const char* header : kHeaders) {
-        ImGui::Text(header);
+        ImGui::TextUnformatted(header);
         ImGui::NextColumn();
     }
     ImGui::Separator();
@@ -59,10 +64,7 @@ void DrawShotTableRow(std::int32_t shot, const ShotStats& s) {
     ImGui::NextColumn();
     ImGui::Text("%.1f/%.1f", f.average_success_boost, f.best_average_boost);
     ImGui::NextColumn();
-    if (f.has_best_least_boost)
-        ImGui::Text("%.1f/%.1f", f.least_boost, f.best_least_boost);
-    else
-        ImGui::Text("%.1f/0.0", f.least_boost);
+    ImGui::Text("%.1f/%.1f", f.least_boost, f.best_least_boost);
     ImGui::NextColumn();
 }
 
@@ -77,6 +79,30 @@ void DrawShotTable(const ShotTable& table) {
     ImGui::Columns(1);
 }
 
+// Each shot with complete runs: its figures, then its runs' consistency as a line from 0 to 100%.
+void DrawProgress(const ProgressTrends& trends) {
+    ImGui::Text("Progress:");
+    bool any = false;
+    for (const auto& [shot, progress] : trends.shots()) {
+        if (progress.consistencies.empty()) continue;
+        any = true;
+        const ProgressSummary summary = SummarizeProgress(progress);
+        ImGui::Text("Shot %lld: runs %lld, last %.1f%%, mean of last 10 %.1f%%, best %.1f%%",
+                    static_cast<long long>(ShotNumber(shot)), static_cast<long long>(summary.runs),
+                    summary.last, summary.mean_of_last_ten, summary.best);
+        ImGui::PushID(shot);
+        ImGui::PlotLines("##consistency", progress.consistencies.data(),
+                         static_cast<int>(progress.consistencies.size()), 0, nullptr, 0.0f, 100.0f,
+                         ImVec2(0.0f, 40.0f));
+        ImGui::PopID();
+    }
+    if (any) return;
+    if (trends.pack().empty())
+        ImGui::Text("Load a training pack to see its progress.");
+    else
+        ImGui::Text("No complete runs in the practice journal yet.");
+}
+
 void SpacedSeparator() {
     ImGui::Spacing();
     ImGui::Separator();
@@ -87,21 +113,21 @@ void SpacedSeparator() {
 
 void Halvaren::RenderSettings() {
     CVarManagerWrapper* console = cvar_manager.get();
-    SettingCheckbox(console, "Enable Plugin", "hv_plugin_enabled", plugin_enabled);
+    SettingCheckbox(*this, console, "Enable Plugin", SettingId::kPluginEnabled);
     ImGui::Spacing();
-    SettingSlider(console, "Max Attempts Per Shot", "hv_max_attempts", max_attempts, 1, 50);
+    SettingSlider(*this, console, "Max Attempts Per Shot", SettingId::kMaxAttempts, 1, 50);
     ImGui::Spacing();
 
     ImGui::Text("Display Settings:");
-    SettingSlider(console, "Text X Position", "hv_text_x", text_x, 0, 1920);
-    SettingSlider(console, "Text Y Position", "hv_text_y", text_y, 0, 1080);
+    SettingSlider(*this, console, "Text X Position", SettingId::kTextX, 0, 1920);
+    SettingSlider(*this, console, "Text Y Position", SettingId::kTextY, 0, 1080);
     if (ImGui::SliderFloat("Text Scale", &text_scale, 1.0f, 10.0f, "%.3f"))
-        StoreSetting(console, "hv_text_scale", text_scale);
+        StoreSetting(console, SettingId::kTextScale, text_scale);
     SpacedSeparator();
 
-    SettingCheckbox(console, "Show In-Game Stats", "hv_window_open", window_open);
-    SettingCheckbox(console, "Show Consistency Stats", "hv_show_consistency", show_consistency);
-    SettingCheckbox(console, "Show Boost Stats", "hv_show_boost", show_boost);
+    SettingCheckbox(*this, console, "Show In-Game Stats", SettingId::kWindowOpen);
+    SettingCheckbox(*this, console, "Show Consistency Stats", SettingId::kShowConsistency);
+    SettingCheckbox(*this, console, "Show Boost Stats", SettingId::kShowBoost);
     ImGui::SameLine();
     if (ImGui::Button("Reset Current Session Stats", ImVec2(0, 0))) ResetSessionStats();
     ImGui::SameLine();
@@ -113,4 +139,8 @@ void Halvaren::RenderSettings() {
     ImGui::Text("Overall Session Stats:");
     ImGui::Text("Active Pack: %s", active_pack.empty() ? "None" : active_pack.c_str());
     DrawShotTable(session_table);
+    SpacedSeparator();
+
+    SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
+    DrawProgress(progress_trends);
 }

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
-#include "tests/unit/stats_log_lines.h"
+#include "tests/support/JournalLines.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 
@@ -52,6 +53,13 @@ const std::vector<StoryLine> kStory = {
     {"draw 100 240 2 2 Attempts: 0/4 (Best: 4)"},
     {"draw 100 320 2 2 Consistency: 0.0% (Best: 50.0%)"},
     {"draw 100 480 2 2 Min (S): 0.0 / Best: 6.7"},
+    // the practice journal: a line per outcome
+    {"> sim_history"},
+    {"history time_utc,pack,shot,attempt,run_length,result,boost"},
+    {"history TIME,Aerial Basics,1,1,4,goal,16.666664"},
+    {"history TIME,Aerial Basics,1,2,4,miss,8.333331"},
+    {"history TIME,Aerial Basics,1,3,4,miss,0.000000"},
+    {"history TIME,Aerial Basics,1,4,4,goal,6.666665"},
     // past both ends of the playlist
     Log(LoopedBackward("-1", "2")),
     Log(LoopedForward("3")),
@@ -64,13 +72,17 @@ const std::vector<StoryLine> kStory = {
     {"panel Shot # Success/Best Attempts/Best Consistency", true},
     {"panel 1 0/2 0/4 0.0%/50.0% 0.0 0.0/11.7 0.0/6.7"},
     {"panel 3 0/0 0/0", true},
+    {"panel [x] Keep Practice Journal"},
+    {"panel Progress:"},
+    {"panel Shot 1: runs 1, last 50.0%, mean of last 10 50.0%, best 50.0%"},
     // the stats file
     {"file Aerial Basics|0|2|4|31.666660|23.333328|6.666665;Aerial Basics|1|", true},
     // the end of input unloads the plugin, which saves
     Log(kSaved),
 };
 
-bool Matches(const std::string& line, const StoryLine& wanted) {
+bool Matches(const std::string& raw, const StoryLine& wanted) {
+    const std::string line = WithoutJournalTime(raw);
     return wanted.prefix ? line.starts_with(wanted.text) : line == wanted.text;
 }
 
@@ -86,9 +98,10 @@ std::string FirstMissing(const std::vector<std::string>& out) {
     return {};
 }
 
-// The output with the temporary home folder's name blanked out.
+// The output with the temporary home folder's name and the journal's times blanked out.
 std::vector<std::string> WithoutHome(std::vector<std::string> out) {
     for (std::string& line : out) {
+        line = WithoutJournalTime(line);
         std::size_t at = line.find("halvaren-demo-");
         if (at != std::string::npos) line = line.substr(0, at) + "HOME";
     }
@@ -108,8 +121,8 @@ TEST(DemoSession, ReadsAsTheScriptWithWhatEachLineDid) {
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& line : run.out) {
         bool tagged = false;
-        for (const char* tag :
-             {"> ", "log ", "cvar ", "frame", "color ", "draw ", "panel ", "file", "nofile"})
+        for (const char* tag : {"> ", "log ", "cvar ", "frame", "color ", "draw ", "panel ", "file",
+                                "nofile", "history "})
             tagged = tagged || line.starts_with(tag);
         EXPECT_TRUE(tagged) << line;
     }

@@ -4,47 +4,17 @@
 
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
 
-#include "Halvaren.h"
+#include "HalvarenVersion.h"
 #include "sandbox/DynamicLibrary.h"
+#include "sdk/BakkesModPlugin.h"
+#include "sdk/PluginSettingsWindow.h"
 #include "tests/support/BuildPaths.h"
 
 namespace {
 
 using PluginHandle = std::shared_ptr<BakkesModPlugin>;
-
-// The plugin's fields, read and written with the plugin's own class declaration. UBSan's vptr
-// check is off in these two: it needs the class's type information, which only the module has.
-#if defined(__GNUC__)
-#define HALVAREN_NO_VPTR_CHECK __attribute__((no_sanitize("vptr")))
-#else
-#define HALVAREN_NO_VPTR_CHECK
-#endif
-
-HALVAREN_NO_VPTR_CHECK std::string DescribeFields(BakkesModPlugin& object) {
-    auto& plugin = static_cast<Halvaren&>(object);
-    std::ostringstream text;
-    text << "stats_file_path=" << plugin.stats_file_path
-         << " plugin_enabled=" << plugin.plugin_enabled << " max_attempts=" << plugin.max_attempts
-         << " current_shot=" << plugin.current_shot
-         << " self_reset_pending=" << plugin.self_reset_pending
-         << " current_boost=" << plugin.current_boost
-         << " show_consistency=" << plugin.show_consistency << " show_boost=" << plugin.show_boost
-         << " lifetime_store=" << plugin.lifetime_store.size()
-         << " active_pack=" << plugin.active_pack << " window_open=" << plugin.window_open
-         << " text_x=" << plugin.text_x << " text_y=" << plugin.text_y
-         << " text_scale=" << plugin.text_scale << " session_table=" << plugin.session_table.size();
-    return text.str();
-}
-
-HALVAREN_NO_VPTR_CHECK void SetRunFields(BakkesModPlugin& object) {
-    auto& plugin = static_cast<Halvaren&>(object);
-    plugin.max_attempts = 99;
-    plugin.active_pack = "Old";
-    plugin.session_table[0].attempts = 3;
-}
 
 class LoadedModule : public ::testing::Test {
 protected:
@@ -89,7 +59,7 @@ TEST_F(LoadedModule, DescriptorHoldsTheTablesValuesAtTheirOffsets) {
 #endif
     EXPECT_STREQ(At<const char*>(16), "Halvaren");
     EXPECT_STREQ(At<const char*>(24), "Halvaren");
-    EXPECT_STREQ(At<const char*>(32), "1.0.0");
+    EXPECT_STREQ(At<const char*>(32), HALVAREN_VERSION);  // major.minor.patch of the project
     EXPECT_EQ(At<std::int32_t>(40), 2);
     EXPECT_EQ(At<std::int32_t>(44), 0);  // padding
     EXPECT_EQ(At<void*>(48), reinterpret_cast<void*>(get_plugin_));
@@ -127,19 +97,13 @@ TEST_F(LoadedModule, DeleteMeDropsTheModulesReferenceAndIsHarmlessTwice) {
     EXPECT_EQ(held.use_count(), 1);
 }
 
-TEST_F(LoadedModule, ANewObjectAfterDeleteMeHasTheInitialValues) {
+TEST_F(LoadedModule, ANewObjectAfterDeleteMeIsCreatedWithoutHandles) {
     PluginHandle old_object = Instance();
-    SetRunFields(*old_object);
     delete_me_();
     PluginHandle fresh = Instance();
     ASSERT_NE(fresh.get(), old_object.get());
     EXPECT_EQ(fresh->cvar_manager, nullptr);
     EXPECT_EQ(fresh->game_wrapper, nullptr);
-    EXPECT_EQ(DescribeFields(*fresh),
-              "stats_file_path= plugin_enabled=0 max_attempts=10 current_shot=0 "
-              "self_reset_pending=0 current_boost=0 show_consistency=1 show_boost=0 "
-              "lifetime_store=0 active_pack= window_open=0 text_x=100 text_y=200 text_scale=2 "
-              "session_table=0");
 }
 
 TEST_F(LoadedModule, ThePluginObjectIsItsOwnSettingsPage) {

@@ -13,8 +13,8 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 
 constexpr const char* kVariables[] = {
-    "hv_plugin_enabled", "hv_max_attempts", "hv_text_x",           "hv_text_y",
-    "hv_text_scale",     "hv_window_open",  "hv_show_consistency", "hv_show_boost",
+    "hv_plugin_enabled", "hv_max_attempts",     "hv_text_x",     "hv_text_y",       "hv_text_scale",
+    "hv_window_open",    "hv_show_consistency", "hv_show_boost", "hv_keep_history",
 };
 
 class ModuleInHost : public ::testing::Test {

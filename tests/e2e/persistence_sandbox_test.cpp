@@ -34,6 +34,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 // Two successes with some boost and one failure on shot 1 of a three-shot pack.
 const char* const kPlayedSession = R"(hv_plugin_enabled 1
@@ -161,7 +162,7 @@ TEST_F(StatsFileSandbox, NoTemporaryFileIsLeftBehind) {
     for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_THAT(names, ElementsAre("Halvaren.data"));
+    EXPECT_THAT(names, UnorderedElementsAre("Halvaren.data", "Halvaren.history.csv"));
 }
 
 TEST_F(StatsFileSandbox, LifetimeResetCanBeUndoneByHand) {
@@ -243,10 +244,12 @@ TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
                                          file.string()))
             << c.what;
         EXPECT_TRUE(c.untouched(file)) << c.what;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home_ / "data"),
-                                std::filesystem::directory_iterator()),
-                  1)
-            << c.what;
+        // Nothing beside it but the practice journal: no temporary file, no kept copy.
+        for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "Halvaren.data" || name == "Halvaren.history.csv")
+                << c.what << ": " << name;
+        }
     }
 }
 
@@ -327,7 +330,8 @@ TEST_F(StatsFileSandbox, TwoProgramsSavingAtOnceNeverLeaveATornFile) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> moment_ms(30, 400);
     int files_seen = 0;
-    for (int trial = 0; trial < 8; ++trial) {
+    // Eight trials, and more while no save has finished yet (a slow machine kills them early).
+    for (int trial = 0; trial < 40 && (trial < 8 || files_seen == 0); ++trial) {
         const pid_t first = StartSandbox(home_, scripts[0]);
         const pid_t second = StartSandbox(home_, scripts[1]);
         ASSERT_GT(first, 0);

@@ -92,6 +92,24 @@ TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
     }
 }
 
+// Before anything runs: the script would otherwise change the home folder for nothing.
+TEST_F(SandboxRun, AWindowWithNowhereToOpenExitsWithTwoBeforeAnythingRuns) {
+#if defined(_WIN32)
+    const char* expected = "error --window is not available on Windows";
+#elif defined(HALVAREN_WINDOW)
+    const char* expected = "error no display to open the window on";
+#else
+    const char* expected = "error --window is not available: this sandbox was built without SDL2";
+#endif
+    ProcessResult run =
+        RunProgram(SandboxProgram(), {"--window", "--home", home_.string(), "-"},
+                   "hv_plugin_enabled 1\n", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_THAT(run.err, HasSubstr(expected));
+    EXPECT_THAT(run.out, IsEmpty());
+    EXPECT_FALSE(std::filesystem::exists(home_));
+}
+
 TEST_F(SandboxRun, AModuleWithoutTheExportsExitsWithTwo) {
 #if defined(_WIN32)
     std::filesystem::path not_a_plugin = "C:\\windows\\system32\\kernel32.dll";

@@ -9,7 +9,7 @@
 
 #include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
-#include "tests/unit/stats_log_lines.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 

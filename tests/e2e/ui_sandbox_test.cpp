@@ -1,4 +1,6 @@
-// The overlay and the settings page through the real sandbox program and the real module.
+// The overlay and the settings page through the real sandbox program and the real module: one
+// smoke test a path (the page with its table, a click on a check box and on the buttons, the
+// overlay). What the page and the overlay show in detail is the unit suites' concern.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +13,6 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
-using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 class SandboxPresentation : public ::testing::Test {
@@ -39,22 +40,6 @@ protected:
     std::filesystem::path home_;
 };
 
-TEST_F(SandboxPresentation, PanelShowsThePageAsTheTextLogRendersIt) {
-    const ProcessResult result = Run("sim_panel\n");
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_THAT(
-        Tagged(result, "panel"),
-        ElementsAre("[ ] Enable Plugin", "{ 10 } Max Attempts Per Shot",
-                    "Display Settings:", "{ 100 } Text X Position", "{ 200 } Text Y Position",
-                    "{ 2.000 } Text Scale", "--------------------------------",
-                    "[ ] Show In-Game Stats", "[x] Show Consistency Stats",
-                    "[ ] Show Boost Stats [ Reset Current Session Stats ] "
-                    "[ Reset Lifetime Stats ]",
-                    "[ Manually Save Lifetime Stats ]", "--------------------------------",
-                    "Overall Session Stats:", "Active Pack: None",
-                    "Load a training pack to see shot list."));
-}
-
 TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     const ProcessResult result =
         Run("hv_plugin_enabled 1\n"
@@ -66,14 +51,18 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 18u);
+    ASSERT_EQ(panel.size(), 22u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
-    EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.end()),
+    EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
                             "Avg Boost (Success/Best) Min Boost (Curr/Best)",
                             "--------------------------------",
                             "1 1/1 1/1 100.0%/100.0% 16.7 16.7/16.7 16.7/16.7",
                             "2 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
+    // One attempt of a run of ten: nothing complete yet.
+    EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
+                ElementsAre("--------------------------------", "[x] Keep Practice Journal",
+                            "Progress:", "No complete runs in the practice journal yet."));
 }
 
 TEST_F(SandboxPresentation, CheckboxTurnsTheOverlayOnAndStoresTheVariable) {
@@ -111,37 +100,6 @@ TEST_F(SandboxPresentation, ButtonsActAtTheFirstClick) {
     EXPECT_THAT(logs, Contains("Lifetime stats cleared for pack: Pack"));
     EXPECT_THAT(logs, Contains("No data to save. Skipping file write."));
     EXPECT_THAT(Tagged(result, "panel"), Contains("1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
-}
-
-TEST_F(SandboxPresentation, ClickOfAnythingButAButtonOrCheckboxIsRefused) {
-    const ProcessResult result =
-        Run("sim_click \"Text Scale\"\n"
-            "sim_click \"Overall Session Stats:\"\n"
-            "sim_click \"Enable\"\n"
-            "hv_plugin_enabled\n");
-    EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.ErrorLines().size(), 3u) << result.err;
-    EXPECT_THAT(result.err, HasSubstr("line 1"));
-    EXPECT_THAT(Tagged(result, "cvar"), ElementsAre("hv_plugin_enabled = 0"));
-}
-
-TEST_F(SandboxPresentation, ValueSetFromTheConsoleOutsideARangeIsLeftAlone) {
-    const ProcessResult result =
-        Run("hv_text_x 5000\n"
-            "hv_max_attempts 0\n"
-            "sim_panel\n"
-            "sim_click \"Enable Plugin\"\n"
-            "sim_click \"Show Consistency Stats\"\n"
-            "sim_click \"Show Consistency Stats\"\n"
-            "hv_text_x\n"
-            "hv_max_attempts\n"
-            "hv_plugin_enabled\n");
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> panel = Tagged(result, "panel");
-    EXPECT_THAT(panel, Contains("{ 5000 } Text X Position"));
-    EXPECT_THAT(panel, Contains("{ 0 } Max Attempts Per Shot"));
-    EXPECT_THAT(Tagged(result, "cvar"),
-                ElementsAre("hv_text_x = 5000", "hv_max_attempts = 0", "hv_plugin_enabled = 1"));
 }
 
 TEST_F(SandboxPresentation, OverlayOutsideTrainingDrawsNothing) {

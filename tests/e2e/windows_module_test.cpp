@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "HalvarenVersion.h"
 #include "tests/support/BuildPaths.h"
 
 namespace {
@@ -127,14 +128,15 @@ protected:
     std::vector<std::uint8_t> data_;
 };
 
-TEST_F(VersionResource, FileAndProductVersionAre1_0_0_204) {
+TEST_F(VersionResource, FileAndProductVersionAreTheProjects) {
+    constexpr DWORD kParts[] = {HALVAREN_VERSION_PARTS};
     const auto* fixed = Query<VS_FIXEDFILEINFO>(L"\\");
     ASSERT_NE(fixed, nullptr);
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-    EXPECT_EQ(fixed->dwFileVersionMS, (1u << 16) | 0u);
-    EXPECT_EQ(fixed->dwFileVersionLS, (0u << 16) | 204u);
-    EXPECT_EQ(fixed->dwProductVersionMS, (1u << 16) | 0u);
-    EXPECT_EQ(fixed->dwProductVersionLS, (0u << 16) | 204u);
+    EXPECT_EQ(fixed->dwFileVersionMS, (kParts[0] << 16) | kParts[1]);
+    EXPECT_EQ(fixed->dwFileVersionLS, (kParts[2] << 16) | kParts[3]);
+    EXPECT_EQ(fixed->dwProductVersionMS, (kParts[0] << 16) | kParts[1]);
+    EXPECT_EQ(fixed->dwProductVersionLS, (kParts[2] << 16) | kParts[3]);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
 }
 
@@ -148,13 +150,15 @@ TEST_F(VersionResource, StringsNameTheModule) {
     wchar_t block[64];
     swprintf(block, 64, L"\\StringFileInfo\\%04x%04x\\", translation->language,
              translation->code_page);
+    const std::string narrow_version = HALVAREN_VERSION_FULL;
+    const std::wstring full_version(narrow_version.begin(), narrow_version.end());
     const struct {
         const wchar_t* name;
         const wchar_t* expected;
     } rows[] = {
         {L"OriginalFilename", L"Halvaren.dll"},
-        {L"FileVersion", L"1.0.0.204"},
-        {L"ProductVersion", L"1.0.0.204"},
+        {L"FileVersion", full_version.c_str()},
+        {L"ProductVersion", full_version.c_str()},
         {L"ProductName", L"Halvaren"},
     };
     for (const auto& row : rows) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,25 @@ TEST(WindowsSandboxProgram, WithInputFromNulItPlaysTheDemoRatherThanPrompting) {
     EXPECT_THAT(out, Not(HasSubstr("Type help")));
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
+}
+
+// SDL2 is not packaged for MinGW, so this build writes no pictures: a line that asks for one is
+// refused and draws nothing, and the rest of the script runs.
+TEST(WindowsSandboxProgram, APictureIsRefusedWithAClearErrorLine) {
+    std::string error;
+    const std::filesystem::path home = sandbox::CreateTemporaryFolder("halvaren-nopic-", error);
+    ASSERT_FALSE(home.empty()) << error;
+    const ProcessResult result =
+        RunSandboxScript(home, "sim_frame frame.png\nsim_panel page.png\nsim_frame\n");
+    EXPECT_EQ(result.status, 1);
+    ASSERT_EQ(result.ErrorLines().size(), 2u) << result.err;
+    EXPECT_THAT(result.ErrorLines()[0], HasSubstr("line 1: "));
+    EXPECT_THAT(result.ErrorLines()[1], HasSubstr("line 2: "));
+    EXPECT_THAT(result.ErrorLines()[0], HasSubstr("without pictures"));
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), "frame"), 1);  // the third line's
+    EXPECT_FALSE(std::filesystem::exists("frame.png"));
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
 }
 
 }  // namespace

@@ -74,22 +74,27 @@ std::string ReadFile(const std::filesystem::path& file) {
 }
 
 TEST(WindowsStatsFile, LoggedPathIsTheHostFolderPlusTheLiteralSuffix) {
+    // A folder of this test's own, with an ASCII name, so that the logged text is predictable.
+    std::random_device seed;
+    const std::filesystem::path host =
+        std::filesystem::temp_directory_path() / ("halvaren-host-" + std::to_string(seed()));
+    const std::string narrow = host.string();
     const struct {
-        const wchar_t* host_folder;
-        const char* logged;
+        std::wstring host_folder;
+        std::string logged;
     } rows[] = {
-        {L"C:\\Host", "C:\\Host\\data\\Halvaren.data"},
+        {host.native(), narrow + "\\data\\Halvaren.data"},
         // No separator check, as the host has always done; the file opens all the same.
-        {L"C:\\Host\\", "C:\\Host\\\\data\\Halvaren.data"},
+        {host.native() + L"\\", narrow + "\\\\data\\Halvaren.data"},
     };
     for (const auto& row : rows) {
         std::error_code ec;
-        std::filesystem::remove_all(L"C:\\Host", ec);
+        std::filesystem::remove_all(host, ec);
         const std::vector<std::string> logs = RunSession(row.host_folder, kTwoOutcomes);
-        EXPECT_THAT(logs, Contains(std::string("Persistence file path set to: ") + row.logged));
-        EXPECT_THAT(ReadFile(L"C:\\Host\\data\\Halvaren.data"), HasSubstr("Aerial Basics"))
+        EXPECT_THAT(logs, Contains("Persistence file path set to: " + row.logged));
+        EXPECT_THAT(ReadFile(host / "data" / "Halvaren.data"), HasSubstr("Aerial Basics"))
             << row.logged;
-        std::filesystem::remove_all(L"C:\\Host", ec);
+        std::filesystem::remove_all(host, ec);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <thread>
 
 extern char** environ;
 
@@ -102,6 +103,63 @@ ProcessResult RunProgram(const std::filesystem::path& program,
     waitpid(child, &status, 0);
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return result;
+}
+
+BackgroundProgram::BackgroundProgram(const std::filesystem::path& program,
+                                     const std::vector<std::string>& arguments,
+                                     const std::map<std::string, std::string>& environment,
+                                     const std::filesystem::path& out_file,
+                                     const std::filesystem::path& err_file) {
+    std::vector<std::string> words = {program.string()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<std::string> env = ChildEnvironment(environment);
+    std::vector<char*> argv, envp;
+    for (std::string& word : words) argv.push_back(word.data());
+    for (std::string& entry : env) envp.push_back(entry.data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const std::string out_name = out_file.string();
+    const std::string err_name = err_file.string();
+    pid_ = fork();
+    if (pid_ == 0) {
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(out_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(err_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (in < 0 || out < 0 || err < 0) _exit(127);
+        dup2(in, 0);
+        dup2(out, 1);
+        dup2(err, 2);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+}
+
+BackgroundProgram::~BackgroundProgram() {
+    if (Running()) {
+        kill(pid_, SIGKILL);
+        Wait(60);
+    }
+}
+
+bool BackgroundProgram::Running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return true;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    pid_ = -1;
+    return false;
+}
+
+int BackgroundProgram::Wait(int timeout_seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    while (Running() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return Running() ? -1 : status_;
+}
+
+void BackgroundProgram::Stop() {
+    if (Running()) kill(pid_, SIGTERM);
+    Wait(60);
 }
 
 #endif  // !_WIN32

@@ -24,3 +24,28 @@ ProcessResult RunProgram(const std::filesystem::path& program,
                          const std::vector<std::string>& arguments, std::string_view input,
                          const std::map<std::string, std::string>& environment = {},
                          int timeout_seconds = 60);
+
+#if !defined(_WIN32)
+// A program running beside the test, its two outputs going to files; killed at destruction if it
+// is still running.
+class BackgroundProgram {
+public:
+    BackgroundProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments,
+                      const std::map<std::string, std::string>& environment,
+                      const std::filesystem::path& out_file, const std::filesystem::path& err_file);
+    ~BackgroundProgram();
+    BackgroundProgram(const BackgroundProgram&) = delete;
+    BackgroundProgram& operator=(const BackgroundProgram&) = delete;
+
+    bool Running();
+    // The exit status once the program has ended within `timeout_seconds`; -1 when it has not,
+    // or did not exit normally.
+    int Wait(int timeout_seconds);
+    void Stop();  // asks it to end (SIGTERM), then waits
+
+private:
+    int pid_ = -1;
+    int status_ = -1;
+};
+#endif

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "Halvaren.h"
 #include "persistence_support.h"
+#include "tests/support/RecordingConsole.h"
 
 using Lines = std::vector<std::string>;
 

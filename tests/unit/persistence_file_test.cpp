@@ -40,12 +40,10 @@ TEST_F(StatsFileTest, LoadLogsEachOutcome) {
           "Loaded persistent stats for 2 packs from file."},
          2},
     };
-    ScopedGlobalConsole legacy_lines_go_here_too;
     for (const auto& c : cases) {
         fs::remove(stats_file_);
         if (c.file) WriteBytes(stats_file_, *c.file);
         plugin_->lifetime_store = SomeStore();  // a load replaces whatever was there
-        global_cvar_manager = plugin_->cvar_manager;
         plugin_->LoadPersistentStats();
         EXPECT_EQ(TakeLines(), c.lines) << c.what;
         EXPECT_EQ(plugin_->lifetime_store.size(), c.packs) << c.what;

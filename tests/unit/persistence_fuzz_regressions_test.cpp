@@ -30,7 +30,6 @@ void ExpectReadableOrRefused(const std::string& input) {
 }
 
 TEST(StatsTextFuzzRegressions, ReadableOrRefused) {
-    ScopedGlobalConsole legacy_lines;
     const std::string inputs[] = {
         std::string("A|0|1|2|3|4|5\0|", 15),  // a NUL byte is a name byte like any other
         "A|0|1|2|0x|0x.|0x.p1",               // prefixes with no hexadecimal number after them

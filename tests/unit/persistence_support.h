@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the stats-file suites: the module-level console recording for one test, the process
-// locale set for one test, and stores built by hand.
+// Shared by the stats-file suites: the process locale set for one test, and stores built by
+// hand.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -10,21 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "Halvaren.h"
-#include "tests/support/RecordingConsole.h"
-
-// global_cvar_manager pointed at a recording console for one test, then emptied again.
-class ScopedGlobalConsole {
-public:
-    ScopedGlobalConsole() : console_(std::make_shared<RecordingConsole>()) {
-        global_cvar_manager = console_;
-    }
-    ~ScopedGlobalConsole() { global_cvar_manager.reset(); }
-    std::vector<std::string>& lines() { return console_->lines; }
-
-private:
-    std::shared_ptr<RecordingConsole> console_;
-};
+#include "stats/ShotStats.h"
 
 // The process locale, C and C++ alike, for one test. A locale the machine lacks leaves the
 // process as it was and reports false from ok().

@@ -1,5 +1,5 @@
-// The stats text: the worked example, the older 6-field record, the reading rules and the round
-// trip, each run under the "C" locale and under one with a decimal comma.
+// The stats text: a store of two packs, the older 6-field record, segments and numbers as read,
+// and the round trip, each run under the "C" locale and under one with a decimal comma.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,17 +17,15 @@
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
-const char* const kLegacyLine =
-    "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.";
 
 class StatsTextTest : public LocaleTest {
 protected:
-    ScopedGlobalConsole console_;
+    StatsTextNotes notes_;
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, StatsTextTest, kLocalesUnderTest, LocaleTestName);
 
-LifetimeStore WorkedExampleStore() {
+LifetimeStore TwoPacksStore() {
     LifetimeStore store;
     store["PackA"][0] = Bests(3, 10, 120.5f, 40.25f, 8.333333f);
     store["PackA"][1] = ShotStats();  // never played to a best: FLT_MAX as its least boost
@@ -35,7 +33,7 @@ LifetimeStore WorkedExampleStore() {
     return store;
 }
 
-const char* const kWorkedExampleText =
+const char* const kTwoPacksText =
     "PackA|0|3|10|120.500000|40.250000|8.333333;"
     "PackA|1|0|0|0.000000|0.000000|340282346638528859811704183484516925440.000000;"
     "PackB|2|7|10|55.000000|50.000000|inf";
@@ -59,37 +57,37 @@ TEST_P(StatsTextTest, TheLocaleUnderTestIsInForce) {
     EXPECT_EQ(point, std::string(GetParam()) == "C" ? "." : ",");
 }
 
-TEST_P(StatsTextTest, WorkedExampleSerializesToOneLine) {
-    EXPECT_EQ(SerializePersistentStats(WorkedExampleStore()), kWorkedExampleText);
+TEST_P(StatsTextTest, TwoPacksSerializeToOneLine) {
+    EXPECT_EQ(SerializePersistentStats(TwoPacksStore()), kTwoPacksText);
 }
 
-TEST_P(StatsTextTest, WorkedExampleReadsBackWithClearedRuns) {
-    const LifetimeStore store = DeserializePersistentStats(kWorkedExampleText);
+TEST_P(StatsTextTest, TwoPacksReadBackWithClearedRuns) {
+    const LifetimeStore store = DeserializePersistentStats(kTwoPacksText, &notes_);
     ASSERT_EQ(store.size(), 2u);
     ASSERT_EQ(store.at("PackA").size(), 2u);
     ASSERT_EQ(store.at("PackB").size(), 1u);
     ExpectLoaded(store.at("PackA").at(0), Bests(3, 10, 120.5f, 40.25f, 8.333333f));
     ExpectLoaded(store.at("PackA").at(1), Bests(0, 0, 0.0f, 0.0f, FLT_MAX));
     ExpectLoaded(store.at("PackB").at(2), Bests(7, 10, 55.0f, 50.0f, kInf));
-    EXPECT_TRUE(console_.lines().empty());
+    EXPECT_EQ(notes_.legacy_records, 0u);
+    EXPECT_EQ(notes_.skipped_segments, 0u);
 }
 
-TEST_P(StatsTextTest, LegacyRecordAssumesTenAttemptsAndLogsOnce) {
+TEST_P(StatsTextTest, LegacyRecordAssumesTenAttemptsAndIsCounted) {
     const LifetimeStore store =
-        DeserializePersistentStats("PackC|4|5|90.000000|30.000000|6.000000");
+        DeserializePersistentStats("PackC|4|5|90.000000|30.000000|6.000000", &notes_);
     ASSERT_EQ(store.size(), 1u);
     ASSERT_EQ(store.at("PackC").size(), 1u);
     ExpectLoaded(store.at("PackC").at(4), Bests(5, 10, 90.0f, 30.0f, 6.0f));
-    EXPECT_EQ(console_.lines(), std::vector<std::string>{kLegacyLine});
+    EXPECT_EQ(notes_.legacy_records, 1u);
 }
 
-TEST_P(StatsTextTest, EveryLegacyRecordLogsItsLine) {
-    DeserializePersistentStats("A|0|1|1.0|1.0|1.0;A|1|1|1.0|1.0|1.0;B|0|1|1.0|1.0|1.0");
-    EXPECT_EQ(console_.lines(), std::vector<std::string>(3, kLegacyLine));
+TEST_P(StatsTextTest, EveryLegacyRecordIsCounted) {
+    DeserializePersistentStats("A|0|1|1.0|1.0|1.0;A|1|1|1.0|1.0|1.0;B|0|1|1.0|1.0|1.0", &notes_);
+    EXPECT_EQ(notes_.legacy_records, 3u);
 }
 
-TEST_P(StatsTextTest, LegacyRecordIsReadSilentlyBeforeTheConsoleExists) {
-    global_cvar_manager.reset();
+TEST_P(StatsTextTest, NotesAreOptional) {
     EXPECT_EQ(DeserializePersistentStats("A|0|1|1.0|1.0|1.0").size(), 1u);
 }
 
@@ -176,10 +174,10 @@ TEST_P(StatsTextTest, ReadsByTheSplittingRules) {
          "A|0|5|10|1.000000|2.000000|3.000000;B" + w, 1},
     };
     for (const auto& c : cases) {
-        console_.lines().clear();
-        EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(c.text)), c.read_back)
+        EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(c.text, &notes_)),
+                  c.read_back)
             << c.what;
-        EXPECT_EQ(console_.lines().size(), c.legacy_lines) << c.what;
+        EXPECT_EQ(notes_.legacy_records, c.legacy_lines) << c.what;
     }
 }
 
@@ -189,7 +187,7 @@ struct ErrorCase {
 };
 
 // A bad number anywhere loses the whole text: nothing is returned, and a legacy record that
-// fails logs nothing.
+// fails is not counted.
 TEST_P(StatsTextTest, FirstBadNumberStopsTheRead) {
     const ErrorCase cases[] = {
         {"PackA||3|10|1.0|1.0|1.0", "invalid stoi argument"},
@@ -205,15 +203,14 @@ TEST_P(StatsTextTest, FirstBadNumberStopsTheRead) {
         {"PackC|4|5|90.0|30.0|6.0;A|0|1|2|3|4|x", "invalid stod argument"},
     };
     for (const auto& c : cases) {
-        console_.lines().clear();
         try {
-            DeserializePersistentStats(c.text);
+            DeserializePersistentStats(c.text, &notes_);
             ADD_FAILURE() << c.text << ": no error";
         } catch (const std::logic_error& error) {
             EXPECT_STREQ(error.what(), c.message) << c.text;
         }
         const bool legacy_read_first = std::strncmp(c.text, "PackC|4|5|90.0|30.0|6.0;", 24) == 0;
-        EXPECT_EQ(console_.lines().size(), legacy_read_first ? 1u : 0u) << c.text;
+        EXPECT_EQ(notes_.legacy_records, legacy_read_first ? 1u : 0u) << c.text;
     }
 }
 
@@ -251,9 +248,8 @@ TEST_P(StatsTextTest, EveryPackNameComesBackExactly) {
         const std::string text = SerializePersistentStats(store);
         const std::string expected = c.name < "b" ? c.record + ";" + other : other + ";" + c.record;
         EXPECT_EQ(text, expected) << c.name;
-        std::size_t skipped = 99;
-        const LifetimeStore read = DeserializePersistentStats(text, &skipped);
-        EXPECT_EQ(skipped, 0u) << c.name;
+        const LifetimeStore read = DeserializePersistentStats(text, &notes_);
+        EXPECT_EQ(notes_.skipped_segments, 0u) << c.name;
         ASSERT_EQ(read.size(), 2u) << c.name;
         ASSERT_EQ(read.count(c.name), 1u) << c.name;
         ExpectLoaded(read.at(c.name).at(0), Bests(1, 2, 3.0f, 4.0f, 5.0f));
@@ -309,9 +305,8 @@ TEST_P(StatsTextTest, CountsTheNonEmptySegmentsItSkips) {
         {"escape not hexadecimal", "a%zz" + r + "|%", 1, 0},
     };
     for (const auto& c : cases) {
-        std::size_t skipped = 99;
-        EXPECT_EQ(DeserializePersistentStats(c.text, &skipped).size(), c.packs) << c.what;
-        EXPECT_EQ(skipped, c.skipped) << c.what;
+        EXPECT_EQ(DeserializePersistentStats(c.text, &notes_).size(), c.packs) << c.what;
+        EXPECT_EQ(notes_.skipped_segments, c.skipped) << c.what;
     }
     EXPECT_EQ(DeserializePersistentStats("a%3bb" + r + "|%").count("a;b"), 1u);
 }

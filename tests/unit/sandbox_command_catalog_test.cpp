@@ -50,7 +50,8 @@ TEST(CommandCatalog, ListsEveryDispatchedCommandAndWhatThePluginRegistered) {
         EXPECT_THAT(names, Contains(command.name));
     for (const char* registered :
          {"toggle_halvaren", "hv_plugin_enabled", "hv_max_attempts", "hv_text_x", "hv_text_y",
-          "hv_text_scale", "hv_window_open", "hv_show_consistency", "hv_show_boost"})
+          "hv_text_scale", "hv_window_open", "hv_show_consistency", "hv_show_boost",
+          "hv_keep_history", "sim_history"})
         EXPECT_THAT(names, Contains(registered));
 }
 

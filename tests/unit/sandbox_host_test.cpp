@@ -152,18 +152,39 @@ TEST_F(SandboxHost, TheGameStateIsATrainingEditorWhileTrainingOnly) {
     EXPECT_FALSE(game->IsInCustomTraining());
     EXPECT_TRUE(game->GetLocalCar().IsNull());
     host.Run({"sim_next", "sim_playtest", "sim_car"});
-    EXPECT_EQ(host.refusals.size(), 3u);
+    const char* const kNotInTraining = "not in custom training (start it with sim_training)";
+    EXPECT_THAT(host.refusals, ElementsAre(std::string("sim_next: ") + kNotInTraining,
+                                           std::string("sim_playtest: ") + kNotInTraining,
+                                           std::string("sim_car: ") + kNotInTraining));
 }
 
 TEST_F(SandboxHost, RefusesBadGameArguments) {
+    const struct {
+        const char* line;
+        const char* reason;
+    } rows[] = {
+        {"sim_training Pack", "usage: sim_training PACK SHOTS [ROUND]"},
+        {"sim_training Pack x", "SHOTS must be a whole number, not \"x\""},
+        {"sim_training Pack -1", "SHOTS must not be negative"},
+        {"sim_training Pack 5 5", "ROUND must be a shot of the pack, from 0 to SHOTS-1"},
+        {"sim_training Pack 5 -1", "ROUND must be a shot of the pack, from 0 to SHOTS-1"},
+        {"sim_training Pack 5 0 extra", "usage: sim_training PACK SHOTS [ROUND]"},
+        {"sim_wait -1", "SECONDS must be a number from 0 to 1000000000, not \"-1\""},
+        {"sim_wait soon", "SECONDS must be a number from 0 to 1000000000, not \"soon\""},
+        {"sim_boost 4000", "SECONDS must be a number from 0 to 3600, not \"4000\""},
+        {"sim_index 1.5", "N must be a whole number, not \"1.5\""},
+        {"sim_goal now", "usage: sim_goal "},
+        {"sim_click", "usage: sim_click LABEL"},
+        {"\"unclosed", "unclosed double quote"},
+    };
+    for (const auto& row : rows) {
+        ProbeHost host(home_);
+        host.Run({row.line});
+        EXPECT_THAT(host.refusals, ElementsAre(std::string(row.line) + ": " + row.reason));
+    }
     ProbeHost host(home_);
-    host.Run({"sim_training Pack", "sim_training Pack x", "sim_training Pack -1",
-              "sim_training Pack 5 5", "sim_training Pack 5 -1", "sim_training Pack 5 0 extra",
-              "sim_wait -1", "sim_wait soon", "sim_boost 4000", "sim_index 1.5", "sim_goal now",
-              "sim_click", "\"unclosed"});
-    EXPECT_EQ(host.refusals.size(), 13u);
     host.Run({"sim_training Pack 0", "sim_training \"\" 1", "sim_wait 0", "sim_boost 0"});
-    EXPECT_EQ(host.refusals.size(), 13u);
+    EXPECT_THAT(host.refusals, IsEmpty());
 }
 
 // Each input tick moves the clock by 1/120 s first; 120 ticks are exactly one second.

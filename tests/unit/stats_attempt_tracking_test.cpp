@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/unit/stats_harness_fixture.h"
-#include "tests/unit/stats_log_lines.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 

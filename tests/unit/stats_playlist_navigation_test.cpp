@@ -8,7 +8,7 @@
 
 #include "tests/unit/stats_fake_host.h"
 #include "tests/unit/stats_harness_fixture.h"
-#include "tests/unit/stats_log_lines.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 

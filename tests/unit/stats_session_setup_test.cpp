@@ -11,7 +11,7 @@
 #include "sandbox/Host.h"
 #include "tests/unit/stats_fake_host.h"
 #include "tests/unit/stats_harness_fixture.h"
-#include "tests/unit/stats_log_lines.h"
+#include "tests/support/StatsLogLines.h"
 #include "tests/unit/stats_records.h"
 
 namespace {

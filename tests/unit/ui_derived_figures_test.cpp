@@ -20,7 +20,6 @@ void ExpectFigures(const DerivedFigures& got, const DerivedFigures& want) {
     EXPECT_EQ(got.average_success_boost, want.average_success_boost);
     EXPECT_EQ(got.best_average_boost, want.best_average_boost);
     EXPECT_EQ(got.least_boost, want.least_boost);
-    EXPECT_EQ(got.has_best_least_boost, want.has_best_least_boost);
     EXPECT_EQ(got.best_least_boost, want.best_least_boost);
 }
 
@@ -53,11 +52,10 @@ DerivedFigures RunFigures(float consistency, float average, float average_succes
     return f;
 }
 
-DerivedFigures BestFigures(float consistency, float average, bool has_least, float least) {
+DerivedFigures BestFigures(float consistency, float average, float least) {
     DerivedFigures f;
     f.best_consistency = consistency;
     f.best_average_boost = average;
-    f.has_best_least_boost = has_least;
     f.best_least_boost = least;
     return f;
 }
@@ -85,14 +83,14 @@ TEST(DerivedFigures, RunFigures) {
 TEST(DerivedFigures, BestFigures) {
     const float inf = std::numeric_limits<float>::infinity();
     const FigureCase cases[] = {
-        {"no best run", BestRecord(0, 0, 0.0f, FLT_MAX), BestFigures(0, 0, false, 0)},
-        {"8 of 10", BestRecord(10, 8, 36.0f, 2.25f), BestFigures(80.0f, 4.5f, true, 2.25f)},
-        {"10 attempts, no success", BestRecord(10, 0, 5.0f, FLT_MAX), BestFigures(0, 0, false, 0)},
-        {"successes without attempts", BestRecord(0, 4, 8.0f, inf), BestFigures(0, 0, false, 0)},
-        {"least boost at 1e8", BestRecord(1, 1, 1.0f, 1e8f), BestFigures(100.0f, 1.0f, false, 0)},
+        {"no best run", BestRecord(0, 0, 0.0f, FLT_MAX), BestFigures(0, 0, 0)},
+        {"8 of 10", BestRecord(10, 8, 36.0f, 2.25f), BestFigures(80.0f, 4.5f, 2.25f)},
+        {"10 attempts, no success", BestRecord(10, 0, 5.0f, FLT_MAX), BestFigures(0, 0, 0)},
+        {"successes without attempts", BestRecord(0, 4, 8.0f, inf), BestFigures(0, 0, 0)},
+        {"least boost at 1e8", BestRecord(1, 1, 1.0f, 1e8f), BestFigures(100.0f, 1.0f, 0)},
         {"least boost below 1e8", BestRecord(1, 1, 1.0f, 99999992.0f),
-         BestFigures(100.0f, 1.0f, true, 99999992.0f)},
-        {"least boost zero", BestRecord(1, 1, 0.0f, 0.0f), BestFigures(100.0f, 0.0f, true, 0.0f)},
+         BestFigures(100.0f, 1.0f, 99999992.0f)},
+        {"least boost zero", BestRecord(1, 1, 0.0f, 0.0f), BestFigures(100.0f, 0.0f, 0.0f)},
     };
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(c.name);

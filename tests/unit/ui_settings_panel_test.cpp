@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "sandbox/SettingsWindow.h"
 #include "tests/unit/ui_fakes.h"
 
@@ -23,12 +25,21 @@ struct PanelFixture : ::testing::Test {
     bool Drag(const std::string& label, float from, float to) {
         return window.Drag(plugin, label, from, to);
     }
-    // The lines after "Active Pack: ...": the table or the load message.
+    // The lines after "Active Pack: ...": the table or the load message, up to the separator
+    // before the journal's check box.
     std::vector<std::string> TableLines(const std::vector<std::string>& page) {
-        for (std::size_t i = 0; i < page.size(); ++i)
-            if (page[i].rfind("Active Pack: ", 0) == 0)
-                return {page.begin() + static_cast<std::ptrdiff_t>(i) + 1, page.end()};
-        return {};
+        auto from = std::find_if(page.begin(), page.end(), [](const std::string& line) {
+            return line.starts_with("Active Pack: ");
+        });
+        auto to = std::find_if(from, page.end(), [](const std::string& line) {
+            return line.ends_with("] Keep Practice Journal");
+        });
+        if (from == page.end() || to == page.end()) return {};
+        return {from + 1, to - 1};
+    }
+    // The lines from "Progress:" on.
+    std::vector<std::string> ProgressLines(const std::vector<std::string>& page) {
+        return {std::find(page.begin(), page.end(), "Progress:"), page.end()};
     }
 };
 
@@ -52,7 +63,12 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "[ Manually Save Lifetime Stats ]",  //
                                     kSeparator,                          //
                                     "Overall Session Stats:",            //
-                                    "Active Pack: None", "Load a training pack to see shot list."));
+                                    "Active Pack: None",
+                                    "Load a training pack to see shot list.",  //
+                                    kSeparator,                                //
+                                    "[x] Keep Practice Journal",               //
+                                    "Progress:",                               //
+                                    "Load a training pack to see its progress."));
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
 
@@ -111,6 +127,7 @@ TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
         {"Show In-Game Stats", &Halvaren::window_open, "hv_window_open"},
         {"Show Consistency Stats", &Halvaren::show_consistency, "hv_show_consistency"},
         {"Show Boost Stats", &Halvaren::show_boost, "hv_show_boost"},
+        {"Keep Practice Journal", &Halvaren::keep_history, "hv_keep_history"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -125,6 +142,30 @@ TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
         EXPECT_THAT(host.console->writes, ElementsAre(name + (before ? "=int 0" : "=int 1"),
                                                       name + (before ? "=int 1" : "=int 0")));
     }
+}
+
+TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
+    plugin.active_pack = "Pack";
+    plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}, {4, ShotStats()}};
+    ProgressTrends& trends = plugin.progress_trends;
+    trends.Restart("Pack");
+    trends.Add(0, 1, 2, true);  // shot 1: 50%, then 100%
+    trends.Add(0, 2, 2, false);
+    trends.Add(0, 1, 2, true);
+    trends.Add(0, 2, 2, true);
+    trends.Add(1, 1, 2, true);   // shot 2: a run begun
+    trends.Add(4, 1, 1, false);  // shot 5: 0%
+    EXPECT_THAT(
+        ProgressLines(Show()),
+        ElementsAre("Progress:", "Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%",
+                    "Shot 5: runs 1, last 0.0%, mean of last 10 0.0%, best 0.0%"));
+    // The table is unchanged above it.
+    EXPECT_EQ(TableLines(window.LastShown()).size(), 5u);
+
+    trends.Restart("Pack");
+    EXPECT_THAT(ProgressLines(Show()),
+                ElementsAre("Progress:", "No complete runs in the practice journal yet."));
+    EXPECT_THAT(host.console->writes, IsEmpty());
 }
 
 TEST_F(PanelFixture, CheckboxShowsAChangeMadeThroughTheVariable) {

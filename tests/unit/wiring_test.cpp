@@ -3,22 +3,19 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <string>
+#include <vector>
 
+#include "sandbox/TemporaryFolder.h"
 #include "support/PluginHarness.h"
+#include "tests/support/StatsLogLines.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
-
-namespace {
-
-bool Logged(const std::vector<std::string>& logs, const std::string& part) {
-    return std::any_of(logs.begin(), logs.end(),
-                       [&](const std::string& line) { return line.find(part) != std::string::npos; });
-}
-
-}  // namespace
+using namespace stats_lines;
+using Logs = std::vector<std::string>;
 
 TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
     PluginHarness host;
@@ -31,11 +28,13 @@ TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
     EXPECT_FALSE(plugin.window_open);
     EXPECT_TRUE(plugin.show_consistency);
     EXPECT_FALSE(plugin.show_boost);
+    EXPECT_TRUE(plugin.keep_history);
 }
 
 TEST(ConsoleVariables, ValuesKeptByTheHostComeBackAfterARestart) {
-    const auto home = std::filesystem::temp_directory_path() / "halvaren-wiring-restart";
-    std::filesystem::remove_all(home);
+    std::string error;
+    const std::filesystem::path home = sandbox::CreateTemporaryFolder("halvaren-wiring-", error);
+    ASSERT_FALSE(home.empty()) << error;
     {
         PluginHarness host(home);
         host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 7\nhv_text_scale 3.5\nhv_show_boost 1");
@@ -98,28 +97,31 @@ protected:
 
 TEST_F(Wiring, AGoalIsRecordedAfterTheOutcomeDelayEvenIfThePluginIsDisabledMeanwhile) {
     host.RunAll("sim_goal\nsim_wait 0.04");
-    EXPECT_FALSE(Logged(host.TakeLogs(), "SUCCESS recorded"));
+    EXPECT_THAT(host.TakeLogs(), IsEmpty());
     host.RunAll("hv_plugin_enabled 0\nsim_wait 0.02");
-    EXPECT_TRUE(Logged(host.TakeLogs(), "SUCCESS recorded. Attempt 1"));
+    EXPECT_EQ(host.TakeLogs(), (Logs{Success("1", "0.000000"), LeastBoost("1", "0.000000"),
+                                     SuccessCount("1", "1/1"), kSaved}));
 }
 
 TEST_F(Wiring, OutcomeEventsAreDroppedWhileDisabledOrOutsideTraining) {
     host.RunAll("hv_plugin_enabled 0\nsim_goal\nsim_explode\nsim_reset\nsim_wait 1");
-    EXPECT_FALSE(Logged(host.TakeLogs(), "recorded"));
+    EXPECT_THAT(host.TakeLogs(), IsEmpty());
     host.RunAll("hv_plugin_enabled 1\nsim_leave\nsim_goal\nsim_explode\nsim_reset\nsim_wait 1");
-    EXPECT_FALSE(Logged(host.TakeLogs(), "recorded"));
+    EXPECT_THAT(host.TakeLogs(), IsEmpty());
 }
 
 TEST_F(Wiring, ThePluginsOwnResetIsSwallowedAndThePlayersNextResetIsAFailure) {
     host.RunAll("sim_goal\nsim_wait 0.05");
-    EXPECT_TRUE(Logged(host.TakeLogs(), "SUCCESS recorded. Attempt 1"));
+    EXPECT_EQ(host.TakeLogs(), (Logs{Success("1", "0.000000"), LeastBoost("1", "0.000000"),
+                                     SuccessCount("1", "1/1"), kSaved}));
     // 0.1 s later the plugin resets the shot itself; that reset records nothing.
     host.RunAll("sim_wait 0.1");
-    EXPECT_FALSE(Logged(host.TakeLogs(), "FAILURE recorded"));
+    EXPECT_THAT(host.TakeLogs(), IsEmpty());
     EXPECT_FALSE(host.plugin().self_reset_pending);
 
     host.RunAll("sim_attempt\nsim_reset\nsim_wait 0.05");
-    EXPECT_TRUE(Logged(host.TakeLogs(), "FAILURE recorded. Attempt 2"));
+    EXPECT_EQ(host.TakeLogs(),
+              (Logs{LongestRun("2"), Started("2"), Failure("2", "0.000000"), kSaved}));
 }
 
 TEST_F(Wiring, AResetOutsideTrainingLeavesThePendingFlagSet) {
@@ -132,7 +134,7 @@ TEST_F(Wiring, WithTheFlagSetAResetByThePlayerIsSwallowedToo) {
     host.plugin().self_reset_pending = true;
     host.RunAll("sim_reset\nsim_wait 0.1");
     EXPECT_FALSE(host.plugin().self_reset_pending);
-    EXPECT_FALSE(Logged(host.TakeLogs(), "FAILURE recorded"));
+    EXPECT_THAT(host.TakeLogs(), IsEmpty());
 }
 
 TEST(WiringWhileDisabled, StartingAPlayTestStillSetsTheSessionUp) {
@@ -149,7 +151,7 @@ TEST(UnloadSafety, EverythingTheHostKeepsIsHarmlessAfterUnload) {
     PluginHarness host;
     host.RunAll(
         "hv_plugin_enabled 1\nhv_window_open 1\nsim_training PackA 3\nsim_attempt\n"
-        "sim_goal\nsim_wait 0.06");  // the automatic reset is pending now
+        "sim_goal\nsim_wait 0.06");                      // the automatic reset is pending now
     host.RunAll("sim_explode\nplugin unload halvaren");  // and a deferred outcome
     host.TakeLines();
     host.RunAll(
@@ -164,5 +166,5 @@ TEST(UnloadSafety, EverythingTheHostKeepsIsHarmlessAfterUnload) {
     }
     // Loading again gives a working plugin whose hooks are live.
     host.RunAll("plugin load halvaren\nhv_plugin_enabled 1\nsim_playtest\nsim_attempt");
-    EXPECT_TRUE(Logged(host.TakeLogs(), "Shot attempt 1 started"));
+    EXPECT_THAT(host.TakeLogs(), Contains(Started("1")));
 }

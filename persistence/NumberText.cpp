@@ -1,4 +1,4 @@
-#include "stats/NumberText.h"
+#include "persistence/NumberText.h"
 
 #include <charconv>
 #include <system_error>

@@ -1,0 +1,154 @@
+// The practice journal, each figure beside its plain reference in one run.
+//
+// Append: the plugin's journal step after one outcome (the record made, appended in one write,
+// the trends kept up) against opening a file for appending, writing the same line and closing
+// it. The step may take at most 1.5 times the reference.
+// Trends: building one pack's trends from a journal of 1,000,000 lines over 200 packs against
+// reading the same file and splitting it into lines. At most 3 times the reference.
+//
+//   journal_bench
+//
+// Each benchmark runs 5 times and reports the mean, median and spread of the runs.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Halvaren.h"
+#include "sandbox/TemporaryFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLines = 1000000;
+constexpr int kPacks = 200;
+
+// A folder of the benchmark's own, removed at exit.
+class Folder {
+public:
+    Folder() {
+        std::string error;
+        path_ = sandbox::CreateTemporaryFolder("halvaren-journal-bench-", error);
+        if (path_.empty()) throw std::runtime_error(error);
+    }
+    ~Folder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+Folder& BenchFolder() {
+    static Folder folder;
+    return folder;
+}
+
+std::string PackName(int pack) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Training Pack %03d", pack);
+    return name;
+}
+
+// Players keep to one pack for a while: blocks of 50 outcomes, runs of 10 on 10 shots.
+const fs::path& LargeJournal() {
+    static const fs::path journal = [] {
+        const fs::path path = BenchFolder().path() / "large.history.csv";
+        std::string text(kJournalHeader);
+        std::vector<std::string> packs;
+        for (int pack = 0; pack < kPacks; ++pack) packs.push_back(PackName(pack));
+        for (int line = 0; line < kLines; ++line) {
+            const std::string& pack = packs[static_cast<std::size_t>((line / 50) % kPacks)];
+            AppendJournalRecord(text, {1797240605 + line, pack, (line / 10) % 10, line % 10 + 1, 10,
+                                       line % 3 != 0, 8.333331f});
+        }
+        std::FILE* file = std::fopen(path.string().c_str(), "wb");
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            throw std::runtime_error("cannot write the journal fixture");
+        std::fclose(file);
+        return path;
+    }();
+    return journal;
+}
+
+// A plugin object with only what the journal uses.
+std::unique_ptr<Halvaren> JournalPlugin(const fs::path& journal, std::string pack) {
+    auto plugin = std::make_unique<Halvaren>();
+    plugin->history_file = journal;
+    plugin->active_pack = std::move(pack);
+    return plugin;
+}
+
+void BM_JournalAppendAfterOutcome(benchmark::State& state) {
+    const fs::path journal = BenchFolder().path() / "append.history.csv";
+    fs::remove(journal);
+    auto plugin = JournalPlugin(journal, "Aerial Basics");
+    std::int32_t attempt = 0;
+    for (auto _ : state) {
+        attempt = attempt % 10 + 1;
+        plugin->RecordInJournal(attempt % 2 == 0, attempt, 10, 8.333331f);
+    }
+    if (plugin->journal_failure_logged) state.SkipWithError("the journal failed");
+}
+
+void BM_OpenWriteClose(benchmark::State& state) {
+    const fs::path path = BenchFolder().path() / "reference.csv";
+    fs::remove(path);
+    const std::string line = "2026-12-14T09:30:05Z,Aerial Basics,1,4,10,goal,8.333331\r\n";
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.string().c_str(), "ab");
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+}
+
+void BM_BuildPackTrends(benchmark::State& state) {
+    auto plugin = JournalPlugin(LargeJournal(), PackName(123));
+    for (auto _ : state) {
+        plugin->LoadProgressTrends();
+        benchmark::DoNotOptimize(plugin->progress_trends.shots().size());
+    }
+    if (plugin->progress_trends.shots().empty()) state.SkipWithError("no trends");
+}
+
+void BM_ReadAndSplitLines(benchmark::State& state) {
+    const fs::path& path = LargeJournal();
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.string().c_str(), "rb");
+        std::string text(fs::file_size(path), '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        std::vector<std::string_view> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const void* end = std::memchr(text.data() + at, '\n', text.size() - at);
+            const std::size_t stop =
+                end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data())
+                    : text.size();
+            lines.emplace_back(text.data() + at, stop - at);
+            at = stop + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+
+BENCHMARK(BM_JournalAppendAfterOutcome)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenWriteClose)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BuildPackTrends)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadAndSplitLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,63 @@
+#include "plugin/Settings.h"
+
+#include <string_view>
+
+#include "Halvaren.h"
+
+namespace {
+
+constexpr Setting BoolSetting(const char* name, const char* value, const char* description,
+                              bool Halvaren::*field) {
+    return {name, value, description, SettingKind::Bool, field, nullptr, nullptr};
+}
+constexpr Setting IntSetting(const char* name, const char* value, const char* description,
+                             std::int32_t Halvaren::*field) {
+    return {name, value, description, SettingKind::Int, nullptr, field, nullptr};
+}
+constexpr Setting FloatSetting(const char* name, const char* value, const char* description,
+                               float Halvaren::*field) {
+    return {name, value, description, SettingKind::Float, nullptr, nullptr, field};
+}
+
+// In the order of registration.
+constexpr std::array<Setting, static_cast<std::size_t>(SettingId::kCount)> kSettings = {
+    BoolSetting("hv_plugin_enabled", "0", "Enable/Disable the Halvaren plugin",
+                &Halvaren::plugin_enabled),
+    IntSetting("hv_max_attempts", "10", "Max attempts per shot for consistency tracking",
+               &Halvaren::max_attempts),
+    IntSetting("hv_text_x", "100", "X position of the stats text", &Halvaren::text_x),
+    IntSetting("hv_text_y", "200", "Y position of the stats text", &Halvaren::text_y),
+    FloatSetting("hv_text_scale", "2.0", "Scale of the stats text", &Halvaren::text_scale),
+    BoolSetting("hv_window_open", "0", "Show/Hide the in-game stats window",
+                &Halvaren::window_open),
+    BoolSetting("hv_show_consistency", "1", "Show core consistency stats (attempts/successes)",
+                &Halvaren::show_consistency),
+    BoolSetting("hv_show_boost", "0", "Show boost usage stats", &Halvaren::show_boost),
+    BoolSetting("hv_keep_history", "1",
+                "Keep a practice journal of every outcome (data/Halvaren.history.csv)",
+                &Halvaren::keep_history),
+};
+
+constexpr bool NamedAt(SettingId id, std::string_view name) {
+    return kSettings[static_cast<std::size_t>(id)].name == name;
+}
+static_assert(NamedAt(SettingId::kPluginEnabled, "hv_plugin_enabled") &&
+                  NamedAt(SettingId::kMaxAttempts, "hv_max_attempts") &&
+                  NamedAt(SettingId::kTextX, "hv_text_x") &&
+                  NamedAt(SettingId::kTextY, "hv_text_y") &&
+                  NamedAt(SettingId::kTextScale, "hv_text_scale") &&
+                  NamedAt(SettingId::kWindowOpen, "hv_window_open") &&
+                  NamedAt(SettingId::kShowConsistency, "hv_show_consistency") &&
+                  NamedAt(SettingId::kShowBoost, "hv_show_boost") &&
+                  NamedAt(SettingId::kKeepHistory, "hv_keep_history"),
+              "SettingId names each row of the table");
+
+}  // namespace
+
+const std::array<Setting, static_cast<std::size_t>(SettingId::kCount)>& AllSettings() {
+    return kSettings;
+}
+
+const Setting& SettingOf(SettingId id) {
+    return kSettings[static_cast<std::size_t>(id)];
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The plugin's settings: one table of the console variables that keep them, each with the
+// plugin field that caches it. Registration, read-back, the toggle command and the settings page
+// all take names and fields from here.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+class Halvaren;
+
+enum class SettingKind { Bool, Int, Float };
+
+struct Setting {
+    const char* name;           // the console variable
+    const char* default_value;  // as the host first registers it
+    const char* description;    // shown by the host's console
+    SettingKind kind;
+    // Exactly one of these points at the cached field, according to kind.
+    bool Halvaren::*bool_field;
+    std::int32_t Halvaren::*int_field;
+    float Halvaren::*float_field;
+};
+
+// In the order of registration.
+enum class SettingId : std::size_t {
+    kPluginEnabled,
+    kMaxAttempts,
+    kTextX,
+    kTextY,
+    kTextScale,
+    kWindowOpen,
+    kShowConsistency,
+    kShowBoost,
+    kKeepHistory,
+    kCount,
+};
+
+const std::array<Setting, static_cast<std::size_t>(SettingId::kCount)>& AllSettings();
+const Setting& SettingOf(SettingId id);

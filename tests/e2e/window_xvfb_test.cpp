@@ -1,0 +1,202 @@
+// halvaren-sandbox --window in an X server of the test's own (Xvfb), played with real key and
+// mouse events (xdotool) as a person plays it.
+#if defined(HALVAREN_WINDOW)
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+#include "sandbox/Host.h"
+#include "sandbox/SettingsWindow.h"
+#include "sandbox/TemporaryFolder.h"
+#include "sandbox/view/WindowLayout.h"
+#include "sdk/PluginSettingsWindow.h"
+#include "tests/support/BuildPaths.h"
+#include "tests/support/VirtualDisplay.h"
+
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+constexpr int kWaitSeconds = 60;  // generous: the sanitizer build is slow to start
+
+std::string ReadFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Fields(const std::string& record) {
+    std::vector<std::string> fields;
+    std::istringstream in(record);
+    for (std::string field; std::getline(in, field, '|');) fields.push_back(field);
+    return fields;
+}
+
+class SandboxWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        scratch_ = sandbox::CreateTemporaryFolder("halvaren-window-", error);
+        ASSERT_FALSE(scratch_.empty()) << error;
+        home_ = scratch_ / "home";
+        display_ = std::make_unique<VirtualDisplay>(scratch_);
+        ASSERT_TRUE(display_->ok()) << display_->error();
+    }
+    void TearDown() override {
+        sandbox_.reset();
+        display_.reset();
+        std::filesystem::remove_all(scratch_);
+    }
+
+    // Runs `script`, then waits for the window and gives it the keyboard.
+    void Start(const std::string& script) {
+        std::ofstream(scratch_ / "set-up.hvs", std::ios::binary) << script;
+        const std::map<std::string, std::string> environment = {
+            {"DISPLAY", display_->name()},
+            {"SDL_RENDER_DRIVER", "software"},  // Xvfb has no GPU; the same pixels everywhere
+            // The X and SDL libraries keep what they allocate until the process ends, which
+            // LeakSanitizer would report as leaks; the sanitizer build checks the rest.
+            {"ASAN_OPTIONS", "detect_leaks=0"},
+        };
+        sandbox_ = std::make_unique<BackgroundProgram>(
+            SandboxProgram(),
+            std::vector<std::string>{"--window", "--home", home_.string(),
+                                     (scratch_ / "set-up.hvs").string()},
+            environment, scratch_ / "out.txt", scratch_ / "err.txt");
+        std::string window;
+        ASSERT_TRUE(display_->Xdotool({"search", "--sync", "--onlyvisible", "--name",
+                                       std::string("^") + sandbox::kWindowTitle + "$"},
+                                      &window, kWaitSeconds))
+            << Err();
+        window_ = window;
+        ASSERT_TRUE(display_->Xdotool({"windowfocus", "--sync", window_})) << Err();
+    }
+
+    void Press(const std::vector<std::string>& keys) {
+        std::vector<std::string> arguments = {"key", "--delay", "50"};
+        arguments.insert(arguments.end(), keys.begin(), keys.end());
+        ASSERT_TRUE(display_->Xdotool(arguments));
+    }
+    void Type(const std::string& text) {
+        ASSERT_TRUE(display_->Xdotool({"type", "--delay", "30", text}));
+        Press({"Return"});
+    }
+
+    // Waits until standard output holds `count` lines that start with `start`.
+    bool WaitForOutput(const std::string& start, int count = 1) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kWaitSeconds);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (CountOutput(start) >= count) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return false;
+    }
+    int CountOutput(const std::string& start) {
+        std::istringstream out(ReadFile(scratch_ / "out.txt"));
+        int found = 0;
+        for (std::string line; std::getline(out, line);) found += line.rfind(start, 0) == 0;
+        return found;
+    }
+    std::string Out() { return ReadFile(scratch_ / "out.txt"); }
+    std::string Err() { return ReadFile(scratch_ / "err.txt"); }
+
+    // Escape, as the player leaves; the sandbox's exit status.
+    int Quit() {
+        Press({"Escape"});
+        return sandbox_->Wait(kWaitSeconds);
+    }
+
+    std::filesystem::path scratch_;
+    std::filesystem::path home_;
+    std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<BackgroundProgram> sandbox_;
+    std::string window_;
+};
+
+TEST_F(SandboxWindow, BoostHeldAndAGoalEndInTheStatsFile) {
+    Start("hv_plugin_enabled 1\nhv_max_attempts 1\nsim_training Pack 3\n");
+    Press({"space"});
+    ASSERT_TRUE(WaitForOutput("log Shot attempt 1 started")) << Out() << Err();
+    ASSERT_TRUE(display_->Xdotool({"keydown", "b"}));
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the player holds boost a second
+    ASSERT_TRUE(display_->Xdotool({"keyup", "b"}));
+    Press({"g"});
+    ASSERT_TRUE(WaitForOutput("log Saved persistent stats")) << Out() << Err();
+    EXPECT_EQ(Quit(), 0) << Err();
+
+    const std::string file = ReadFile(home_ / "data" / "Halvaren.data");
+    const std::vector<std::string> shot = Fields(file.substr(0, file.find(';')));
+    ASSERT_EQ(shot.size(), 7u) << file;
+    EXPECT_EQ(shot[0], "Pack");
+    EXPECT_EQ(shot[2], "1");  // one success in a run of one attempt
+    EXPECT_EQ(shot[3], "1");
+    // About 33.3 boost a second held; a busy machine delivers the keys a little late or early.
+    const double boost = std::stod(shot[4]);
+    EXPECT_GT(boost, 10.0) << file;
+    EXPECT_LT(boost, 100.0) << file;
+    EXPECT_THAT(Out(), HasSubstr("log SUCCESS recorded. Attempt 1. Boost Used: " + shot[4]));
+}
+
+TEST_F(SandboxWindow, ResetCurrentSessionStatsClickedWithTheMouseClearsTheRun) {
+    // Where the button stands in the page, as the host's settings window lays it out.
+    std::optional<sandbox::PageItem> button;
+    {
+        std::string error;
+        std::optional<sandbox::PluginModule> module =
+            sandbox::PluginModule::Open(PluginModulePath(), error);
+        ASSERT_TRUE(module) << error;
+        auto ignore = [](const std::string&) {};
+        sandbox::Host host(scratch_ / "measuring", std::move(*module), ignore, ignore);
+        ASSERT_TRUE(host.StartUp(error)) << error;
+        auto* page = dynamic_cast<PluginSettingsWindow*>(host.plugin());
+        ASSERT_NE(page, nullptr);
+        button = host.settings_window().Locate(*page, "Reset Current Session Stats");
+        ASSERT_TRUE(button);
+    }
+    const int x = static_cast<int>(sandbox::kSettingsX + (button->left + button->right) / 2);
+    const int y = static_cast<int>(sandbox::kSettingsY + (button->top + button->bottom) / 2);
+
+    Start("hv_plugin_enabled 1\nhv_max_attempts 3\nsim_training Pack 2\n");
+    Press({"space", "g"});
+    ASSERT_TRUE(WaitForOutput("log SUCCESS recorded. Attempt 1.")) << Out() << Err();
+    Press({"F2"});
+    // The window draws the page on its next frame: a click before it lands on the game view.
+    for (int click = 0; click < 20 && CountOutput("log Session stats reset by user action") == 0;
+         ++click) {
+        ASSERT_TRUE(display_->Xdotool({"mousemove", "--window", window_, std::to_string(x),
+                                       std::to_string(y), "click", "1"}));
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    ASSERT_TRUE(WaitForOutput("log Session stats reset by user action")) << Out() << Err();
+    Press({"space"});  // the run starts over at attempt 1
+    EXPECT_TRUE(WaitForOutput("log Shot attempt 1 started", 2)) << Out() << Err();
+    EXPECT_EQ(CountOutput("log Shot attempt 2 started"), 0) << Out();
+    EXPECT_EQ(Quit(), 0) << Err();
+}
+
+TEST_F(SandboxWindow, EscapeUnloadsAndSavesWhatTheConsoleSet) {
+    Start("hv_plugin_enabled 1\nsim_training Pack 2\n");
+    Press({"F6"});
+    Type("hv_text_x 321");
+    Type("hv_text_x");
+    ASSERT_TRUE(WaitForOutput("cvar hv_text_x = 321")) << Out() << Err();
+    EXPECT_FALSE(std::filesystem::exists(home_ / "data" / "Halvaren.data"));
+    Press({"Escape"});  // from the console's line: closes the console
+    EXPECT_EQ(Quit(), 0) << Err();
+
+    EXPECT_THAT(Out(), HasSubstr("log Saved persistent stats to dedicated file.\n"));
+    EXPECT_THAT(ReadFile(home_ / "data" / "Halvaren.data"), StartsWith("Pack|0|0|0|"));
+    EXPECT_THAT(ReadFile(home_ / "cfg" / "config.cfg"), HasSubstr("hv_text_x \"321\"\n"));
+}
+
+}  // namespace
+
+#endif  // HALVAREN_WINDOW

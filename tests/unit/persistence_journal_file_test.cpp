@@ -1,0 +1,206 @@
+// The practice journal on disk: appends in one write, the header once, a torn last record read
+// past and closed before the next append, long journals read in pieces, and whatever is not a
+// regular file refused without hanging.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "persistence/Journal.h"
+#include "sandbox/TemporaryFolder.h"
+#include "tests/support/StrictCsv.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#endif
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+std::string Record(std::string_view pack, std::int32_t attempt, bool goal = true) {
+    std::string out;
+    AppendJournalRecord(out, {1797240605, pack, 0, attempt, 10, goal, 2.5f});
+    return out;
+}
+
+class JournalFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        folder_ = sandbox::CreateTemporaryFolder("halvaren-journal-", error);
+        ASSERT_FALSE(folder_.empty()) << error;
+        journal_ = folder_ / "Halvaren.history.csv";
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    std::string Bytes() const {
+        std::ifstream in(journal_, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    void Write(const std::string& bytes) const {
+        std::ofstream(journal_, std::ios::binary) << bytes;
+    }
+    void Append(const std::string& records) {
+        const JournalResult result = AppendToJournal(journal_, records, end_);
+        EXPECT_TRUE(result.ok()) << result.failure;
+    }
+    // The attempts of `pack`'s outcomes, in the order read.
+    std::vector<std::int32_t> Attempts(std::string_view pack, JournalResult* result = nullptr) {
+        std::vector<std::int32_t> attempts;
+        const JournalResult read = ReadJournal(
+            journal_, pack, [&](const JournalOutcome& o) { attempts.push_back(o.attempt); }, end_);
+        if (result != nullptr)
+            *result = read;
+        else
+            EXPECT_TRUE(read.ok()) << read.failure;
+        return attempts;
+    }
+
+    fs::path folder_;
+    fs::path journal_;
+    JournalEnd end_;  // as the plugin keeps it between calls
+};
+
+TEST_F(JournalFileTest, HeaderOnceThenOneRecordPerAppend) {
+    Append(Record("P", 1));
+    EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("P", 1));
+    Append(Record("P", 2) + Record("Q", 1));
+    EXPECT_EQ(Bytes(),
+              std::string(kJournalHeader) + Record("P", 1) + Record("P", 2) + Record("Q", 1));
+    const auto rows = ReadStrictCsv(Bytes());
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->size(), 4u);
+    EXPECT_THAT(Attempts("P"), ElementsAre(1, 2));
+}
+
+TEST_F(JournalFileTest, AnEmptyJournalGetsTheHeader) {
+    Write("");
+    Append(Record("P", 1));
+    EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("P", 1));
+}
+
+TEST_F(JournalFileTest, NoJournalReadsAsNoOutcome) {
+    EXPECT_THAT(Attempts("P"), IsEmpty());
+    EXPECT_FALSE(fs::exists(journal_));
+}
+
+// A crash during a write leaves any start of the record; the journal reads past it, and the next
+// append starts on a new line, even when the tear fell inside a quoted name.
+TEST_F(JournalFileTest, TornLastRecordAtEveryCut) {
+    const std::string tricky = "Q \"x\", y\r\nz";
+    const std::string kept = std::string(kJournalHeader) + Record(tricky, 1) + Record("P", 1);
+    const std::string torn = Record(tricky, 2);
+    for (std::size_t cut = 1; cut < torn.size() - 1; ++cut) {
+        SCOPED_TRACE(::testing::Message() << "cut after " << cut << " bytes");
+        Write(kept + torn.substr(0, cut));
+        EXPECT_THAT(Attempts(tricky), ElementsAre(1));
+        Append(Record(tricky, 3) + Record("P", 2));
+        EXPECT_THAT(Attempts(tricky), ElementsAre(1, 3));
+        EXPECT_THAT(Attempts("P"), ElementsAre(1, 2));
+        // A spreadsheet reads the whole file, the torn record as one malformed row.
+        const auto rows = ReadStrictCsv(Bytes());
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(rows->size(), 6u);
+        EXPECT_THAT(rows->at(4), ElementsAre("2026-12-14T09:30:05Z", tricky, "1", "3", "10", "goal",
+                                             "2.500000"));
+    }
+}
+
+TEST_F(JournalFileTest, TornRecordEndingInCrIsClosedToo) {
+    Write(std::string(kJournalHeader) + "2026-12-14T09:30:05Z,P,1,1\r");
+    Append(Record("P", 2));
+    EXPECT_THAT(Attempts("P"), ElementsAre(2));
+    EXPECT_TRUE(ReadStrictCsv(Bytes()).has_value());
+}
+
+TEST_F(JournalFileTest, LongJournalIsReadAcrossPieces) {
+    // Over three pieces, with records of a name holding line breaks across their seams.
+    std::string text(kJournalHeader);
+    std::vector<std::int32_t> expected;
+    for (std::int32_t i = 1; text.size() < (std::size_t{7} << 19); ++i) {
+        text += Record(i % 3 == 0 ? "P" : "Other,\n\"pack\"\r\n", i);
+        if (i % 3 == 0) expected.push_back(i);
+    }
+    Write(text);
+    EXPECT_THAT(Attempts("P"), ElementsAreArray(expected));
+}
+
+TEST_F(JournalFileTest, RecordLongerThanAPieceIsPassedOver) {
+    Write(std::string(kJournalHeader) + Record("P", 1) + std::string(3 << 20, 'x') + "\r\n" +
+          Record("P", 2) + std::string(5 << 19, ',') + "\n" + Record("P", 3));
+    EXPECT_THAT(Attempts("P"), ElementsAre(1, 2, 3));
+}
+
+TEST_F(JournalFileTest, FolderInItsPlaceIsRefused) {
+    fs::create_directory(journal_);
+    JournalResult read;
+    EXPECT_THAT(Attempts("P", &read), IsEmpty());
+    EXPECT_FALSE(read.ok());
+    const JournalResult appended = AppendToJournal(journal_, Record("P", 1), end_);
+    EXPECT_FALSE(appended.ok());
+    EXPECT_TRUE(fs::is_directory(journal_));
+}
+
+TEST_F(JournalFileTest, MissingFolderIsAFailureOfTheAppend) {
+    const JournalResult appended =
+        AppendToJournal(folder_ / "gone" / "Halvaren.history.csv", Record("P", 1), end_);
+    EXPECT_FALSE(appended.ok());
+    EXPECT_FALSE(appended.failure.empty());
+}
+
+#if !defined(_WIN32)
+// Neither would ever end: a FIFO without a writer, a device of endless zeros.
+TEST_F(JournalFileTest, FifoOrDeviceInItsPlaceIsRefusedAtOnce) {
+    for (const char* kind : {"fifo", "/dev/zero"}) {
+        SCOPED_TRACE(kind);
+        fs::remove(journal_);
+        if (std::string(kind) == "fifo")
+            ASSERT_EQ(mkfifo(journal_.c_str(), 0600), 0);
+        else
+            fs::create_symlink(kind, journal_);
+        JournalResult read;
+        EXPECT_THAT(Attempts("P", &read), IsEmpty());
+        EXPECT_EQ(read.failure, "not a regular file");
+        EXPECT_EQ(AppendToJournal(journal_, Record("P", 1), end_).failure, "not a regular file");
+    }
+}
+
+// A write the file system cuts short (the file-size limit stands in for a full disk) is
+// reported, leaves a torn record, and the next append starts on a new line.
+TEST_F(JournalFileTest, ShortWriteIsReportedAndTheNextAppendRecovers) {
+    Append(Record("P", 1));
+    const std::size_t size = Bytes().size();
+    rlimit previous{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = size + 10;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const JournalResult cut = AppendToJournal(journal_, Record("Q, \"x\"", 2), end_);
+    setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previous_handler);
+
+    EXPECT_EQ(cut.failure, "the disk took only part of it");
+    EXPECT_EQ(Bytes().size(), size + 10);
+    Append(Record("P", 3));
+    EXPECT_THAT(Attempts("P"), ElementsAre(1, 3));
+    EXPECT_TRUE(ReadStrictCsv(Bytes()).has_value());
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,143 @@
+// The plugin's practice journal: a line for each recorded outcome, the switch, the trends built
+// at a play test and kept up as outcomes arrive, and failures that leave the stats file alone.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "support/PluginHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+const char* const kTime = "2026-12-14T09:30:05Z";
+
+std::string Bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::path Journal(PluginHarness& host) {
+    return host.home() / "data" / "Halvaren.history.csv";
+}
+
+void FixTheClock(PluginHarness& host) {
+    host.plugin().wall_clock = [] {
+        return std::chrono::system_clock::time_point(std::chrono::seconds(1797240605));
+    };
+}
+
+// One attempt on the current shot with the given outcome, then the plugin's own reset.
+std::string Attempt(const char* outcome) {
+    return std::string("sim_attempt\n") + outcome + "\nsim_wait 0.2\n";
+}
+
+std::vector<float> Runs(PluginHarness& host, std::int32_t shot_index) {
+    const auto& shots = host.plugin().progress_trends.shots();
+    const auto shot = shots.find(shot_index);
+    return shot == shots.end() ? std::vector<float>{} : shot->second.consistencies;
+}
+
+TEST(PracticeJournal, EachRecordedOutcomeIsALine) {
+    PluginHarness host;
+    FixTheClock(host);
+    host.RunAll(
+        "hv_plugin_enabled 1\nhv_max_attempts 2\nsim_training \"Saves, 100%\" 3 1\n"
+        "sim_goal\nsim_wait 0.2\n"  // no attempt started: skipped, not journaled
+        "sim_attempt\nsim_boost 0.5\nsim_goal\nsim_wait 0.2\n" +
+        Attempt("sim_explode") + Attempt("sim_reset"));
+    const std::string line = std::string(kTime) + ",\"Saves, 100%\",2,";
+    EXPECT_EQ(Bytes(Journal(host)), "time_utc,pack,shot,attempt,run_length,result,boost\r\n" +
+                                        line + "1,2,goal,16.666664\r\n" +  //
+                                        line + "2,2,miss,0.000000\r\n" +   //
+                                        line + "1,2,miss,0.000000\r\n");
+    EXPECT_THAT(Runs(host, 1), ElementsAre(50.0f));
+}
+
+TEST(PracticeJournal, SwitchedOffNothingIsKept) {
+    PluginHarness host;
+    host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 1\nhv_keep_history 0\nsim_training P 2\n" +
+                Attempt("sim_goal"));
+    EXPECT_FALSE(host.plugin().keep_history);
+    EXPECT_FALSE(fs::exists(Journal(host)));
+    EXPECT_THAT(Runs(host, 0), IsEmpty());
+    host.RunAll("hv_keep_history 1\n" + Attempt("sim_explode"));
+    EXPECT_THAT(Runs(host, 0), ElementsAre(0.0f));
+    const std::string journal = Bytes(Journal(host));
+    EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 2);  // the header, one outcome
+}
+
+TEST(PracticeJournal, TrendsAreReadAtThePlayTestAndFollowTheOutcomes) {
+    PluginHarness host;
+    std::ofstream(Journal(host), std::ios::binary)
+        << "time_utc,pack,shot,attempt,run_length,result,boost\r\n"
+        << "t,P,1,1,2,goal,0\r\nt,Q,1,1,1,goal,0\r\nt,P,1,2,2,miss,0\r\n"
+        << "t,P,2,1,2,goal,0\r\n";  // shot 2's run begun
+    host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 2\nsim_training P 2\n");
+    EXPECT_THAT(Runs(host, 0), ElementsAre(50.0f));
+    EXPECT_THAT(Runs(host, 1), IsEmpty());
+    host.RunAll(Attempt("sim_goal") + Attempt("sim_goal"));
+    EXPECT_THAT(Runs(host, 0), ElementsAre(50.0f, 100.0f));
+    // Built again from the file: the same runs.
+    host.RunAll("sim_playtest");
+    EXPECT_THAT(Runs(host, 0), ElementsAre(50.0f, 100.0f));
+    host.RunAll("sim_training Q 1");
+    EXPECT_EQ(host.plugin().progress_trends.pack(), "Q");
+    EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f));
+    EXPECT_THAT(Runs(host, 1), IsEmpty());
+}
+
+// The same session twice, once with a folder where the journal should be.
+struct Session {
+    std::vector<std::string> logs;
+    std::string stats_file;
+};
+Session PlayTwoRuns(bool journal_blocked, const std::string& before, const std::string& after) {
+    PluginHarness host;
+    host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 2\n" + before);
+    if (journal_blocked) fs::create_directory(Journal(host));
+    host.RunAll(after + Attempt("sim_goal") + Attempt("sim_explode") + "sim_playtest\n" +
+                Attempt("sim_goal") + Attempt("sim_goal"));
+    Session session{host.TakeLogs(), Bytes(host.home() / "data" / "Halvaren.data")};
+    session.logs.erase(session.logs.begin());  // the path line: a home of its own
+    EXPECT_FALSE(session.stats_file.empty());
+    return session;
+}
+
+TEST(PracticeJournal, FailureIsLoggedOnceAndLeavesTheStatsFileAlone) {
+    struct Case {
+        const char* what;
+        const char* before;  // the script lines before the journal is blocked, and after
+        const char* after;
+        const char* line;  // the one line the failure logs
+    };
+    const Case cases[] = {
+        {"the first write fails", "sim_training P 2\n", "", "Could not write practice journal: "},
+        {"the first read fails", "", "sim_training P 2\n", "Could not read practice journal: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Session kept = PlayTwoRuns(false, c.before, c.after);
+        Session blocked = PlayTwoRuns(true, c.before, c.after);
+        EXPECT_EQ(blocked.stats_file, kept.stats_file);
+        const auto failure =
+            std::find_if(blocked.logs.begin(), blocked.logs.end(),
+                         [&](const std::string& line) { return line.starts_with(c.line); });
+        ASSERT_NE(failure, blocked.logs.end());
+        blocked.logs.erase(failure);
+        EXPECT_EQ(blocked.logs, kept.logs);
+    }
+}
+
+}  // namespace

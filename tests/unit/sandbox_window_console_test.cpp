@@ -1,0 +1,82 @@
+// The window's console (F6): the prompt's commands, what they print, why a line was refused,
+// and how many lines it keeps.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "sandbox/ScriptRunner.h"
+#include "sandbox/TemporaryFolder.h"
+#include "sandbox/view/WindowConsole.h"
+#include "tests/unit/sandbox_probe_plugin.h"
+
+namespace {
+
+using sandbox::WindowConsole;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// A host whose output lines go to the console, as the window's do.
+class WindowConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string error;
+        home_ = sandbox::CreateTemporaryFolder("halvaren-console-", error);
+        ASSERT_FALSE(home_.empty()) << error;
+        probe::on_load = nullptr;
+        host_ = std::make_unique<sandbox::Host>(
+            home_,
+            sandbox::PluginModule::InProcess(
+                {&probe::GetPlugin, &probe::DeleteMe, &probe::kDescriptor}),
+            [this](const std::string& line) { console_->Show(line); },
+            [this](const std::string& note) { console_->Show(note); });
+        runner_ = std::make_unique<sandbox::ScriptRunner>(*host_, out_, err_, false);
+        console_ = std::make_unique<WindowConsole>(*host_, *runner_);
+        ASSERT_TRUE(host_->StartUp(error)) << error;
+    }
+    void TearDown() override {
+        host_.reset();
+        std::filesystem::remove_all(home_);
+    }
+
+    std::filesystem::path home_;
+    std::ostringstream out_;
+    std::ostringstream err_;
+    std::unique_ptr<sandbox::Host> host_;
+    std::unique_ptr<sandbox::ScriptRunner> runner_;
+    std::unique_ptr<WindowConsole> console_;
+};
+
+TEST_F(WindowConsoleTest, ShowsEachLineWithWhatItPrintedOrWhyItWasRefused) {
+    EXPECT_TRUE(console_->Submit("sim_file"));
+    EXPECT_TRUE(console_->Submit("sim_bogus 1"));
+    EXPECT_TRUE(console_->Submit("sim_wait soon"));
+    EXPECT_THAT(console_->lines(),
+                ElementsAre("> sim_file", "nofile", "> sim_bogus 1",
+                            "error unknown command: sim_bogus", "> sim_wait soon",
+                            "error SECONDS must be a number from 0 to 1000000000, not \"soon\""));
+    // Refusals count as a script's, and standard error numbers them on from the script's lines.
+    EXPECT_EQ(runner_->refused(), 2);
+    EXPECT_THAT(err_.str(), HasSubstr("error line 2: unknown command: sim_bogus"));
+}
+
+TEST_F(WindowConsoleTest, TakesThePromptsOwnCommands) {
+    EXPECT_TRUE(console_->Submit("help"));
+    EXPECT_THAT(console_->lines(), Contains(HasSubstr("sim_training PACK SHOTS [ROUND]")));
+    EXPECT_THAT(console_->lines(), Contains(HasSubstr("quit")));
+    EXPECT_FALSE(console_->Submit("quit"));
+    EXPECT_FALSE(console_->Submit("exit"));
+    EXPECT_EQ(runner_->refused(), 0);
+}
+
+TEST_F(WindowConsoleTest, KeepsTheLatestLines) {
+    for (std::size_t i = 0; i < WindowConsole::kKeptLines + 5; ++i)
+        console_->Show("line " + std::to_string(i));
+    ASSERT_EQ(console_->lines().size(), WindowConsole::kKeptLines);
+    EXPECT_EQ(console_->lines().front(), "line 5");
+    EXPECT_EQ(console_->lines().back(), "line " + std::to_string(WindowConsole::kKeptLines + 4));
+}
+
+}  // namespace

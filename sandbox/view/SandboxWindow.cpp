@@ -4,6 +4,7 @@
 #include <backends/imgui_impl_sdl.h>
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <chrono>
@@ -113,7 +114,7 @@ private:
     void DrawFrame();
     void DrawGameView(int width, int height);
     void DrawSettings();
-    void DrawKeyStrip(float width, float height);
+    void DrawKeyStrip(float width, float top, float height);
     void RunTypedLines();
     bool Typing() {  // a text field of the window has the keyboard: keys are letters
         InContext in(ui_);
@@ -154,9 +155,9 @@ LiveWindow::~LiveWindow() {
 }
 
 bool LiveWindow::Open(std::string& error) {
-    window_ = SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               kWindowWidth, kWindowHeight,
-                               SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+    window_ =
+        SDL_CreateWindow(kWindowTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowWidth,
+                         kWindowHeight, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ != nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
     if (renderer_ != nullptr)
         view_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
@@ -290,13 +291,13 @@ void LiveWindow::DrawFrame() {
     try {
         DrawSettings();
     } catch (const std::exception& e) {
+        ImGui::ErrorCheckEndFrameRecover(nullptr);  // ends what the page began
         Report(std::string("error the plugin raised an exception in its page: ") + e.what());
     }
-    ImGui::SetCurrentContext(ui_);  // the page may have left its own copy's context elsewhere
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     console_.Draw(0.0f, h * 0.5f, w, h * 0.5f - strip_height);
-    DrawKeyStrip(w, h);
+    DrawKeyStrip(w, h - strip_height, strip_height);
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
     SDL_RenderPresent(renderer_);
@@ -338,10 +339,9 @@ void LiveWindow::DrawSettings() {
     ImGui::End();
 }
 
-void LiveWindow::DrawKeyStrip(float width, float height) {
-    const float strip_height = ImGui::GetFrameHeight() + 2.0f;
-    ImGui::SetNextWindowPos(ImVec2(0.0f, height - strip_height));
-    ImGui::SetNextWindowSize(ImVec2(width, strip_height));
+void LiveWindow::DrawKeyStrip(float width, float top, float height) {
+    ImGui::SetNextWindowPos(ImVec2(0.0f, top));
+    ImGui::SetNextWindowSize(ImVec2(width, height));
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(8.0f, 4.0f));
     ImGui::Begin("keys", nullptr,
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoInputs |

@@ -29,7 +29,7 @@ public:
 
     const std::deque<std::string>& lines() const { return lines_; }
 
-    // The console's window, in the current Dear ImGui frame, over the lower part of the display.
+    // The console's window in the current Dear ImGui frame; it opens at (x, y) with that size.
     // A line typed there is kept for TakeTypedLine: it must not run inside the frame, since a
     // script line may draw frames of other Dear ImGui contexts (sim_panel, sim_click).
     void Draw(float x, float y, float width, float height);

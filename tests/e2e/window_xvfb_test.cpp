@@ -62,8 +62,9 @@ protected:
         const std::map<std::string, std::string> environment = {
             {"DISPLAY", display_->name()},
             {"SDL_RENDER_DRIVER", "software"},  // Xvfb has no GPU; the same pixels everywhere
-            // The X and SDL libraries keep what they allocate until the process ends, which
-            // LeakSanitizer would report as leaks; the sanitizer build checks the rest.
+            // SDL's D-Bus connection keeps what libdbus allocates until the process ends, which
+            // LeakSanitizer reports as leaks (without usable stacks to suppress them by). The
+            // window's own memory errors are still caught; its leaks are left to the other tests.
             {"ASAN_OPTIONS", "detect_leaks=0"},
         };
         sandbox_ = std::make_unique<BackgroundProgram>(

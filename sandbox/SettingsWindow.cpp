@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "sandbox/ImGuiContextScope.h"
+
 namespace sandbox {
 
 namespace {
@@ -64,8 +66,7 @@ bool ShowsSlider(const std::vector<std::string>& lines, const std::string& label
 }  // namespace
 
 SettingsWindow::SettingsWindow() : context_(ImGui::CreateContext()) {
-    ImGuiContext* const previous = ImGui::GetCurrentContext();
-    ImGui::SetCurrentContext(context_);
+    const ImGuiContextScope in(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the host keeps no layout between runs
     io.LogFilename = nullptr;
@@ -75,7 +76,6 @@ SettingsWindow::SettingsWindow() : context_(ImGui::CreateContext()) {
     int width = 0;
     int height = 0;
     io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    ImGui::SetCurrentContext(previous);
 }
 
 SettingsWindow::~SettingsWindow() {

@@ -16,6 +16,7 @@
 #include <set>
 
 #include "sandbox/Host.h"
+#include "sandbox/ImGuiContextScope.h"
 #include "sandbox/RecordingCanvas.h"
 #include "sandbox/view/RealTimePlay.h"
 #include "sandbox/view/Rendering.h"
@@ -53,21 +54,6 @@ constexpr const char* kKeyStrip =
 class SdlDisplay final : public Display {
 public:
     ~SdlDisplay() override { SDL_Quit(); }
-};
-
-// The backends keep their state in the current context, and a script line may leave another
-// context current (the settings window's): every use of the window's own context goes in one.
-class InContext {
-public:
-    explicit InContext(ImGuiContext* context) : previous_(ImGui::GetCurrentContext()) {
-        ImGui::SetCurrentContext(context);
-    }
-    ~InContext() { ImGui::SetCurrentContext(previous_); }
-    InContext(const InContext&) = delete;
-    InContext& operator=(const InContext&) = delete;
-
-private:
-    ImGuiContext* previous_;
 };
 
 // The game view, 1920 x 1080, as large as it fits above the key strip, centred.
@@ -117,7 +103,7 @@ private:
     void DrawKeyStrip(float width, float top, float height);
     void RunTypedLines();
     bool Typing() {  // a text field of the window has the keyboard: keys are letters
-        InContext in(ui_);
+        ImGuiContextScope in(ui_);
         // Only the console and the page have text fields; a closed one's state is stale.
         return console_.has_keyboard() || (settings_open_ && ImGui::GetIO().WantTextInput);
     }
@@ -143,7 +129,7 @@ private:
 
 LiveWindow::~LiveWindow() {
     if (ui_ != nullptr) {
-        InContext in(ui_);
+        ImGuiContextScope in(ui_);
         ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
     }
@@ -223,7 +209,7 @@ bool LiveWindow::TakeEvents(int wait_milliseconds) {
 
 void LiveWindow::Handle(const SDL_Event& event) {
     {
-        InContext in(ui_);
+        ImGuiContextScope in(ui_);
         ImGui_ImplSDL2_ProcessEvent(&event);
     }
     if (event.type == SDL_QUIT) quit_ = true;
@@ -278,7 +264,7 @@ void LiveWindow::DrawFrame() {
     int width = 0;
     int height = 0;
     SDL_GetRendererOutputSize(renderer_, &width, &height);
-    InContext in(ui_);
+    ImGuiContextScope in(ui_);
     const float strip_height = ImGui::GetFrameHeight() + 2.0f;
     try {
         DrawGameView(width, height - static_cast<int>(strip_height));

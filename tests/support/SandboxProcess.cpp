@@ -64,6 +64,24 @@ void Exchange(int in_fd, int out_fd, int err_fd, std::string_view input, Process
     result.out = SplitLines(out);
 }
 
+// What execve takes, built before the fork: the strings and the pointer arrays into them.
+struct ExecVectors {
+    ExecVectors(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                const std::map<std::string, std::string>& environment)
+        : words{program.string()}, env(ChildEnvironment(environment)) {
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        for (std::string& word : words) argv.push_back(word.data());
+        for (std::string& entry : env) envp.push_back(entry.data());
+        argv.push_back(nullptr);
+        envp.push_back(nullptr);
+    }
+    ExecVectors(const ExecVectors&) = delete;
+    ExecVectors& operator=(const ExecVectors&) = delete;
+
+    std::vector<std::string> words, env;
+    std::vector<char*> argv, envp;
+};
+
 }  // namespace
 
 ProcessResult RunProgram(const std::filesystem::path& program,
@@ -74,14 +92,7 @@ ProcessResult RunProgram(const std::filesystem::path& program,
     int in_pipe[2], out_pipe[2], err_pipe[2];
     if (pipe2(in_pipe, O_CLOEXEC) || pipe2(out_pipe, O_CLOEXEC) || pipe2(err_pipe, O_CLOEXEC))
         return result;
-    std::vector<std::string> words = {program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = ChildEnvironment(environment);
-    std::vector<char*> argv, envp;
-    for (std::string& word : words) argv.push_back(word.data());
-    for (std::string& entry : env) envp.push_back(entry.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
+    ExecVectors exec(program, arguments, environment);
 
     signal(SIGPIPE, SIG_IGN);  // a child that stops reading must not kill the test
     pid_t child = fork();
@@ -89,7 +100,7 @@ ProcessResult RunProgram(const std::filesystem::path& program,
         dup2(in_pipe[0], 0);
         dup2(out_pipe[1], 1);
         dup2(err_pipe[1], 2);
-        execve(argv[0], argv.data(), envp.data());
+        execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         _exit(127);
     }
     close(in_pipe[0]);
@@ -110,14 +121,7 @@ BackgroundProgram::BackgroundProgram(const std::filesystem::path& program,
                                      const std::map<std::string, std::string>& environment,
                                      const std::filesystem::path& out_file,
                                      const std::filesystem::path& err_file) {
-    std::vector<std::string> words = {program.string()};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<std::string> env = ChildEnvironment(environment);
-    std::vector<char*> argv, envp;
-    for (std::string& word : words) argv.push_back(word.data());
-    for (std::string& entry : env) envp.push_back(entry.data());
-    argv.push_back(nullptr);
-    envp.push_back(nullptr);
+    ExecVectors exec(program, arguments, environment);
     const std::string out_name = out_file.string();
     const std::string err_name = err_file.string();
     pid_ = fork();
@@ -129,7 +133,7 @@ BackgroundProgram::BackgroundProgram(const std::filesystem::path& program,
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
-        execve(argv[0], argv.data(), envp.data());
+        execve(exec.argv[0], exec.argv.data(), exec.envp.data());
         _exit(127);
     }
 }

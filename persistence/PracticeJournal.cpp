@@ -17,15 +17,14 @@ void ReportJournalFailure(Halvaren& plugin, const std::string& line) {
 void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                                float boost) {
     if (!keep_history) return;
-    JournalRecord record;
-    record.time_utc =
-        std::chrono::floor<std::chrono::seconds>(wall_clock().time_since_epoch()).count();
-    record.pack = active_pack;
-    record.shot_index = current_shot;
-    record.attempt = attempt;
-    record.run_length = run_length;
-    record.goal = success;
-    record.boost = boost;
+    const std::chrono::sys_seconds now = std::chrono::floor<std::chrono::seconds>(wall_clock());
+    const JournalRecord record{.time_utc = now.time_since_epoch().count(),
+                               .pack = active_pack,
+                               .shot_index = current_shot,
+                               .attempt = attempt,
+                               .run_length = run_length,
+                               .goal = success,
+                               .boost = boost};
     std::string line;
     AppendJournalRecord(line, record);
     const JournalResult written = AppendToJournal(history_file, line, journal_end);

@@ -164,28 +164,19 @@ SegmentKind ReadRecord(const SplitFields& split, StoreBuilder& builder) {
         current.fields[0] = name;
         return ReadRecord(current, builder);
     }
-    if (split.count == kCurrentFieldCount) {
-        const std::int32_t shot = ReadIntField(f[1]);
-        const std::int32_t best_successes = ReadIntField(f[2]);
-        const std::int32_t attempts_at_best = ReadIntField(f[3]);
-        const float total = ReadFloatField(f[4]);
-        const float success = ReadFloatField(f[5]);
-        const float least = ReadFloatField(f[6]);
-        builder.Set(f[0], shot,
-                    LoadedRecord(best_successes, attempts_at_best, total, success, least));
-        return SegmentKind::kRecord;
-    }
-    if (split.count == kLegacyFieldCount) {
-        const std::int32_t shot = ReadIntField(f[1]);
-        const std::int32_t best_successes = ReadIntField(f[2]);
-        const float total = ReadFloatField(f[3]);
-        const float success = ReadFloatField(f[4]);
-        const float least = ReadFloatField(f[5]);
-        builder.Set(f[0], shot,
-                    LoadedRecord(best_successes, kLegacyAttemptsAtBest, total, success, least));
-        return SegmentKind::kLegacyRecord;
-    }
-    return SegmentKind::kSkipped;
+    const bool legacy = split.count == kLegacyFieldCount;
+    if (!legacy && split.count != kCurrentFieldCount) return SegmentKind::kSkipped;
+    // Fields are read in order, so the first one that is no number decides what the load reports.
+    const std::int32_t shot = ReadIntField(f[1]);
+    const std::int32_t best_successes = ReadIntField(f[2]);
+    // A legacy record has no attempts at the best run, so its boosts stand one field earlier.
+    const std::int32_t attempts_at_best = legacy ? kLegacyAttemptsAtBest : ReadIntField(f[3]);
+    const std::size_t boosts = legacy ? 3 : 4;
+    const float total = ReadFloatField(f[boosts]);
+    const float success = ReadFloatField(f[boosts + 1]);
+    const float least = ReadFloatField(f[boosts + 2]);
+    builder.Set(f[0], shot, LoadedRecord(best_successes, attempts_at_best, total, success, least));
+    return legacy ? SegmentKind::kLegacyRecord : SegmentKind::kRecord;
 }
 
 }  // namespace

@@ -115,7 +115,8 @@ bool Host::Run(const std::string& line, std::string& error) {
         if (command == nullptr) return RunConsoleCommand(*this, *words, false, error);
         std::size_t arguments = words->size() - 1;
         if (arguments < command->min_arguments || arguments > command->max_arguments) {
-            error = std::string("usage: ") + command->name + " " + command->arguments;
+            error = std::string("usage: ") + command->name;
+            if (*command->arguments != '\0') error += std::string(" ") + command->arguments;
             return false;
         }
         return command->run(*this, *words, error);

@@ -1,6 +1,7 @@
 // The in-game overlay: the current shot's figures, drawn on the canvas every frame.
 #include <climits>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 
 #include "Halvaren.h"
@@ -21,61 +22,64 @@ int TruncateToInt(float value) {
     return static_cast<int>(value);
 }
 
-// Lines go down the canvas from the first line's position, all at one x and one scale.
+#if defined(__GNUC__)
+#define HALVAREN_PRINTF_LIKE(format_at, first_argument_at) \
+    __attribute__((format(gnu_printf, format_at, first_argument_at)))
+#else
+#define HALVAREN_PRINTF_LIKE(format_at, first_argument_at)
+#endif
+
+// Lines go down the canvas from the first line's position, all at one x and one scale, one step
+// apart unless a gap is asked for.
 class LinePen {
 public:
-    LinePen(CanvasWrapper& canvas, int x, int y, float scale)
-        : canvas_(canvas), x_(x), y_(y), scale_(scale) {}
+    LinePen(CanvasWrapper& canvas, int x, int y, float scale, float step)
+        : canvas_(canvas), x_(x), y_(y), scale_(scale), step_(step) {}
 
-    void Advance(float distance) { y_ = TruncateToInt(static_cast<float>(y_) + distance); }
-    void Draw(const char* text) {
+    // Draws one line, formatted as by printf.
+    void Print(const char* format, ...) HALVAREN_PRINTF_LIKE(2, 3) {
+        if (below_a_line_) Advance(step_);
+        char line[128];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(line, sizeof line, format, arguments);
+        va_end(arguments);
         canvas_.SetPosition(Vector2{x_, y_});
-        canvas_.DrawString(text, scale_, scale_);
+        canvas_.DrawString(line, scale_, scale_);
+        below_a_line_ = true;
+    }
+
+    // Moves down by `distance` in place of the step to the next line; gaps add up.
+    void Gap(float distance) {
+        Advance(distance);
+        below_a_line_ = false;
     }
 
 private:
+    void Advance(float distance) { y_ = TruncateToInt(static_cast<float>(y_) + distance); }
+
     CanvasWrapper& canvas_;
     int x_;
     int y_;
     float scale_;
+    float step_;
+    bool below_a_line_ = false;
 };
 
-void DrawConsistencyBlock(LinePen& pen, float step, char (&line)[128], std::int32_t shot,
-                          std::int32_t max_attempts, const ShotStats& s, const DerivedFigures& f) {
-    std::snprintf(line, sizeof line, "Current Shot: %lld",
-                  static_cast<long long>(ShotNumber(shot)));
-    pen.Draw(line);
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Attempts: %d/%d (Best: %d)", s.attempts, max_attempts,
-                  s.lifetime_attempts_at_best);
-    pen.Draw(line);
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Successes: %d / Best: %d", s.successes,
-                  s.lifetime_best_successes);
-    pen.Draw(line);
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Consistency: %.1f%% (Best: %.1f%%)", f.current_consistency,
-                  f.best_consistency);
-    pen.Draw(line);
+void DrawConsistencyBlock(LinePen& pen, std::int32_t shot, std::int32_t max_attempts,
+                          const ShotStats& s, const DerivedFigures& f) {
+    pen.Print("Current Shot: %lld", static_cast<long long>(ShotNumber(shot)));
+    pen.Print("Attempts: %d/%d (Best: %d)", s.attempts, max_attempts, s.lifetime_attempts_at_best);
+    pen.Print("Successes: %d / Best: %d", s.successes, s.lifetime_best_successes);
+    pen.Print("Consistency: %.1f%% (Best: %.1f%%)", f.current_consistency, f.best_consistency);
 }
 
-void DrawBoostBlock(LinePen& pen, float step, char (&line)[128], float current_boost,
-                    const DerivedFigures& f) {
-    pen.Draw("--- Boost Usage ---");
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Avg (All): %.1f", f.average_boost);
-    pen.Draw(line);
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Avg (S) / Best (C) Avg: %.1f / %.1f", f.average_success_boost,
-                  f.best_average_boost);
-    pen.Draw(line);
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Min (S): %.1f / Best: %.1f", f.least_boost,
-                  f.best_least_boost);
-    pen.Draw(line);
-    pen.Advance(step);
-    std::snprintf(line, sizeof line, "Boost Current: %.1f", current_boost);
-    pen.Draw(line);
+void DrawBoostBlock(LinePen& pen, float current_boost, const DerivedFigures& f) {
+    pen.Print("--- Boost Usage ---");
+    pen.Print("Avg (All): %.1f", f.average_boost);
+    pen.Print("Avg (S) / Best (C) Avg: %.1f / %.1f", f.average_success_boost, f.best_average_boost);
+    pen.Print("Min (S): %.1f / Best: %.1f", f.least_boost, f.best_least_boost);
+    pen.Print("Boost Current: %.1f", current_boost);
 }
 
 }  // namespace
@@ -84,25 +88,23 @@ void Halvaren::RenderOverlay(CanvasWrapper canvas) {
     if (!plugin_enabled || !window_open) return;
     if (!game_wrapper->IsInCustomTraining()) return;
 
-    LinePen pen(canvas, text_x, text_y, text_scale);
+    const float step = text_scale * kLineStep;
+    LinePen pen(canvas, text_x, text_y, text_scale, step);
     auto entry = session_table.find(current_shot);
+    canvas.SetColor(kOpaque, kOpaque, kOpaque, kOpaque);
     if (entry == session_table.end()) {
-        canvas.SetColor(kOpaque, kOpaque, kOpaque, kOpaque);
-        pen.Draw("Loading training pack...");
+        pen.Print("Loading training pack...");
         return;
     }
 
     const ShotStats& s = entry->second;
     const DerivedFigures figures = ComputeDerivedFigures(s);
-    const float step = text_scale * kLineStep;
-    char line[128];
-    canvas.SetColor(kOpaque, kOpaque, kOpaque, kOpaque);
     if (show_consistency) {
-        DrawConsistencyBlock(pen, step, line, current_shot, max_attempts, s, figures);
-        pen.Advance(step * 0.75f);
+        DrawConsistencyBlock(pen, current_shot, max_attempts, s, figures);
+        pen.Gap(step * 0.75f);
     }
     if (!show_boost) return;
     // The two parts of the gap are truncated separately, as the overlay has always placed them.
-    if (show_consistency) pen.Advance(step * 0.25f);
-    DrawBoostBlock(pen, step, line, current_boost, figures);
+    if (show_consistency) pen.Gap(step * 0.25f);
+    DrawBoostBlock(pen, current_boost, figures);
 }

@@ -173,7 +173,7 @@ TEST_F(SandboxHost, RefusesBadGameArguments) {
         {"sim_wait soon", "SECONDS must be a number from 0 to 1000000000, not \"soon\""},
         {"sim_boost 4000", "SECONDS must be a number from 0 to 3600, not \"4000\""},
         {"sim_index 1.5", "N must be a whole number, not \"1.5\""},
-        {"sim_goal now", "usage: sim_goal "},
+        {"sim_goal now", "usage: sim_goal"},
         {"sim_click", "usage: sim_click LABEL"},
         {"\"unclosed", "unclosed double quote"},
     };

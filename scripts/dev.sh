@@ -7,6 +7,7 @@
 #   scripts/dev.sh build       configure and build only (build/)
 #   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
+#   scripts/dev.sh format      check that every C++ file is as clang-format writes it
 #   scripts/dev.sh setup       install the Debian packages the project needs
 #
 # HALVAREN_WARNINGS_AS_ERRORS=ON makes a warning in our code fail the build (CI sets it).
@@ -26,6 +27,7 @@ packages=(
   xvfb xdotool                   # the window's tests: an X server of their own, real keys
   locales                        # tests that run under a decimal-comma locale
   clang libclang-rt-dev          # the stats-file fuzzer
+  clang-format git               # the format check
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -66,6 +68,13 @@ bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
   done
 }
 
+# Names each C++ file git tracks that clang-format would change, and fails if there is one.
+format_check() {
+  local files
+  mapfile -t files < <(git -C "$root" ls-files '*.cpp' '*.h')
+  (cd "$root" && clang-format --dry-run --Werror "${files[@]}")
+}
+
 # The demo session with its one frame and its settings page also written as pictures.
 pictures() {
   local docs=$root/docs
@@ -83,8 +92,9 @@ case "${1:-}" in
   demo) setup; build "$root/build" >/dev/null; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
   pictures) setup; build "$root/build" >/dev/null; pictures ;;
   test) setup; build "$root/build"; run_tests "$root/build" ;;
+  format) setup; format_check ;;
   bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_tests "$root/build-asan" ;;
-  *) sed -n '3,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '3,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

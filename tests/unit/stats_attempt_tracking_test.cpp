@@ -5,11 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "tests/unit/stats_harness_fixture.h"
 #include "tests/support/StatsLogLines.h"
+#include "tests/unit/stats_harness_fixture.h"
 
 namespace {
 
@@ -91,6 +92,11 @@ struct Scenario {
     const char* script;
     std::vector<std::string> lines;
 };
+
+// Test logs name a case by its name, not by the bytes of the whole case.
+void PrintTo(const Scenario& scenario, std::ostream* out) {
+    *out << scenario.name;
+}
 
 const std::vector<Scenario> kScenarios = {
     {"RunLengthOneCompletesEveryOutcome",

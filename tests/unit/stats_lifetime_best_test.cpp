@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@ struct Situation {
     ShotStats after;
     std::vector<std::string> lines;
 };
+
+// Test logs name a case by its name, not by the bytes of the whole case.
+void PrintTo(const Situation& situation, std::ostream* out) {
+    *out << situation.name;
+}
 
 // The record of a run of 10 attempts with 6 successes and 35.0 boost in total, against a best
 // of 6 successes in 10 attempts with 40.0 in total.

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "sandbox/Host.h"
+#include "tests/support/StatsLogLines.h"
 #include "tests/unit/stats_fake_host.h"
 #include "tests/unit/stats_harness_fixture.h"
-#include "tests/support/StatsLogLines.h"
 #include "tests/unit/stats_records.h"
 
 namespace {

@@ -16,8 +16,8 @@
 #include <sstream>
 #include <thread>
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -123,21 +123,16 @@ std::string ReadFile(const std::filesystem::path& file) {
     return text.str();
 }
 
-class InteractivePrompt : public ::testing::Test {
+class InteractivePrompt : public TemporaryFolderTest {
 protected:
+    InteractivePrompt() : TemporaryFolderTest("halvaren-e2e-prompt-") {}
+
     void SetUp() override {
 #if !defined(HALVAREN_LINE_EDITING)
         GTEST_SKIP() << "built without libedit: the prompt reads plain lines";
 #endif
-        std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-e2e-prompt-", error);
-        ASSERT_FALSE(home_.empty()) << error;
+        TemporaryFolderTest::SetUp();
     }
-    void TearDown() override {
-        if (!home_.empty()) std::filesystem::remove_all(home_);
-    }
-
-    std::filesystem::path home_;
 };
 
 // Types `line` and Enter, and gives back what the line showed up to the next prompt.
@@ -148,7 +143,7 @@ std::string Enter(TerminalSession& session, const std::string& line) {
 
 // Completion redraws the line, prompt included, so each completion is waited for by its result.
 TEST_F(InteractivePrompt, HelpACompletedCommandAndQuit) {
-    TerminalSession session(home_);
+    TerminalSession session(folder_);
     ASSERT_TRUE(session.started());
     EXPECT_THAT(session.ShownUntil(kPrompt), HasSubstr("Type help for the commands"));
 
@@ -172,19 +167,19 @@ TEST_F(InteractivePrompt, HelpACompletedCommandAndQuit) {
     session.Type("quit\r");
     EXPECT_EQ(session.ExitStatus(), 1);  // a line was refused
     // The host shut down as at the end of input: it wrote the configuration.
-    EXPECT_THAT(ReadFile(home_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"5\""));
+    EXPECT_THAT(ReadFile(folder_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"5\""));
 }
 
 TEST_F(InteractivePrompt, EndOfInputLeavesAndTheHistoryComesBackNextTime) {
     {
-        TerminalSession first(home_);
+        TerminalSession first(folder_);
         ASSERT_TRUE(first.started());
         first.ShownUntil(kPrompt);
         Enter(first, "hv_text_x 321");
         first.Type("\x04");  // Ctrl-D on an empty line
         EXPECT_EQ(first.ExitStatus(), 0);
     }
-    TerminalSession second(home_);
+    TerminalSession second(folder_);
     ASSERT_TRUE(second.started());
     second.ShownUntil(kPrompt);
     Enter(second, "hv_text_x 7");

@@ -5,28 +5,21 @@
 
 #include <system_error>
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/JournalLines.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
 using ::testing::Contains;
 using ::testing::ElementsAre;
 
-class JournalSandbox : public ::testing::Test {
+class JournalSandbox : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-journal-e2e-", error);
-        ASSERT_FALSE(home_.empty()) << error;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
+    JournalSandbox() : TemporaryFolderTest("halvaren-journal-e2e-") {}
+
     ProcessResult Run(std::string_view script) {
-        ProcessResult result = RunSandboxScript(home_, script);
+        ProcessResult result = RunSandboxScript(folder_, script);
         EXPECT_EQ(result.status, 0) << result.err;
         return result;
     }
@@ -36,8 +29,6 @@ protected:
             if (line == tag || line.starts_with(tag + " ")) lines.push_back(line);
         return lines;
     }
-
-    std::filesystem::path home_;
 };
 
 const char* const kTwoRuns =

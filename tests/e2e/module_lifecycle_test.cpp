@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "sandbox/Host.h"
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -17,32 +17,33 @@ constexpr const char* kVariables[] = {
     "hv_window_open",    "hv_show_consistency", "hv_show_boost", "hv_keep_history",
 };
 
-class ModuleInHost : public ::testing::Test {
+class ModuleInHost : public TemporaryFolderTest {
 protected:
+    ModuleInHost() : TemporaryFolderTest("halvaren-e2e-") {}
+
     void SetUp() override {
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-e2e-", error);
-        ASSERT_FALSE(home_.empty()) << error;
         auto module = sandbox::PluginModule::Open(PluginModulePath(), error);
         ASSERT_TRUE(module) << error;
         host_ = std::make_unique<sandbox::Host>(
-            home_, std::move(*module), [this](const std::string& line) { lines_.push_back(line); },
-            [](const std::string&) {});
+            folder_, std::move(*module),
+            [this](const std::string& line) { lines_.push_back(line); }, [](const std::string&) {});
         ASSERT_TRUE(host_->StartUp(error)) << error;
     }
     void TearDown() override {
         host_.reset();
-        std::filesystem::remove_all(home_);
+        TemporaryFolderTest::TearDown();
     }
     void Run(const std::string& line) {
         std::string error;
         EXPECT_TRUE(host_->Run(line, error)) << line << ": " << error;
     }
     std::string PathLine() const {
-        return "log Persistence file path set to: " + (home_ / "data" / "Halvaren.data").string();
+        return "log Persistence file path set to: " + (folder_ / "data" / "Halvaren.data").string();
     }
 
-    std::filesystem::path home_;
     std::unique_ptr<sandbox::Host> host_;
     std::vector<std::string> lines_;
 };
@@ -61,7 +62,7 @@ TEST_F(ModuleInHost, OnUnloadSavesAndRemovesOnlyTheDrawableAndTheInputHook) {
     Run("sim_training PackA 3");  // a session table for the unload to commit and save
     Run("plugin unload halvaren");
     EXPECT_EQ(host_->plugin(), nullptr);
-    EXPECT_TRUE(std::filesystem::exists(home_ / "data" / "Halvaren.data"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "data" / "Halvaren.data"));
     EXPECT_EQ(host_->hooks().hook_count(), 6u);
     EXPECT_EQ(host_->hooks().drawable_count(), 0u);
     EXPECT_NE(host_->console().FindCommand("toggle_halvaren"), nullptr);

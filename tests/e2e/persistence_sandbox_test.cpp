@@ -24,8 +24,8 @@
 #include <unistd.h>
 #endif
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -55,15 +55,15 @@ sim_wait 1
 // The record of shot 1 after that session: a best of 2 of 3 attempts, then its boost figures.
 const char* const kBestOfShotOne = "Aerial Basics|0|2|3|";
 
-class StatsFileSandbox : public ::testing::Test {
+class StatsFileSandbox : public TemporaryFolderTest {
 protected:
+    StatsFileSandbox() : TemporaryFolderTest("halvaren-e2e-persistence-") {}
+
     void SetUp() override {
-        std::string error;
-        scratch_ = sandbox::CreateTemporaryFolder("halvaren-e2e-persistence-", error);
-        ASSERT_FALSE(scratch_.empty()) << error;
-        home_ = scratch_ / "home";
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        home_ = folder_ / "home";
     }
-    void TearDown() override { std::filesystem::remove_all(scratch_); }
 
     // One run of the program; the test fails when a line is refused.
     std::vector<std::string> Run(const std::string& script) {
@@ -85,7 +85,6 @@ protected:
         return lines;
     }
 
-    std::filesystem::path scratch_;
     std::filesystem::path home_;
 };
 
@@ -255,11 +254,10 @@ TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
 
 TEST_F(StatsFileSandbox, SaveThroughASymbolicLinkKeepsTheLink) {
     std::filesystem::create_directories(home_ / "data");
-    std::filesystem::create_directories(scratch_ / "synced");
-    std::ofstream(scratch_ / "synced" / "stats") << "";
-    std::filesystem::permissions(scratch_ / "synced" / "stats", std::filesystem::perms(0640));
-    std::filesystem::create_symlink(scratch_ / "synced" / "stats",
-                                    home_ / "data" / "Halvaren.data");
+    std::filesystem::create_directories(folder_ / "synced");
+    std::ofstream(folder_ / "synced" / "stats") << "";
+    std::filesystem::permissions(folder_ / "synced" / "stats", std::filesystem::perms(0640));
+    std::filesystem::create_symlink(folder_ / "synced" / "stats", home_ / "data" / "Halvaren.data");
 
     Run(kPlayedSession);
     const std::filesystem::path link = home_ / "data" / "Halvaren.data";
@@ -323,7 +321,7 @@ TEST_F(StatsFileSandbox, TwoProgramsSavingAtOnceNeverLeaveATornFile) {
             script += outcome % 3 ? "sim_attempt\nsim_goal\nsim_wait 0.2\n"
                                   : "sim_attempt\nsim_explode\nsim_wait 0.2\n";
         }
-        scripts.push_back(scratch_ / (std::string(pack) + ".hvs"));
+        scripts.push_back(folder_ / (std::string(pack) + ".hvs"));
         std::ofstream(scripts.back()) << script;
     }
     const unsigned seed = std::random_device()();

@@ -12,8 +12,8 @@
 #include <sstream>
 #include <system_error>
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -71,22 +71,14 @@ Box BoxOf(const DrawLine& draw) {
     return {draw.x, draw.y, draw.x + widest, draw.y + step};
 }
 
-class SandboxPictures : public ::testing::Test {
+class SandboxPictures : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        scratch_ = sandbox::CreateTemporaryFolder("halvaren-pictures-", error);
-        ASSERT_FALSE(scratch_.empty()) << error;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(scratch_, ec);
-    }
+    SandboxPictures() : TemporaryFolderTest("halvaren-pictures-") {}
 
     ProcessResult Run(const std::string& script) {
-        return RunSandboxScript(scratch_ / "home", script);
+        return RunSandboxScript(folder_ / "home", script);
     }
-    std::string File(const std::string& name) const { return (scratch_ / name).string(); }
+    std::string File(const std::string& name) const { return (folder_ / name).string(); }
 
     static std::vector<std::string> Tagged(const ProcessResult& result, const std::string& tag) {
         std::vector<std::string> lines;
@@ -94,8 +86,6 @@ protected:
             if (line.rfind(tag + " ", 0) == 0) lines.push_back(line);
         return lines;
     }
-
-    std::filesystem::path scratch_;
 };
 
 struct OverlayCase {
@@ -112,7 +102,7 @@ TEST_F(SandboxPictures, OverlayTextLandsInTheBoxesOfItsDrawLinesAndNowhereElse) 
     for (const OverlayCase& overlay : cases) {
         SCOPED_TRACE(overlay.settings);
         std::error_code ec;
-        std::filesystem::remove_all(scratch_ / "home", ec);
+        std::filesystem::remove_all(folder_ / "home", ec);
         const ProcessResult result = Run(std::string("hv_plugin_enabled 1\n") + overlay.settings +
                                          "sim_training Pack 2\n"
                                          "sim_frame \"" +
@@ -130,8 +120,8 @@ TEST_F(SandboxPictures, OverlayTextLandsInTheBoxesOfItsDrawLinesAndNowhereElse) 
         std::vector<DrawLine> drawn;
         for (const std::string& line : draws) drawn.push_back(ParseDraw(line));
 
-        const std::optional<Picture> bare = ReadPng(scratch_ / "bare.png");
-        const std::optional<Picture> shown = ReadPng(scratch_ / "overlay.png");
+        const std::optional<Picture> bare = ReadPng(folder_ / "bare.png");
+        const std::optional<Picture> shown = ReadPng(folder_ / "overlay.png");
         ASSERT_TRUE(bare && shown);
         ASSERT_EQ(shown->width, 1920);
         ASSERT_EQ(shown->height, 1080);
@@ -184,8 +174,8 @@ TEST_F(SandboxPictures, PagePictureShowsTheWindowAndGrowsWithTheShotTable) {
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> images = Tagged(result, "image");
     ASSERT_EQ(images.size(), 2u);
-    const std::optional<Picture> none = ReadPng(scratch_ / "none.png");
-    const std::optional<Picture> pack = ReadPng(scratch_ / "pack.png");
+    const std::optional<Picture> none = ReadPng(folder_ / "none.png");
+    const std::optional<Picture> pack = ReadPng(folder_ / "pack.png");
     ASSERT_TRUE(none && pack);
     // The announced sizes are the pictures' own.
     EXPECT_EQ(images[0], "image " + File("none.png") + " " + std::to_string(none->width) + " " +
@@ -205,7 +195,7 @@ TEST_F(SandboxPictures, PagePictureShowsTheWindowAndGrowsWithTheShotTable) {
 }
 
 TEST_F(SandboxPictures, APictureThatCannotBeWrittenIsAnErrorLineAndTheRestRuns) {
-    std::filesystem::create_directory(scratch_ / "taken.png");  // a folder where the file goes
+    std::filesystem::create_directory(folder_ / "taken.png");  // a folder where the file goes
     struct BadFile {
         std::string file;
         const char* reason;
@@ -228,8 +218,8 @@ TEST_F(SandboxPictures, APictureThatCannotBeWrittenIsAnErrorLineAndTheRestRuns) 
             EXPECT_THAT(Tagged(result, "cvar"), ElementsAre("cvar hv_max_attempts = 10"));
         }
     }
-    EXPECT_FALSE(std::filesystem::exists(scratch_ / "frame.bmp"));
-    EXPECT_FALSE(std::filesystem::exists(scratch_ / "missing"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "frame.bmp"));
+    EXPECT_FALSE(std::filesystem::exists(folder_ / "missing"));
 }
 
 }  // namespace

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -18,15 +18,15 @@ using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-class SandboxRun : public ::testing::Test {
+class SandboxRun : public TemporaryFolderTest {
 protected:
+    SandboxRun() : TemporaryFolderTest("halvaren-e2e-program-") {}
+
     void SetUp() override {
-        std::string error;
-        scratch_ = sandbox::CreateTemporaryFolder("halvaren-e2e-program-", error);
-        ASSERT_FALSE(scratch_.empty()) << error;
-        home_ = scratch_ / "home";
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        home_ = folder_ / "home";
     }
-    void TearDown() override { std::filesystem::remove_all(scratch_); }
 
     std::string PathLine() const {
         return "log Persistence file path set to: " + (home_ / "data" / "Halvaren.data").string();
@@ -38,7 +38,6 @@ protected:
         return text.str();
     }
 
-    std::filesystem::path scratch_;
     std::filesystem::path home_;
 };
 
@@ -67,7 +66,7 @@ TEST_F(SandboxRun, RefusedLinesGiveErrorLinesAndStatusOneWhileTheRestRuns) {
 }
 
 TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
-    std::filesystem::create_directory(scratch_ / "a folder");
+    std::filesystem::create_directory(folder_ / "a folder");
     struct Case {
         std::vector<std::string> arguments;
         const char* error;
@@ -76,10 +75,10 @@ TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
         {{"--home"}, "error --home needs a value"},
         {{"--plugin"}, "error --plugin needs a value"},
         {{"one.hvs", "two.hvs"}, "error more than one script: one.hvs and two.hvs"},
-        {{"--plugin", (scratch_ / "Missing.so").string(), "-"},
+        {{"--plugin", (folder_ / "Missing.so").string(), "-"},
          "error cannot load the plugin module"},
-        {{(scratch_ / "missing.hvs").string()}, "error cannot read the script"},
-        {{(scratch_ / "a folder").string()}, "error cannot read the script"},
+        {{(folder_ / "missing.hvs").string()}, "error cannot read the script"},
+        {{(folder_ / "a folder").string()}, "error cannot read the script"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = {"--home", home_.string()};
@@ -150,10 +149,10 @@ TEST_F(SandboxRun, EchoPrintsEachLineBeforeItsOutput) {
 }
 
 TEST_F(SandboxRun, RunsAScriptFile) {
-    std::filesystem::create_directories(scratch_);
-    std::ofstream(scratch_ / "session.hvs") << "hv_text_y 250\r\nhv_text_y\r\n";
+    std::filesystem::create_directories(folder_);
+    std::ofstream(folder_ / "session.hvs") << "hv_text_y 250\r\nhv_text_y\r\n";
     ProcessResult run = RunProgram(
-        SandboxProgram(), {"--home", home_.string(), (scratch_ / "session.hvs").string()}, "");
+        SandboxProgram(), {"--home", home_.string(), (folder_ / "session.hvs").string()}, "");
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.out, Contains("cvar hv_text_y = 250"));
 }
@@ -175,7 +174,7 @@ std::filesystem::path UserHome(const std::filesystem::path& user) {
 }
 
 TEST_F(SandboxRun, WithoutAHomeItUsesThePerUserDataFolderAndSaysSo) {
-    std::filesystem::path user = scratch_ / "user";
+    std::filesystem::path user = folder_ / "user";
     std::filesystem::create_directories(user);
     ProcessResult run = RunProgram(SandboxProgram(), {"-"}, "hv_text_x\n", UserEnvironment(user));
     EXPECT_EQ(run.status, 0) << run.err;
@@ -185,7 +184,7 @@ TEST_F(SandboxRun, WithoutAHomeItUsesThePerUserDataFolderAndSaysSo) {
 
 #if !defined(_WIN32)
 TEST_F(SandboxRun, AnAbsoluteXdgDataHomeComesFirst) {
-    std::filesystem::path xdg = scratch_ / "xdg";
+    std::filesystem::path xdg = folder_ / "xdg";
     ProcessResult run = RunProgram(SandboxProgram(), {"-"}, "",
                                    {{"XDG_DATA_HOME", xdg.string()}, {"HOME", "/nonexistent"}});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -194,7 +193,7 @@ TEST_F(SandboxRun, AnAbsoluteXdgDataHomeComesFirst) {
 #endif
 
 TEST_F(SandboxRun, WithoutAScriptOrTerminalItPlaysTheDemoInAFreshFolder) {
-    std::filesystem::path user = scratch_ / "user";
+    std::filesystem::path user = folder_ / "user";
     std::filesystem::create_directories(user);
     ProcessResult run = RunProgram(SandboxProgram(), {}, "", UserEnvironment(user));
     EXPECT_EQ(run.status, 0) << run.err;

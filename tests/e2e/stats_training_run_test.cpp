@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/StatsLogLines.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -17,14 +17,9 @@ using namespace stats_lines;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
-class StatsTrainingRun : public testing::Test {
+class StatsTrainingRun : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-e2e-stats-", error);
-        ASSERT_FALSE(home_.empty()) << error;
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
+    StatsTrainingRun() : TemporaryFolderTest("halvaren-e2e-stats-") {}
 
     // The console lines from the pack's set-up on, up to the first line that is not a log line.
     static std::vector<std::string> TrainingLogs(const ProcessResult& run) {
@@ -34,14 +29,13 @@ protected:
             logs.push_back(line->substr(4));
         return logs;
     }
-
-    std::filesystem::path home_;
 };
 
 TEST_F(StatsTrainingRun, BundledScriptPlaysARunToCompletionAndAroundThePlaylist) {
     ProcessResult run = RunProgram(
         SandboxProgram(),
-        {"--home", home_.string(), (SourceDir() / "scripts" / "stats-whole-run.hvs").string()}, "");
+        {"--home", folder_.string(), (SourceDir() / "scripts" / "stats-whole-run.hvs").string()},
+        "");
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.ErrorLines(), IsEmpty());
     EXPECT_EQ(TrainingLogs(run), (std::vector<std::string>{Initialized("PackA"),
@@ -82,7 +76,7 @@ TEST_F(StatsTrainingRun, BundledScriptPlaysARunToCompletionAndAroundThePlaylist)
 // its success no better, but a success without boost is a new least boost.
 TEST_F(StatsTrainingRun, BestsComeBackInTheNextSession) {
     ProcessResult first =
-        RunSandboxScript(home_,
+        RunSandboxScript(folder_,
                          "hv_plugin_enabled 1\nhv_max_attempts 3\nsim_training PackA 5\n"
                          "sim_attempt\nsim_boost 0.5\nsim_goal\nsim_wait 0.2\n"
                          "sim_attempt\nsim_boost 0.2\nsim_goal\nsim_wait 0.2\n"
@@ -90,7 +84,7 @@ TEST_F(StatsTrainingRun, BestsComeBackInTheNextSession) {
     ASSERT_EQ(first.status, 0) << first.err;
 
     ProcessResult second = RunSandboxScript(
-        home_,
+        folder_,
         "hv_plugin_enabled 1\nhv_max_attempts 3\nsim_training PackA 5\n"
         "sim_attempt\nsim_goal\nsim_wait 0.2\nsim_attempt\nsim_explode\nsim_wait 0.2\n");
     ASSERT_EQ(second.status, 0) << second.err;

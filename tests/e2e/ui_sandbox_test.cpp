@@ -6,8 +6,8 @@
 
 #include <system_error>
 
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -15,19 +15,11 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-class SandboxPresentation : public ::testing::Test {
+class SandboxPresentation : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-ui-", error);
-        ASSERT_FALSE(home_.empty()) << error;
-    }
-    void TearDown() override {
-        std::error_code ec;
-        std::filesystem::remove_all(home_, ec);
-    }
+    SandboxPresentation() : TemporaryFolderTest("halvaren-ui-") {}
 
-    ProcessResult Run(std::string_view script) { return RunSandboxScript(home_, script); }
+    ProcessResult Run(std::string_view script) { return RunSandboxScript(folder_, script); }
 
     // The lines that start with `tag` and a space, without the tag.
     static std::vector<std::string> Tagged(const ProcessResult& result, const std::string& tag) {
@@ -36,8 +28,6 @@ protected:
             if (line.rfind(tag + " ", 0) == 0) lines.push_back(line.substr(tag.size() + 1));
         return lines;
     }
-
-    std::filesystem::path home_;
 };
 
 TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {

@@ -13,10 +13,10 @@
 
 #include "sandbox/Host.h"
 #include "sandbox/SettingsWindow.h"
-#include "sandbox/TemporaryFolder.h"
 #include "sandbox/view/WindowLayout.h"
 #include "sdk/PluginSettingsWindow.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/TemporaryFolderTest.h"
 #include "tests/support/VirtualDisplay.h"
 
 namespace {
@@ -40,25 +40,26 @@ std::vector<std::string> Fields(const std::string& record) {
     return fields;
 }
 
-class SandboxWindow : public ::testing::Test {
+class SandboxWindow : public TemporaryFolderTest {
 protected:
+    SandboxWindow() : TemporaryFolderTest("halvaren-window-") {}
+
     void SetUp() override {
-        std::string error;
-        scratch_ = sandbox::CreateTemporaryFolder("halvaren-window-", error);
-        ASSERT_FALSE(scratch_.empty()) << error;
-        home_ = scratch_ / "home";
-        display_ = std::make_unique<VirtualDisplay>(scratch_);
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        home_ = folder_ / "home";
+        display_ = std::make_unique<VirtualDisplay>(folder_);
         ASSERT_TRUE(display_->ok()) << display_->error();
     }
     void TearDown() override {
         sandbox_.reset();
         display_.reset();
-        std::filesystem::remove_all(scratch_);
+        TemporaryFolderTest::TearDown();
     }
 
     // Runs `script`, then waits for the window and gives it the keyboard.
     void Start(const std::string& script) {
-        std::ofstream(scratch_ / "set-up.hvs", std::ios::binary) << script;
+        std::ofstream(folder_ / "set-up.hvs", std::ios::binary) << script;
         const std::map<std::string, std::string> environment = {
             {"DISPLAY", display_->name()},
             {"SDL_RENDER_DRIVER", "software"},  // Xvfb has no GPU; the same pixels everywhere
@@ -70,8 +71,8 @@ protected:
         sandbox_ = std::make_unique<BackgroundProgram>(
             SandboxProgram(),
             std::vector<std::string>{"--window", "--home", home_.string(),
-                                     (scratch_ / "set-up.hvs").string()},
-            environment, scratch_ / "out.txt", scratch_ / "err.txt");
+                                     (folder_ / "set-up.hvs").string()},
+            environment, folder_ / "out.txt", folder_ / "err.txt");
         std::string window;
         ASSERT_TRUE(display_->Xdotool({"search", "--sync", "--onlyvisible", "--name",
                                        std::string("^") + sandbox::kWindowTitle + "$"},
@@ -101,13 +102,13 @@ protected:
         return false;
     }
     int CountOutput(const std::string& start) {
-        std::istringstream out(ReadFile(scratch_ / "out.txt"));
+        std::istringstream out(ReadFile(folder_ / "out.txt"));
         int found = 0;
         for (std::string line; std::getline(out, line);) found += line.rfind(start, 0) == 0;
         return found;
     }
-    std::string Out() { return ReadFile(scratch_ / "out.txt"); }
-    std::string Err() { return ReadFile(scratch_ / "err.txt"); }
+    std::string Out() { return ReadFile(folder_ / "out.txt"); }
+    std::string Err() { return ReadFile(folder_ / "err.txt"); }
 
     // Escape, as the player leaves; the sandbox's exit status.
     int Quit() {
@@ -115,7 +116,6 @@ protected:
         return sandbox_->Wait(kWaitSeconds);
     }
 
-    std::filesystem::path scratch_;
     std::filesystem::path home_;
     std::unique_ptr<VirtualDisplay> display_;
     std::unique_ptr<BackgroundProgram> sandbox_;
@@ -155,7 +155,7 @@ TEST_F(SandboxWindow, ResetCurrentSessionStatsClickedWithTheMouseClearsTheRun) {
             sandbox::PluginModule::Open(PluginModulePath(), error);
         ASSERT_TRUE(module) << error;
         auto ignore = [](const std::string&) {};
-        sandbox::Host host(scratch_ / "measuring", std::move(*module), ignore, ignore);
+        sandbox::Host host(folder_ / "measuring", std::move(*module), ignore, ignore);
         ASSERT_TRUE(host.StartUp(error)) << error;
         auto* page = dynamic_cast<PluginSettingsWindow*>(host.plugin());
         ASSERT_NE(page, nullptr);

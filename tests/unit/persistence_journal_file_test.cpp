@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "persistence/Journal.h"
-#include "sandbox/TemporaryFolder.h"
 #include "tests/support/StrictCsv.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
@@ -35,17 +35,14 @@ std::string Record(std::string_view pack, std::int32_t attempt, bool goal = true
     return out;
 }
 
-class JournalFileTest : public ::testing::Test {
+class JournalFileTest : public TemporaryFolderTest {
 protected:
+    JournalFileTest() : TemporaryFolderTest("halvaren-journal-") {}
+
     void SetUp() override {
-        std::string error;
-        folder_ = sandbox::CreateTemporaryFolder("halvaren-journal-", error);
-        ASSERT_FALSE(folder_.empty()) << error;
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         journal_ = folder_ / "Halvaren.history.csv";
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
     }
 
     std::string Bytes() const {
@@ -71,7 +68,6 @@ protected:
         return attempts;
     }
 
-    fs::path folder_;
     fs::path journal_;
     JournalEnd end_;  // as the plugin keeps it between calls
 };

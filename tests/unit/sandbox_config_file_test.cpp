@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "sandbox/ConfigFile.h"
-#include "sandbox/TemporaryFolder.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
@@ -41,16 +41,9 @@ TEST(ConfigFile, ReadingSkipsLinesThatAreNotNameAndQuotedValue) {
     for (const Case& c : cases) EXPECT_EQ(ParseConfigText(c.text), c.values) << c.text;
 }
 
-class ConfigFileOnDisk : public ::testing::Test {
+class ConfigFileOnDisk : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        folder_ = CreateTemporaryFolder("halvaren-cfg-test-", error);
-        ASSERT_FALSE(folder_.empty()) << error;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
-
-    std::filesystem::path folder_;
+    ConfigFileOnDisk() : TemporaryFolderTest("halvaren-cfg-test-") {}
 };
 
 TEST_F(ConfigFileOnDisk, WriteCreatesTheFolderAndReadsBack) {

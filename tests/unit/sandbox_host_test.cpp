@@ -7,7 +7,7 @@
 #include <fstream>
 
 #include "sandbox/ConfigFile.h"
-#include "sandbox/TemporaryFolder.h"
+#include "tests/support/TemporaryFolderTest.h"
 #include "tests/unit/sandbox_probe_plugin.h"
 
 namespace {
@@ -20,36 +20,28 @@ using ::testing::IsEmpty;
 
 constexpr const char* kIndexEvent =
     "Function TAGame.TrainingEditorNavigation_TA.SetCurrentActivePlaylistIndex";
-constexpr const char* kInputEvent = "Function TAGame.Car_TA.SetVehicleInput";
 constexpr const char* kResetEvent = "Function TAGame.GameEvent_TrainingEditor_TA.OnResetShot";
 
-class SandboxHost : public ::testing::Test {
+class SandboxHost : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-host-test-", error);
-        ASSERT_FALSE(home_.empty()) << error;
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    std::filesystem::path home_;
+    SandboxHost() : TemporaryFolderTest("halvaren-host-test-") {}
 };
 
 TEST_F(SandboxHost, LoadsAndUnloadsInTheHostsOrder) {
     {
-        ProbeHost host(home_);
+        ProbeHost host(folder_);
         ASSERT_TRUE(host.started);
-        EXPECT_TRUE(std::filesystem::is_directory(home_ / "data"));
+        EXPECT_TRUE(std::filesystem::is_directory(folder_ / "data"));
         host.Run({"plugin unload probe", "plugin load probe"});
         EXPECT_THAT(host.refusals, IsEmpty());
     }
     EXPECT_THAT(journal, ElementsAre("onLoad with handles", "onUnload", "destroyed",
                                      "onLoad with handles", "onUnload", "destroyed"));
-    EXPECT_TRUE(std::filesystem::exists(home_ / "cfg" / "config.cfg"));
+    EXPECT_TRUE(std::filesystem::exists(folder_ / "cfg" / "config.cfg"));
 }
 
 TEST_F(SandboxHost, RefusesPluginCommandsThatMakeNoSense) {
-    ProbeHost host(home_);
+    ProbeHost host(folder_);
     host.Run({"plugin load probe", "plugin unload other", "plugin", "plugin reload probe",
               "plugin unload probe", "plugin unload probe", "plugin load probe"});
     EXPECT_THAT(host.refusals,
@@ -62,7 +54,7 @@ TEST_F(SandboxHost, RefusesPluginCommandsThatMakeNoSense) {
 }
 
 TEST_F(SandboxHost, VariablesAreTextWithCallbacksOnEveryChange) {
-    ProbeHost host(home_, [](ProbePlugin& plugin) {
+    ProbeHost host(folder_, [](ProbePlugin& plugin) {
         CVarWrapper cvar =
             plugin.cvar_manager->registerCvar("p_level", "3", "", true, false, 0, false, 0, true);
         cvar.addOnValueChanged([](std::string old_value, CVarWrapper changed) {
@@ -82,7 +74,7 @@ TEST_F(SandboxHost, VariablesAreTextWithCallbacksOnEveryChange) {
 
 TEST_F(SandboxHost, KeptValuesAreTakenAtRegistrationAndSurviveAReload) {
     std::string error;
-    ASSERT_TRUE(sandbox::WriteConfigFile(home_ / "cfg" / "config.cfg",
+    ASSERT_TRUE(sandbox::WriteConfigFile(folder_ / "cfg" / "config.cfg",
                                          {{"p_kept", "9"}, {"other_plugin_var", "x"}}, error));
     auto set_up = [](ProbePlugin& plugin) {
         for (const char* name : {"p_kept", "p_fresh"})
@@ -90,14 +82,14 @@ TEST_F(SandboxHost, KeptValuesAreTakenAtRegistrationAndSurviveAReload) {
         plugin.cvar_manager->registerCvar("p_unsaved", "1", "", true, false, 0, false, 0, false);
     };
     {
-        ProbeHost host(home_, set_up);
+        ProbeHost host(folder_, set_up);
         host.Run({"p_fresh 5", "p_unsaved 5", "plugin unload probe", "plugin load probe", "p_kept",
                   "p_fresh", "p_unsaved"});
         EXPECT_THAT(host.lines,
                     ElementsAre("cvar p_kept = 9", "cvar p_fresh = 5", "cvar p_unsaved = 5"));
     }
     EXPECT_EQ(
-        sandbox::ReadConfigFile(home_ / "cfg" / "config.cfg"),
+        sandbox::ReadConfigFile(folder_ / "cfg" / "config.cfg"),
         sandbox::ConfigValues({{"other_plugin_var", "x"}, {"p_fresh", "5"}, {"p_kept", "9"}}));
 }
 
@@ -120,7 +112,7 @@ void HookNavigation(ProbePlugin& plugin) {
 }
 
 TEST_F(SandboxHost, PlaylistNavigationReportsTheIndexAndWrapsTheGamesRound) {
-    ProbeHost host(home_, HookNavigation);
+    ProbeHost host(folder_, HookNavigation);
     host.Run({"sim_training Pack 5 1", "sim_index 7", "sim_prev", "sim_prev", "sim_index -1",
               "sim_next"});
     EXPECT_THAT(host.refusals, IsEmpty());
@@ -133,7 +125,7 @@ TEST_F(SandboxHost, PlaylistNavigationReportsTheIndexAndWrapsTheGamesRound) {
 }
 
 TEST_F(SandboxHost, TheGameStateIsATrainingEditorWhileTrainingOnly) {
-    ProbeHost host(home_);
+    ProbeHost host(folder_);
     auto game = host.plugin().game_wrapper;
     EXPECT_TRUE(game->GetCurrentGameState().IsNull());
     EXPECT_FALSE(game->IsInCustomTraining());
@@ -178,26 +170,18 @@ TEST_F(SandboxHost, RefusesBadGameArguments) {
         {"\"unclosed", "unclosed double quote"},
     };
     for (const auto& row : rows) {
-        ProbeHost host(home_);
+        ProbeHost host(folder_);
         host.Run({row.line});
         EXPECT_THAT(host.refusals, ElementsAre(std::string(row.line) + ": " + row.reason));
     }
-    ProbeHost host(home_);
+    ProbeHost host(folder_);
     host.Run({"sim_training Pack 0", "sim_training \"\" 1", "sim_wait 0", "sim_boost 0"});
     EXPECT_THAT(host.refusals, IsEmpty());
 }
 
 // Each input tick moves the clock by 1/120 s first; 120 ticks are exactly one second.
 TEST_F(SandboxHost, InputTicksMoveTheClockAndCarryTheHeldControls) {
-    ProbeHost host(home_, [](ProbePlugin& plugin) {
-        auto game = plugin.game_wrapper;
-        game->HookEvent(kInputEvent, [game](std::string) {
-            CarWrapper car = game->GetLocalCar();
-            bool boost = !car.IsNull() && (car.GetInput().flags & ControllerInput::kHoldingBoost);
-            journal.push_back(car.IsNull() ? "no car" : boost ? "boost" : "drive");
-        });
-        game->SetTimeout([](GameWrapper*) { journal.push_back("timer"); }, 0.05f);
-    });
+    ProbeHost host(folder_, probe::NoteTicksAndATimer);
     host.Run({"sim_training Pack 3", "sim_boost 0.05"});
     EXPECT_EQ(host.host().timers().now(), 50000);
     // Tick 6 falls at 50000 us, when the timer is due: the timer runs first.
@@ -212,7 +196,7 @@ TEST_F(SandboxHost, InputTicksMoveTheClockAndCarryTheHeldControls) {
 }
 
 TEST_F(SandboxHost, ShotResetRaisesTheResetEventInTrainingOnly) {
-    ProbeHost host(home_, [](ProbePlugin& plugin) {
+    ProbeHost host(folder_, [](ProbePlugin& plugin) {
         plugin.game_wrapper->HookEventWithCallerPost<ActorWrapper>(
             kResetEvent, [](ActorWrapper, void*, std::string) { journal.push_back("reset"); });
         plugin.cvar_manager->registerNotifier(
@@ -231,7 +215,7 @@ TEST_F(SandboxHost, ShotResetRaisesTheResetEventInTrainingOnly) {
 }
 
 TEST_F(SandboxHost, APluginCannotRunScriptCommandsOrUnloadItself) {
-    ProbeHost host(home_, [](ProbePlugin& plugin) {
+    ProbeHost host(folder_, [](ProbePlugin& plugin) {
         plugin.cvar_manager->registerNotifier(
             "p_misuse",
             [&plugin](std::vector<std::string>) {
@@ -251,7 +235,7 @@ TEST_F(SandboxHost, APluginCannotRunScriptCommandsOrUnloadItself) {
 }
 
 TEST_F(SandboxHost, FramesRecordColoursAndTextWithTheirPositionAndScales) {
-    ProbeHost host(home_, [](ProbePlugin& plugin) {
+    ProbeHost host(folder_, [](ProbePlugin& plugin) {
         plugin.game_wrapper->RegisterDrawable([](CanvasWrapper canvas) {
             canvas.SetColor(static_cast<char>(255), 0, static_cast<char>(128), 100);
             canvas.SetPosition({100, -20});
@@ -266,24 +250,24 @@ TEST_F(SandboxHost, FramesRecordColoursAndTextWithTheirPositionAndScales) {
 }
 
 TEST_F(SandboxHost, StatsFileIsPrintedAsItsBytes) {
-    ProbeHost host(home_);
+    ProbeHost host(folder_);
     host.Run({"sim_file"});
-    std::ofstream(home_ / "data" / "Halvaren.data", std::ios::binary) << "";
+    std::ofstream(folder_ / "data" / "Halvaren.data", std::ios::binary) << "";
     host.Run({"sim_file"});
-    std::ofstream(home_ / "data" / "Halvaren.data", std::ios::binary) << "Pack|0|1|2|3.0|4.0|5.0";
+    std::ofstream(folder_ / "data" / "Halvaren.data", std::ios::binary) << "Pack|0|1|2|3.0|4.0|5.0";
     host.Run({"sim_file"});
     EXPECT_THAT(host.lines, ElementsAre("nofile", "file", "file Pack|0|1|2|3.0|4.0|5.0"));
 }
 
 TEST_F(SandboxHost, ThePanelNeedsAPluginWithASettingsPage) {
-    ProbeHost host(home_);
+    ProbeHost host(folder_);
     host.Run({"sim_panel", "plugin unload probe", "sim_panel"});
     EXPECT_THAT(host.refusals, ElementsAre("sim_panel: plugin probe has no settings page",
                                            "sim_panel: plugin probe is not loaded"));
 }
 
 TEST_F(SandboxHost, AnExceptionFromThePluginRefusesTheLine) {
-    ProbeHost host(home_, [](ProbePlugin& plugin) {
+    ProbeHost host(folder_, [](ProbePlugin& plugin) {
         plugin.cvar_manager->registerNotifier(
             "p_throw", [](std::vector<std::string>) { throw std::runtime_error("boom"); }, "", 0);
     });
@@ -295,7 +279,7 @@ TEST_F(SandboxHost, HandlesKeptPastTheHostDoNothing) {
     std::shared_ptr<CVarManagerWrapper> console;
     std::shared_ptr<GameWrapper> game;
     {
-        ProbeHost host(home_, [&](ProbePlugin& plugin) {
+        ProbeHost host(folder_, [&](ProbePlugin& plugin) {
             console = plugin.cvar_manager;
             game = plugin.game_wrapper;
         });

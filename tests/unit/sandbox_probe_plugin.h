@@ -41,6 +41,18 @@ inline const PluginDescriptor kDescriptor = {
     PluginType::CustomTraining, &GetPlugin, &DeleteMe,
 };
 
+// A probe set-up: notes each vehicle-input tick as the car's controls stand ("no car", "boost" or
+// "drive"), and sets a timer due at 50 ms that notes "timer".
+inline void NoteTicksAndATimer(ProbePlugin& plugin) {
+    auto game = plugin.game_wrapper;
+    game->HookEvent("Function TAGame.Car_TA.SetVehicleInput", [game](std::string) {
+        CarWrapper car = game->GetLocalCar();
+        bool boost = !car.IsNull() && (car.GetInput().flags & ControllerInput::kHoldingBoost);
+        journal.push_back(car.IsNull() ? "no car" : boost ? "boost" : "drive");
+    });
+    game->SetTimeout([](GameWrapper*) { journal.push_back("timer"); }, 0.05f);
+}
+
 // A host with the probe loaded; the output lines, refusals and notes are kept for the test.
 class ProbeHost {
 public:

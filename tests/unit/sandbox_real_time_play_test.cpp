@@ -7,9 +7,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "sandbox/TemporaryFolder.h"
 #include "sandbox/view/RealTimePlay.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/TemporaryFolderTest.h"
 #include "tests/unit/sandbox_probe_plugin.h"
 
 namespace {
@@ -17,37 +17,16 @@ namespace {
 using namespace std::chrono_literals;
 using probe::journal;
 using probe::ProbeHost;
-using probe::ProbePlugin;
 using sandbox::RealTimePlay;
 using ::testing::ElementsAre;
 
-constexpr const char* kInputEvent = "Function TAGame.Car_TA.SetVehicleInput";
-
-// A probe that notes each input tick as the car's controls stand, and a timer due at 50 ms.
-void NoteTicksAndATimer(ProbePlugin& plugin) {
-    auto game = plugin.game_wrapper;
-    game->HookEvent(kInputEvent, [game](std::string) {
-        CarWrapper car = game->GetLocalCar();
-        bool boost = !car.IsNull() && (car.GetInput().flags & ControllerInput::kHoldingBoost);
-        journal.push_back(car.IsNull() ? "no car" : boost ? "boost" : "drive");
-    });
-    game->SetTimeout([](GameWrapper*) { journal.push_back("timer"); }, 0.05f);
-}
-
-class RealTimePlayTest : public ::testing::Test {
+class RealTimePlayTest : public TemporaryFolderTest {
 protected:
-    void SetUp() override {
-        std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-real-time-", error);
-        ASSERT_FALSE(home_.empty()) << error;
-    }
-    void TearDown() override { std::filesystem::remove_all(home_); }
-
-    std::filesystem::path home_;
+    RealTimePlayTest() : TemporaryFolderTest("halvaren-real-time-") {}
 };
 
 TEST_F(RealTimePlayTest, TicksAt120PerSecondWithTimersAtTheirOwnTimes) {
-    ProbeHost host(home_, NoteTicksAndATimer);
+    ProbeHost host(folder_, probe::NoteTicksAndATimer);
     host.Run({"sim_training Pack 3"});
     journal.clear();
     RealTimePlay play(host.host());
@@ -64,7 +43,7 @@ TEST_F(RealTimePlayTest, TicksAt120PerSecondWithTimersAtTheirOwnTimes) {
 }
 
 TEST_F(RealTimePlayTest, NoTicksWhileThereIsNoCarButTimePasses) {
-    ProbeHost host(home_, NoteTicksAndATimer);
+    ProbeHost host(folder_, probe::NoteTicksAndATimer);
     RealTimePlay play(host.host());
     play.CatchUp(100ms);  // not in training: no car
     host.Run({"sim_training Pack 3", "sim_nocar"});
@@ -78,7 +57,7 @@ TEST_F(RealTimePlayTest, NoTicksWhileThereIsNoCarButTimePasses) {
 
 // sim_wait and sim_boost from the console move the clock at once; real time goes on from there.
 TEST_F(RealTimePlayTest, AScriptLineThatMovedTheClockOwesNoTicks) {
-    ProbeHost host(home_, NoteTicksAndATimer);
+    ProbeHost host(folder_, probe::NoteTicksAndATimer);
     host.Run({"sim_training Pack 3"});
     RealTimePlay play(host.host());
     play.CatchUp(500ms);

@@ -7,8 +7,8 @@
 #include <sstream>
 
 #include "sandbox/ScriptRunner.h"
-#include "sandbox/TemporaryFolder.h"
 #include "sandbox/view/WindowConsole.h"
+#include "tests/support/TemporaryFolderTest.h"
 #include "tests/unit/sandbox_probe_plugin.h"
 
 namespace {
@@ -19,15 +19,17 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 // A host whose output lines go to the console, as the window's do.
-class WindowConsoleTest : public ::testing::Test {
+class WindowConsoleTest : public TemporaryFolderTest {
 protected:
+    WindowConsoleTest() : TemporaryFolderTest("halvaren-console-") {}
+
     void SetUp() override {
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
         std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-console-", error);
-        ASSERT_FALSE(home_.empty()) << error;
         probe::on_load = nullptr;
         host_ = std::make_unique<sandbox::Host>(
-            home_,
+            folder_,
             sandbox::PluginModule::InProcess(
                 {&probe::GetPlugin, &probe::DeleteMe, &probe::kDescriptor}),
             [this](const std::string& line) { console_->Show(line); },
@@ -38,10 +40,9 @@ protected:
     }
     void TearDown() override {
         host_.reset();
-        std::filesystem::remove_all(home_);
+        TemporaryFolderTest::TearDown();
     }
 
-    std::filesystem::path home_;
     std::ostringstream out_;
     std::ostringstream err_;
     std::unique_ptr<sandbox::Host> host_;

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Builds the stats-file reader's fuzz target with CMake and clang (libFuzzer, AddressSanitizer,
-# UBSan) and runs it for a bounded time from the seed corpus. Exit status 0 when nothing was found.
-#   fuzz/run-fuzz.sh [SECONDS] [WORK_DIR]      (defaults: 60, a fresh temporary folder)
+# Builds the fuzz targets of the stats-file reader and the journal reader with CMake and clang
+# (libFuzzer, AddressSanitizer, UBSan) and runs each for a bounded time from its seed corpus
+# (fuzz/corpus/NAME). Exit status 0 when nothing was found.
+#   fuzz/run-fuzz.sh [SECONDS] [WORK_DIR]      (defaults: 60 a target, a fresh temporary folder)
 # A fresh temporary folder is removed at the end unless something was found. A finding is left in
-# WORK_DIR/artifacts; it becomes a regression case in
-# tests/unit/persistence_fuzz_regressions_test.cpp.
+# WORK_DIR/artifacts/NAME; it becomes a regression case in the reader's tests
+# (tests/unit/persistence_fuzz_regressions_test.cpp, tests/unit/persistence_journal_csv_test.cpp).
 set -euo pipefail
 
 readonly SECONDS_TO_RUN="${1:-60}"
@@ -15,7 +16,6 @@ else
     readonly WORK_DIR="$(mktemp -d -t halvaren-fuzz.XXXXXX)" OWN_WORK_DIR=yes
 fi
 readonly BUILD_DIR="${WORK_DIR}/build"
-readonly BINARY="${BUILD_DIR}/stats_text_fuzz"
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
 remove_work_dir() { if [ -n "$OWN_WORK_DIR" ]; then rm -rf "$WORK_DIR"; fi; }
@@ -31,26 +31,35 @@ if ! have_fuzzer_toolchain; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev
 fi
 
-mkdir -p "${WORK_DIR}/corpus" "${WORK_DIR}/artifacts"
+mkdir -p "${WORK_DIR}"
 # A compile error is the code's, and is shown as it is.
 if ! { cmake -S "${SOURCE_DIR}/fuzz" -B "${BUILD_DIR}" -DCMAKE_CXX_COMPILER=clang++ &&
     cmake --build "${BUILD_DIR}" -j "$(nproc 2>/dev/null || echo 2)"; } >"${WORK_DIR}/build.log" 2>&1; then
     cat "${WORK_DIR}/build.log"
-    echo "run-fuzz: the fuzz target did not build"
+    echo "run-fuzz: the fuzz targets did not build"
     remove_work_dir
     exit 1
 fi
 
-cp -n "${SOURCE_DIR}/fuzz/corpus/stats_text/"* "${WORK_DIR}/corpus/"
-echo "run-fuzz: running for ${SECONDS_TO_RUN} s in ${WORK_DIR}"
-UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
-    "${BINARY}" -max_total_time="${SECONDS_TO_RUN}" -max_len=4096 -timeout=10 \
-    -print_final_stats=1 -artifact_prefix="${WORK_DIR}/artifacts/" \
-    "${WORK_DIR}/corpus" 2>"${WORK_DIR}/fuzz.log" || {
-    tail -n 60 "${WORK_DIR}/fuzz.log"
-    echo "run-fuzz: FOUND a failing input in ${WORK_DIR}/artifacts/"
-    exit 1
+# Runs target NAME_fuzz on its corpus; false when it found something.
+fuzz_target() {
+    local name=$1 corpus="${WORK_DIR}/corpus/$1" artifacts="${WORK_DIR}/artifacts/$1"
+    mkdir -p "$corpus" "$artifacts"
+    cp -n "${SOURCE_DIR}/fuzz/corpus/${name}/"* "$corpus/"
+    echo "run-fuzz: ${name} for ${SECONDS_TO_RUN} s in ${WORK_DIR}"
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ASAN_OPTIONS=detect_leaks=1 \
+        "${BUILD_DIR}/${name}_fuzz" -max_total_time="${SECONDS_TO_RUN}" -max_len=4096 \
+        -timeout=10 -print_final_stats=1 -artifact_prefix="${artifacts}/" \
+        "$corpus" 2>"${WORK_DIR}/${name}.log" || {
+        tail -n 60 "${WORK_DIR}/${name}.log"
+        echo "run-fuzz: ${name} FOUND a failing input in ${artifacts}/"
+        return 1
+    }
+    grep -E '^stat::number_of_executed_units' "${WORK_DIR}/${name}.log" || true
 }
-grep -E '^stat::number_of_executed_units' "${WORK_DIR}/fuzz.log" || true
+
+found=""
+for name in stats_text journal; do fuzz_target "$name" || found=yes; done
+if [ -n "$found" ]; then exit 1; fi
 echo "run-fuzz: no finding"
 remove_work_dir

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "sandbox/host/GameFunctions.h"
 #include "sandbox/host/Host.h"
@@ -14,6 +15,8 @@ namespace {
 
 constexpr double kLongestHold = 3600.0;  // seconds of input ticks one line may ask for
 constexpr double kLongestWait = 1e9;     // seconds one sim_wait may pass
+// Far more shots than any pack holds; the plugin keeps a record for each shot of a pack.
+constexpr int kMostShots = 10000;
 
 bool ReadInt(const std::string& word, const char* what, int& value, std::string& error) {
     std::optional<int> parsed = ParseIntWord(word);
@@ -49,6 +52,10 @@ bool EnterTraining(Host& host, const Words& words, std::string& error) {
     if (words.size() > 3 && !ReadInt(words[3], "ROUND", round, error)) return false;
     if (shots < 0) {
         error = "SHOTS must not be negative";
+        return false;
+    }
+    if (shots > kMostShots) {
+        error = "SHOTS must be at most " + std::to_string(kMostShots);
         return false;
     }
     if (round < 0 || (round >= shots && !(shots == 0 && round == 0))) {

@@ -2,11 +2,20 @@
 
 #include <cstdlib>
 #include <system_error>
+#include <utility>
 
 #if defined(_WIN32)
 #include <windows.h>
+
+#include <fstream>
+#include <sstream>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #endif
 
 namespace sandbox {
@@ -16,6 +25,11 @@ namespace {
 const char* Environment(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr && *value != '\0' ? value : nullptr;
+}
+
+FileRead Refused(const std::filesystem::path& path, const std::string& why, std::string& error) {
+    error = path.string() + " " + why;
+    return FileRead::kRefused;
 }
 
 }  // namespace
@@ -34,6 +48,21 @@ std::filesystem::path ExecutableFolder() {
     DWORD length = GetModuleFileNameW(nullptr, buffer, MAX_PATH);
     if (length == 0 || length == MAX_PATH) return {};
     return std::filesystem::path(std::wstring(buffer, length)).parent_path();
+}
+
+FileRead ReadRegularFile(const std::filesystem::path& path, std::string& content,
+                         std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return FileRead::kMissing;
+    if (!std::filesystem::is_regular_file(status))
+        return Refused(path, "is not a regular file", error);
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) return Refused(path, "cannot be read", error);
+    content = text.str();
+    return FileRead::kRead;
 }
 
 bool StandardInputIsTerminal() {
@@ -63,6 +92,32 @@ std::filesystem::path ExecutableFolder() {
 
 bool StandardInputIsTerminal() {
     return isatty(STDIN_FILENO) != 0;
+}
+
+// Opened without blocking, so that a FIFO with no writer cannot hold the sandbox, and looked at
+// through the open file, so that nothing can be put in the file's place between look and read.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::string& content,
+                         std::string& error) {
+    const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0 && errno == ENOENT) return FileRead::kMissing;
+    if (file < 0) return Refused(path, std::string("cannot be read: ") + std::strerror(errno), error);
+    struct stat about {};
+    const bool regular = fstat(file, &about) == 0 && S_ISREG(about.st_mode);
+    std::string bytes;
+    ssize_t got = 0;
+    char buffer[65536];
+    while (regular && (got = read(file, buffer, sizeof buffer)) != 0) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        bytes.append(buffer, static_cast<std::size_t>(got));
+    }
+    const int read_error = got < 0 ? errno : 0;
+    close(file);
+    if (!regular) return Refused(path, "is not a regular file", error);
+    if (read_error != 0)
+        return Refused(path, std::string("cannot be read: ") + std::strerror(read_error), error);
+    content = std::move(bytes);
+    return FileRead::kRead;
 }
 
 #endif

@@ -15,4 +15,12 @@ std::filesystem::path ExecutableFolder();
 
 bool StandardInputIsTerminal();
 
+enum class FileRead { kRead, kMissing, kRefused };  // what ReadRegularFile found
+
+// The whole content of the regular file at `path`. Anything else there (a folder, a FIFO, a
+// device) is refused, with the reason in `error`, and never waited on or read; so is a file that
+// cannot be read.
+FileRead ReadRegularFile(const std::filesystem::path& path, std::string& content,
+                         std::string& error);
+
 }  // namespace sandbox

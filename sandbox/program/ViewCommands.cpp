@@ -1,13 +1,12 @@
 // What the player sees: a drawn frame, the plugin's settings page, the stats file and the
 // practice journal.
-#include <fstream>
 #include <optional>
 #include <sstream>
-#include <system_error>
 
 #include "sandbox/host/Host.h"
 #include "sandbox/host/RecordingCanvas.h"
 #include "sandbox/host/SettingsWindow.h"
+#include "sandbox/program/Platform.h"
 #include "sandbox/program/ScriptCommands.h"
 #include "sandbox/view/Pictures.h"
 #include "sdk/BakkesModPlugin.h"
@@ -50,7 +49,7 @@ PluginSettingsWindow* SettingsPage(Host& host, std::string& error) {
     return page;
 }
 
-bool Panel(Host& host, const Words& words, std::string& error) {
+bool ShowPage(Host& host, const Words& words, std::string& error) {
     if (!PictureFileOf(words, error)) return false;
     PluginSettingsWindow* page = SettingsPage(host, error);
     if (page == nullptr) return false;
@@ -75,48 +74,36 @@ bool Click(Host& host, const Words& words, std::string& error) {
 }
 
 bool File(Host& host, const Words&, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::exists(host.stats_file(), ec)) {
-        host.out()("nofile");
-        return true;
+    std::string text;
+    switch (ReadRegularFile(host.stats_file(), text, error)) {
+        case FileRead::kMissing:
+            host.out()("nofile");
+            return true;
+        case FileRead::kRefused:
+            return false;
+        case FileRead::kRead:
+            break;
     }
-    std::ifstream in(host.stats_file(), std::ios::binary);
-    std::ostringstream content;
-    if (in) content << in.rdbuf();
-    if (!in) {
-        error = "cannot read " + host.stats_file().string();
-        return false;
-    }
-    std::string text = content.str();
     host.out()(text.empty() ? "file" : "file " + text);
     return true;
 }
 
 // One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
 bool History(Host& host, const Words&, std::string& error) {
-    std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(host.history_file(), ec);
-    if (!std::filesystem::exists(status)) {
-        host.out()("nohistory");
-        return true;
+    std::string text;
+    switch (ReadRegularFile(host.history_file(), text, error)) {
+        case FileRead::kMissing:
+            host.out()("nohistory");
+            return true;
+        case FileRead::kRefused:
+            return false;
+        case FileRead::kRead:
+            break;
     }
-    // A FIFO or a device there would never end.
-    if (!std::filesystem::is_regular_file(status)) {
-        error = host.history_file().string() + " is not a regular file";
-        return false;
-    }
-    std::ifstream in(host.history_file(), std::ios::binary);
-    if (!in) {
-        error = "cannot read " + host.history_file().string();
-        return false;
-    }
-    for (std::string line; std::getline(in, line);) {
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         host.out()("history " + line);
-    }
-    if (in.bad()) {
-        error = "cannot read " + host.history_file().string();
-        return false;
     }
     return true;
 }
@@ -124,7 +111,7 @@ bool History(Host& host, const Words&, std::string& error) {
 constexpr ScriptCommand kViewCommands[] = {
     {"sim_frame", "[FILE.png]", 0, 1, Frame,
      "draw one frame: every drawable paints on a canvas; FILE: also a 1920 x 1080 picture"},
-    {"sim_panel", "[FILE.png]", 0, 1, Panel,
+    {"sim_panel", "[FILE.png]", 0, 1, ShowPage,
      "show the plugin's settings page once; FILE: also a picture of the window"},
     {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
     {"sim_file", "", 0, 0, File, "print the stats file"},

@@ -6,6 +6,10 @@
 #include <cstring>
 #include <fstream>
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 #include "sandbox/host/ConfigFile.h"
 #include "tests/support/TemporaryFolderTest.h"
 #include "tests/unit/sandbox_probe_plugin.h"
@@ -158,6 +162,8 @@ TEST_F(SandboxHost, RefusesBadGameArguments) {
         {"sim_training Pack", "usage: sim_training PACK SHOTS [ROUND]"},
         {"sim_training Pack x", "SHOTS must be a whole number, not \"x\""},
         {"sim_training Pack -1", "SHOTS must not be negative"},
+        {"sim_training Pack 10001", "SHOTS must be at most 10000"},
+        {"sim_training Pack 2147483647", "SHOTS must be at most 10000"},
         {"sim_training Pack 5 5", "ROUND must be a shot of the pack, from 0 to SHOTS-1"},
         {"sim_training Pack 5 -1", "ROUND must be a shot of the pack, from 0 to SHOTS-1"},
         {"sim_training Pack 5 0 extra", "usage: sim_training PACK SHOTS [ROUND]"},
@@ -175,7 +181,8 @@ TEST_F(SandboxHost, RefusesBadGameArguments) {
         EXPECT_THAT(host.refusals, ElementsAre(std::string(row.line) + ": " + row.reason));
     }
     ProbeHost host(folder_);
-    host.Run({"sim_training Pack 0", "sim_training \"\" 1", "sim_wait 0", "sim_boost 0"});
+    host.Run({"sim_training Pack 0", "sim_training \"\" 1", "sim_training Pack 10000 9999",
+              "sim_wait 0", "sim_boost 0"});
     EXPECT_THAT(host.refusals, IsEmpty());
 }
 
@@ -259,7 +266,37 @@ TEST_F(SandboxHost, StatsFileIsPrintedAsItsBytes) {
     EXPECT_THAT(host.lines, ElementsAre("nofile", "file", "file Pack|0|1|2|3.0|4.0|5.0"));
 }
 
-TEST_F(SandboxHost, ThePanelNeedsAPluginWithASettingsPage) {
+// A FIFO with no writer would hold the sandbox for ever, a device could be read without end.
+TEST_F(SandboxHost, StatsFileAndJournalAreReadOnlyWhenTheyAreRegularFiles) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path& at);
+    };
+    const Case cases[] = {
+        {"a folder", [](const auto& at) { std::filesystem::create_directory(at); }},
+#if !defined(_WIN32)
+        {"a FIFO", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); }},
+#endif
+    };
+    for (const Case& c : cases) {
+        ProbeHost host(folder_);
+        for (const char* name : {"Halvaren.data", "Halvaren.history.csv"}) {
+            std::filesystem::remove_all(folder_ / "data" / name);
+            c.make(folder_ / "data" / name);
+        }
+        host.Run({"sim_file", "sim_history"});
+        const std::filesystem::path data = folder_ / "data";
+        EXPECT_THAT(host.refusals,
+                    ElementsAre("sim_file: " + (data / "Halvaren.data").string() +
+                                    " is not a regular file",
+                                "sim_history: " + (data / "Halvaren.history.csv").string() +
+                                    " is not a regular file"))
+            << c.what;
+        EXPECT_THAT(host.lines, IsEmpty()) << c.what;
+    }
+}
+
+TEST_F(SandboxHost, SimPanelNeedsAPluginWithASettingsPage) {
     ProbeHost host(folder_);
     host.Run({"sim_panel", "plugin unload probe", "sim_panel"});
     EXPECT_THAT(host.refusals, ElementsAre("sim_panel: plugin probe has no settings page",

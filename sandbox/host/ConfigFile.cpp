@@ -4,6 +4,8 @@
 #include <sstream>
 #include <system_error>
 
+#include "sandbox/host/ReplaceFile.h"
+
 namespace sandbox {
 
 namespace {
@@ -76,25 +78,7 @@ bool WriteConfigFile(const std::filesystem::path& file, const ConfigValues& valu
                      std::string& error) {
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temporary = file;
-    temporary += ".new";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << FormatConfigText(values);
-        out.close();
-        if (!out) {
-            error = "cannot write " + temporary.string();
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot replace " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return ReplaceFileContent(file, FormatConfigText(values), error);
 }
 
 }  // namespace sandbox

@@ -18,8 +18,8 @@ ConfigValues ParseConfigText(std::string_view text);
 
 // Empty values when the file does not exist; nullopt when it exists but cannot be read.
 std::optional<ConfigValues> ReadConfigFile(const std::filesystem::path& file);
-// Writes beside the file and renames into place, so a failed write leaves the old file whole.
-// Creates the folder. False, with the reason in `error`, when it cannot.
+// Saved as ReplaceFile.h replaces a file, so a failed or cut-short save leaves the old file
+// whole. Creates the folder. False, with the reason in `error`, when it cannot.
 bool WriteConfigFile(const std::filesystem::path& file, const ConfigValues& values,
                      std::string& error);
 

@@ -1,7 +1,16 @@
 // cfg/config.cfg: the host's kept console variables, in text and on disk.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <fstream>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#endif
 
 #include "sandbox/host/ConfigFile.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -9,6 +18,9 @@
 namespace {
 
 using namespace sandbox;
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 TEST(ConfigFile, TextRoundTripKeepsEveryValue) {
     ConfigValues values = {
@@ -46,28 +58,78 @@ protected:
     ConfigFileOnDisk() : TemporaryFolderTest("halvaren-cfg-test-") {}
 };
 
+// What the folder holds besides `file`: a save leaves nothing of its own behind.
+std::vector<std::string> NamesBeside(const std::filesystem::path& file) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(file.parent_path()))
+        if (entry.path() != file) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 TEST_F(ConfigFileOnDisk, WriteCreatesTheFolderAndReadsBack) {
     std::filesystem::path file = folder_ / "cfg" / "config.cfg";
     std::string error;
     ASSERT_TRUE(WriteConfigFile(file, {{"hv_max_attempts", "7"}}, error)) << error;
     EXPECT_EQ(ReadConfigFile(file), ConfigValues({{"hv_max_attempts", "7"}}));
-    EXPECT_FALSE(std::filesystem::exists(folder_ / "cfg" / "config.cfg.new"));
+    ASSERT_TRUE(WriteConfigFile(file, {{"hv_max_attempts", "8"}}, error)) << error;
+    EXPECT_EQ(ReadConfigFile(file), ConfigValues({{"hv_max_attempts", "8"}}));
+    EXPECT_THAT(NamesBeside(file), IsEmpty());
 }
 
 TEST_F(ConfigFileOnDisk, AMissingFileIsNoValues) {
     EXPECT_EQ(ReadConfigFile(folder_ / "cfg" / "config.cfg"), ConfigValues());
 }
 
+// Names another program (or an older sandbox) left beside the file are neither written into
+// nor removed.
+TEST_F(ConfigFileOnDisk, FilesLeftBesideItAreLeftAlone) {
+    std::filesystem::path file = folder_ / "config.cfg";
+    std::ofstream(folder_ / "config.cfg.new") << "old";
+    std::filesystem::create_directory(folder_ / "config.cfg.tmp-1-0");
+    std::string error;
+    ASSERT_TRUE(WriteConfigFile(file, {{"a", "1"}}, error)) << error;
+    EXPECT_EQ(ReadConfigFile(file), ConfigValues({{"a", "1"}}));
+    EXPECT_THAT(NamesBeside(file), ElementsAre("config.cfg.new", "config.cfg.tmp-1-0"));
+}
+
+#if !defined(_WIN32)
+
+// A disk that fills up in the middle of the save, as a file-size limit makes it for this
+// process (root included).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_limit_);
+        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);  // the write fails instead
+        rlimit limit = old_limit_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_limit_);
+        std::signal(SIGXFSZ, old_handler_);
+    }
+
+private:
+    rlimit old_limit_{};
+    void (*old_handler_)(int) = nullptr;
+};
+
 TEST_F(ConfigFileOnDisk, AFailedWriteLeavesTheOldFileWhole) {
     std::filesystem::path file = folder_ / "config.cfg";
     std::string error;
     ASSERT_TRUE(WriteConfigFile(file, {{"a", "1"}}, error));
-    // The new content cannot be written beside the old file: that name is taken by a folder.
-    std::filesystem::create_directory(folder_ / "config.cfg.new");
-    EXPECT_FALSE(WriteConfigFile(file, {{"a", "2"}}, error));
-    EXPECT_FALSE(error.empty());
+    {
+        FileSizeLimit limit(64);
+        EXPECT_FALSE(WriteConfigFile(file, {{"a", std::string(1000, 'x')}}, error));
+    }
+    EXPECT_THAT(error, HasSubstr("cannot write"));
     EXPECT_EQ(ReadConfigFile(file), ConfigValues({{"a", "1"}}));
+    EXPECT_THAT(NamesBeside(file), IsEmpty());
 }
+
+#endif
 
 TEST_F(ConfigFileOnDisk, AFolderInTheWayIsAFailedWrite) {
     std::filesystem::create_directories(folder_ / "cfg" / "config.cfg");

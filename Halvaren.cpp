@@ -3,15 +3,8 @@
 #include <imgui.h>
 
 #include "HalvarenVersion.h"
+#include "persistence/PlatformText.h"
 #include "plugin/GameEvents.h"
-
-#if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#define WIN32_LEAN_AND_MEAN
-#include <windows.h>
-#endif
 
 // --- Module-level state, one of each per loaded module ---
 
@@ -47,31 +40,12 @@ std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "Halvaren.history.csv";
 }
 
-// The stats file path as it is logged. Windows hosts get the folder in the file-system code page
-// plus the literal suffix the host has always used; a character the code page lacks becomes its
-// default character (path::string() would throw with MSVC's library, give UTF-8 with MinGW's).
-std::string StatsFilePath(const std::filesystem::path& host_folder) {
-#if defined(_WIN32)
-    const std::wstring& wide = host_folder.native();
-    const UINT code_page = AreFileApisANSI() ? CP_ACP : CP_OEMCP;
-    const int wide_size = static_cast<int>(wide.size());
-    std::string narrow(
-        WideCharToMultiByte(code_page, 0, wide.data(), wide_size, nullptr, 0, nullptr, nullptr),
-        '\0');
-    WideCharToMultiByte(code_page, 0, wide.data(), wide_size, narrow.data(),
-                        static_cast<int>(narrow.size()), nullptr, nullptr);
-    return narrow + "\\data\\Halvaren.data";
-#else
-    return StatsFile(host_folder).string();
-#endif
-}
-
 }  // namespace
 
 void Halvaren::onLoad() {
     global_cvar_manager = cvar_manager;
     const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
-    stats_file_path = StatsFilePath(host_folder);
+    stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
     stats_file = StatsFile(host_folder);
     history_file = HistoryFile(host_folder);
     cvar_manager->log("Persistence file path set to: " + stats_file_path);

@@ -21,7 +21,7 @@
 
 class Halvaren : public BakkesModPlugin, public PluginSettingsWindow {
 public:
-    // --- Lifecycle and settings window (Halvaren.cpp) ---
+    // --- Lifecycle and the settings page (Halvaren.cpp) ---
     void onLoad() override;
     void onUnload() override;
     void RenderSettings() override;  // ui/SettingsPanel.cpp
@@ -32,12 +32,12 @@ public:
     // drive the plugin the way the host does.
 
     // --- Console variables and the toggle command (plugin/ConsoleVariables.cpp) ---
-    void RegisterConsoleVariables();  // the nine variables, each with its change callback
+    void RegisterConsoleVariables();  // every variable, each with its change callback
     void ReadConsoleVariables();      // every cached setting from its variable
     void RegisterToggleCommand();     // toggle_halvaren
 
     // --- Game events and deferred calls (plugin/EventWiring.cpp) ---
-    void HookGameEvents();              // the seven hooks
+    void HookGameEvents();              // every game event the plugin follows
     void RegisterOverlay();             // the drawable
     void OnGoalScored(void* params);    // deferred success, when enabled and in training
     void OnBallExploded(void* params);  // deferred failure, when enabled and in training
@@ -45,7 +45,7 @@ public:
     void ScheduleOutcome(bool success);  // HandleAttempt(success) after the outcome delay
     void ScheduleAutomaticReset();       // the plugin's own shot reset after the reset delay
 
-    // --- Records (stats/Records.cpp) ---
+    // --- Clearing a run, committing the table (stats/ClearAndCommit.cpp) ---
     void ClearRun(ShotStats& stats);  // zero the run fields; min_boost to +inf
     void CommitSessionTable();        // the active pack's store entry becomes the session table
 
@@ -80,8 +80,8 @@ public:
     void RenderOverlay(CanvasWrapper canvas);
 
     // --- State, in declaration order ---
-    // The order is the plugin object's as the host's plugins lay it out, so the fields of one
-    // concern stand apart. By concern:
+    // The fields keep the order in which the plugin object lays them out, which is fixed, so the
+    // fields of one concern do not stand together. By concern:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table

@@ -8,9 +8,9 @@
 
 #include "Halvaren.h"
 #include "persistence/FileAccess.h"
-#include "persistence/NumberText.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
+#include "plugin/LogLine.h"
 #include "stats/LifetimeBest.h"
 
 namespace {

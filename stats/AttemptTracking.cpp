@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Halvaren.h"
-#include "persistence/NumberText.h"
+#include "plugin/LogLine.h"
 #include "stats/ShotNumber.h"
 #include "stats/ShotRules.h"
 

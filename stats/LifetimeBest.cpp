@@ -2,7 +2,7 @@
 #include "stats/LifetimeBest.h"
 
 #include "Halvaren.h"
-#include "persistence/NumberText.h"
+#include "plugin/LogLine.h"
 #include "stats/ShotNumber.h"
 
 namespace {

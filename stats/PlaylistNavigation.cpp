@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Halvaren.h"
-#include "persistence/NumberText.h"
+#include "plugin/LogLine.h"
 #include "stats/ShotRules.h"
 #include "stats/TrainingEditor.h"
 

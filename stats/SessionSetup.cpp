@@ -1,4 +1,4 @@
-// The session table for the pack being played: its set-up, and the two resets of the panel.
+// The session table for the pack being played: its set-up, and the settings page's two resets.
 #include "Halvaren.h"
 #include "stats/ShotRules.h"
 #include "stats/TrainingEditor.h"

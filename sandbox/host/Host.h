@@ -72,7 +72,7 @@ private:
     void DropPluginCallables();
 
     // The module stays loaded for the host's whole life, also while its plugin is unloaded:
-    // the host still holds what the plugin handed over (six hooks, the command, the variable
+    // the host still holds what the plugin handed over (its hooks, the command, the variable
     // callbacks, pending timers), and each of those is the module's code. ~Host drops them all
     // before this member, the last to go, unloads the module.
     std::unique_ptr<PluginModule> module_;

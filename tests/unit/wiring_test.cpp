@@ -50,7 +50,7 @@ TEST(ConsoleVariables, ValuesKeptByTheHostComeBackAfterARestart) {
     std::filesystem::remove_all(home);
 }
 
-TEST(ConsoleVariables, ValuesOutsideThePanelsRangesAreTakenUnchanged) {
+TEST(ConsoleVariables, ValuesOutsideTheSettingsPagesRangesAreTakenUnchanged) {
     struct Case {
         const char* line;
         std::int32_t Halvaren::*field;
@@ -145,7 +145,7 @@ TEST(WiringWhileDisabled, StartingAPlayTestStillSetsTheSessionUp) {
     EXPECT_EQ(host.plugin().session_table.size(), 4u);
 }
 
-// After the plugin is unloaded the host still holds six hooks, the command, the variable
+// After the plugin is unloaded the host still holds its hooks, the command, the variable
 // callbacks and any deferred call already scheduled; none of them may reach the destroyed object.
 TEST(UnloadSafety, EverythingTheHostKeepsIsHarmlessAfterUnload) {
     PluginHarness host;

@@ -20,20 +20,16 @@ public:
     }
 };
 
-ShotStats PlayedShot() {
-    ShotStats s;
-    s.attempts = 7;
-    s.successes = 5;
-    s.total_boost = 123.456f;
-    s.success_boost = 87.5f;
-    s.min_boost = 9.722222f;
-    s.lifetime_best_successes = 8;
-    s.lifetime_attempts_at_best = 10;
-    s.lifetime_best_total_boost = 150.25f;
-    s.lifetime_best_success_boost = 101.75f;
-    s.lifetime_best_min_boost = 7.5f;
-    return s;
-}
+constexpr ShotStats kPlayedShot = {.attempts = 7,
+                                   .successes = 5,
+                                   .total_boost = 123.456f,
+                                   .success_boost = 87.5f,
+                                   .min_boost = 9.722222f,
+                                   .lifetime_best_successes = 8,
+                                   .lifetime_attempts_at_best = 10,
+                                   .lifetime_best_total_boost = 150.25f,
+                                   .lifetime_best_success_boost = 101.75f,
+                                   .lifetime_best_min_boost = 7.5f};
 
 void BM_RenderOverlayNineLines(benchmark::State& state) {
     Halvaren plugin;
@@ -44,7 +40,7 @@ void BM_RenderOverlayNineLines(benchmark::State& state) {
     plugin.show_boost = true;
     plugin.current_shot = 3;
     plugin.current_boost = 4.1666665f;
-    for (std::int32_t shot = 0; shot < 10; ++shot) plugin.session_table[shot] = PlayedShot();
+    for (std::int32_t shot = 0; shot < 10; ++shot) plugin.session_table[shot] = kPlayedShot;
     NullCanvas canvas;
     for (auto _ : state) plugin.RenderOverlay(CanvasWrapper(&canvas));
 }
@@ -52,7 +48,7 @@ BENCHMARK(BM_RenderOverlayNineLines);
 
 // The same nine lines, figures already at hand, formatted and nothing else.
 void BM_SnprintfNineLines(benchmark::State& state) {
-    const ShotStats s = PlayedShot();
+    const ShotStats s = kPlayedShot;
     const float figures[] = {71.42857f, 80.0f, 17.636572f, 17.5f, 12.71875f, 9.722222f, 7.5f};
     const float current_boost = 4.1666665f;
     const int shot_number = 4;

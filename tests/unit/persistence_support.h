@@ -48,13 +48,11 @@ private:
 // A record with only the lifetime fields set, as the stats file keeps it.
 inline ShotStats Bests(std::int32_t best_successes, std::int32_t attempts_at_best, float total,
                        float success, float least) {
-    ShotStats stats;
-    stats.lifetime_best_successes = best_successes;
-    stats.lifetime_attempts_at_best = attempts_at_best;
-    stats.lifetime_best_total_boost = total;
-    stats.lifetime_best_success_boost = success;
-    stats.lifetime_best_min_boost = least;
-    return stats;
+    return {.lifetime_best_successes = best_successes,
+            .lifetime_attempts_at_best = attempts_at_best,
+            .lifetime_best_total_boost = total,
+            .lifetime_best_success_boost = success,
+            .lifetime_best_min_boost = least};
 }
 
 // A test run once per process locale: "C", and one whose decimal point is a comma. Skips with a

@@ -1,5 +1,5 @@
-// The lifetime-best rules as a table: a record before, the evaluation, the record after and the
-// lines it logs.
+// The lifetime-best rules as a table: a record before, the evaluation, what it takes into the bests
+// and the lines it logs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,13 +16,32 @@ namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// What the rules take from the run into the bests; nothing else of the record changes.
+enum Change {
+    kNothing,
+    kLeastBoost,  // the run's least boost becomes the least boost ever
+    kBestRun,     // the run (successes, attempts and both boosts) becomes the best run
+    kBoth,
+};
+
 struct Situation {
     const char* name;
     ShotStats before;
     std::int32_t shot_index;  // the current shot; the lines show it plus one
-    ShotStats after;
+    Change change;
     std::vector<std::string> lines;
 };
+
+ShotStats After(ShotStats record, Change change) {
+    if (change == kLeastBoost || change == kBoth) record.lifetime_best_min_boost = record.min_boost;
+    if (change == kBestRun || change == kBoth) {
+        record.lifetime_best_successes = record.successes;
+        record.lifetime_attempts_at_best = record.attempts;
+        record.lifetime_best_total_boost = record.total_boost;
+        record.lifetime_best_success_boost = record.success_boost;
+    }
+    return record;
+}
 
 // Test logs name a case by its name, not by the bytes of the whole case.
 void PrintTo(const Situation& situation, std::ostream* out) {
@@ -51,7 +70,7 @@ const std::vector<Situation> kSituations = {
     {"FailureWithinTheBestRunChangesNothing",
      {.attempts = 1, .total_boost = 5.0f, .lifetime_attempts_at_best = 1},
      0,
-     {.attempts = 1, .total_boost = 5.0f, .lifetime_attempts_at_best = 1},
+     kNothing,
      {}},
     {"FirstSuccessSetsLeastBoostThenSuccessCount",
      {.attempts = 2,
@@ -61,34 +80,16 @@ const std::vector<Situation> kSituations = {
       .min_boost = 3.0f,
       .lifetime_attempts_at_best = 2},
      4,
-     {.attempts = 2,
-      .successes = 1,
-      .total_boost = 8.0f,
-      .success_boost = 3.0f,
-      .min_boost = 3.0f,
-      .lifetime_best_successes = 1,
-      .lifetime_attempts_at_best = 2,
-      .lifetime_best_total_boost = 8.0f,
-      .lifetime_best_success_boost = 3.0f,
-      .lifetime_best_min_boost = 3.0f},
+     kBoth,
      {"New Lifetime Best Min Boost (Individual) for Shot 5: 3.000000",
       "New Absolute Best Success Count for Shot 5: 1/2"}},
     {"EqualRunWithLessBoostTakesTheTieBreaker",
      kTieRun,
      2,
-     {.attempts = 10,
-      .successes = 6,
-      .total_boost = 35.0f,
-      .success_boost = 20.0f,
-      .min_boost = 2.0f,
-      .lifetime_best_successes = 6,
-      .lifetime_attempts_at_best = 10,
-      .lifetime_best_total_boost = 35.0f,
-      .lifetime_best_success_boost = 20.0f,
-      .lifetime_best_min_boost = 1.5f},
+     kBestRun,
      {"Boost Tie-breaker Update for Shot 3. Same success count, but less total boost used."}},
-    {"EqualRunWithEqualBoostIsNoTieBreaker", With(kTieRun, 40.0f), 2, With(kTieRun, 40.0f), {}},
-    {"EqualRunWithMoreBoostIsNoTieBreaker", With(kTieRun, 41.0f), 2, With(kTieRun, 41.0f), {}},
+    {"EqualRunWithEqualBoostIsNoTieBreaker", With(kTieRun, 40.0f), 2, kNothing, {}},
+    {"EqualRunWithMoreBoostIsNoTieBreaker", With(kTieRun, 41.0f), 2, kNothing, {}},
     {"FewerSuccessesWithLessBoostIsNoTieBreaker",
      {.attempts = 10,
       .successes = 5,
@@ -97,12 +98,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_attempts_at_best = 10,
       .lifetime_best_total_boost = 40.0f},
      0,
-     {.attempts = 10,
-      .successes = 5,
-      .total_boost = 1.0f,
-      .lifetime_best_successes = 6,
-      .lifetime_attempts_at_best = 10,
-      .lifetime_best_total_boost = 40.0f},
+     kNothing,
      {}},
     {"MoreSuccessesEarlyInARunLowersTheBestAttemptCount",
      {.attempts = 7,
@@ -116,26 +112,12 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_success_boost = 25.0f,
       .lifetime_best_min_boost = 1.0f},
      0,
-     {.attempts = 7,
-      .successes = 7,
-      .total_boost = 14.0f,
-      .success_boost = 14.0f,
-      .min_boost = 1.5f,
-      .lifetime_best_successes = 7,
-      .lifetime_attempts_at_best = 7,
-      .lifetime_best_total_boost = 14.0f,
-      .lifetime_best_success_boost = 14.0f,
-      .lifetime_best_min_boost = 1.0f},
+     kBestRun,
      {"New Absolute Best Success Count for Shot 1: 7/7"}},
     {"AttemptWithoutTheStartRaiseTakesTheRunLengthRule",
      {.attempts = 1, .successes = 1, .min_boost = 0.0f},
      0,
-     {.attempts = 1,
-      .successes = 1,
-      .min_boost = 0.0f,
-      .lifetime_best_successes = 1,
-      .lifetime_attempts_at_best = 1,
-      .lifetime_best_min_boost = 0.0f},
+     kBoth,
      {"New Lifetime Best Min Boost (Individual) for Shot 1: 0.000000",
       "New Lifetime Best Run Length (Attempts/Success) for Shot 1: 1/1"}},
     {"LongerRunWinsOverMoreSuccesses",
@@ -150,16 +132,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_success_boost = 6.0f,
       .lifetime_best_min_boost = 2.0f},
      1,
-     {.attempts = 5,
-      .successes = 1,
-      .total_boost = 9.0f,
-      .success_boost = 2.0f,
-      .min_boost = 2.0f,
-      .lifetime_best_successes = 1,
-      .lifetime_attempts_at_best = 5,
-      .lifetime_best_total_boost = 9.0f,
-      .lifetime_best_success_boost = 2.0f,
-      .lifetime_best_min_boost = 2.0f},
+     kBestRun,
      {"New Lifetime Best Run Length (Attempts/Success) for Shot 2: 5/1"}},
     {"ClearedRunChangesNothing",
      {.min_boost = kInf,
@@ -168,16 +141,12 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_total_boost = 4.0f,
       .lifetime_best_min_boost = 1.25f},
      0,
-     {.min_boost = kInf,
-      .lifetime_best_successes = 2,
-      .lifetime_attempts_at_best = 3,
-      .lifetime_best_total_boost = 4.0f,
-      .lifetime_best_min_boost = 1.25f},
+     kNothing,
      {}},
     {"LeastBoostRuleRunsEvenWithoutAnAttempt",
      {.min_boost = 2.0f, .lifetime_best_min_boost = 3.0f},
      0,
-     {.min_boost = 2.0f, .lifetime_best_min_boost = 2.0f},
+     kLeastBoost,
      {"New Lifetime Best Min Boost (Individual) for Shot 1: 2.000000"}},
     {"SuccessWithoutBoostIsTheLeastBoost",
      {.attempts = 3,
@@ -189,19 +158,12 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_total_boost = 5.0f,
       .lifetime_best_min_boost = 2.5f},
      0,
-     {.attempts = 3,
-      .successes = 1,
-      .total_boost = 6.0f,
-      .min_boost = 0.0f,
-      .lifetime_best_successes = 2,
-      .lifetime_attempts_at_best = 3,
-      .lifetime_best_total_boost = 5.0f,
-      .lifetime_best_min_boost = 0.0f},
+     kLeastBoost,
      {"New Lifetime Best Min Boost (Individual) for Shot 1: 0.000000"}},
     {"NewRecordSentinelNeverLowersTheLeastBoost",
      {.attempts = 1, .lifetime_attempts_at_best = 1},
      0,
-     {.attempts = 1, .lifetime_attempts_at_best = 1},
+     kNothing,
      {}},
     {"ClearedSentinelNeverReplacesARealLeastBoost",
      {.attempts = 1,
@@ -209,10 +171,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_attempts_at_best = 1,
       .lifetime_best_min_boost = 4.0f},
      0,
-     {.attempts = 1,
-      .min_boost = kInf,
-      .lifetime_attempts_at_best = 1,
-      .lifetime_best_min_boost = 4.0f},
+     kNothing,
      {}},
     {"NotANumberNeverPasses",
      {.attempts = 1,
@@ -221,11 +180,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_attempts_at_best = 1,
       .lifetime_best_total_boost = 3.0f},
      0,
-     {.attempts = 1,
-      .total_boost = std::nanf(""),
-      .min_boost = std::nanf(""),
-      .lifetime_attempts_at_best = 1,
-      .lifetime_best_total_boost = 3.0f},
+     kNothing,
      {}},
     {"ShotNumberOfTheLastIndexDoesNotOverflow",
      {.attempts = 1,
@@ -234,12 +189,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_attempts_at_best = 1,
       .lifetime_best_min_boost = 3.0f},
      std::numeric_limits<std::int32_t>::max(),
-     {.attempts = 1,
-      .successes = 1,
-      .min_boost = 2.5f,
-      .lifetime_best_successes = 1,
-      .lifetime_attempts_at_best = 1,
-      .lifetime_best_min_boost = 2.5f},
+     kBoth,
      {"New Lifetime Best Min Boost (Individual) for Shot 2147483648: 2.500000",
       "New Absolute Best Success Count for Shot 2147483648: 1/1"}},
 };
@@ -251,7 +201,7 @@ TEST_P(LifetimeBestRules, UpdateTheRecordAndReportEachChange) {
     ShotStats record = situation.before;
     const std::vector<std::string> lines =
         ApplyLifetimeBestRules(record, static_cast<std::int64_t>(situation.shot_index) + 1);
-    EXPECT_TRUE(stats_records::SameRecord(record, situation.after));
+    EXPECT_TRUE(stats_records::SameRecord(record, After(situation.before, situation.change)));
     EXPECT_EQ(lines, situation.lines);
 }
 

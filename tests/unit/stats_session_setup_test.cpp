@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sandbox/host/Host.h"
+#include "stats/ShotRules.h"
 #include "tests/support/StatsLogLines.h"
 #include "tests/unit/stats_fake_host.h"
 #include "tests/unit/stats_harness_fixture.h"
@@ -33,17 +34,8 @@ ShotStats Stored(std::int32_t successes, std::int32_t attempts, float total, flo
             .lifetime_best_min_boost = least};
 }
 
-// The same record after a set-up: its run cleared.
-ShotStats Cleared(ShotStats record) {
-    record.attempts = 0;
-    record.successes = 0;
-    record.total_boost = 0.0f;
-    record.success_boost = 0.0f;
-    record.min_boost = kInf;
-    return record;
-}
-
-const ShotStats kFreshCleared = Cleared(ShotStats());  // never played: least boost still FLT_MAX
+// Never played, then set up: a cleared run, and the least boost still the new record's FLT_MAX.
+const ShotStats kFreshCleared = {.min_boost = kInf};
 
 class SessionSetup : public HarnessTest {};
 
@@ -74,7 +66,7 @@ TEST_F(SessionSetup, SamePackAgainKeepsTheBestsAndClearsTheRuns) {
     EXPECT_EQ(Play("sim_playtest"), std::vector<std::string>{Initialized("PackA")});
     EXPECT_TRUE(SameTable(plugin().lifetime_store.at("PackA"), before));
     ShotTable expected;
-    for (const auto& [index, record] : before) expected[index] = Cleared(record);
+    for (const auto& [index, record] : before) expected[index] = ClearedRun(record);
     EXPECT_TRUE(SameTable(plugin().session_table, expected));
     EXPECT_EQ(plugin().current_boost, 0.0f);
     EXPECT_EQ(Play("sim_attempt"), std::vector<std::string>{Started("1")});
@@ -224,7 +216,7 @@ TEST_F(SessionReset, ClearsEveryRunInMidRunAndKeepsTheRest) {
     plugin().ResetSessionStats();
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{kSessionReset});
     ShotTable expected;
-    for (const auto& [index, record] : before) expected[index] = Cleared(record);
+    for (const auto& [index, record] : before) expected[index] = ClearedRun(record);
     EXPECT_TRUE(SameTable(plugin().session_table, expected));
     EXPECT_TRUE(SameTable(plugin().lifetime_store.at("PackA"), store_before.at("PackA")))
         << "no commit";

@@ -13,18 +13,16 @@ constexpr float kInf = std::numeric_limits<float>::infinity();
 
 ShotStats Record(std::int32_t attempts, std::int32_t successes, std::int32_t best_attempts,
                  float best_least) {
-    ShotStats s;
-    s.attempts = attempts;
-    s.successes = successes;
-    s.total_boost = 5.0f;
-    s.success_boost = 3.0f;
-    s.min_boost = 1.5f;
-    s.lifetime_best_successes = 2;
-    s.lifetime_attempts_at_best = best_attempts;
-    s.lifetime_best_total_boost = 9.0f;
-    s.lifetime_best_success_boost = 4.0f;
-    s.lifetime_best_min_boost = best_least;
-    return s;
+    return {.attempts = attempts,
+            .successes = successes,
+            .total_boost = 5.0f,
+            .success_boost = 3.0f,
+            .min_boost = 1.5f,
+            .lifetime_best_successes = 2,
+            .lifetime_attempts_at_best = best_attempts,
+            .lifetime_best_total_boost = 9.0f,
+            .lifetime_best_success_boost = 4.0f,
+            .lifetime_best_min_boost = best_least};
 }
 
 void ExpectBestsKept(const ShotStats& got, const ShotStats& before) {

@@ -23,26 +23,6 @@ void ExpectFigures(const DerivedFigures& got, const DerivedFigures& want) {
     EXPECT_EQ(got.best_least_boost, want.best_least_boost);
 }
 
-ShotStats RunRecord(std::int32_t attempts, std::int32_t successes, float total, float success,
-                    float min) {
-    ShotStats s;
-    s.attempts = attempts;
-    s.successes = successes;
-    s.total_boost = total;
-    s.success_boost = success;
-    s.min_boost = min;
-    return s;
-}
-
-ShotStats BestRecord(std::int32_t attempts, std::int32_t successes, float success, float min) {
-    ShotStats s;
-    s.lifetime_attempts_at_best = attempts;
-    s.lifetime_best_successes = successes;
-    s.lifetime_best_success_boost = success;
-    s.lifetime_best_min_boost = min;
-    return s;
-}
-
 DerivedFigures RunFigures(float consistency, float average, float average_success, float least) {
     DerivedFigures f;
     f.current_consistency = consistency;
@@ -64,15 +44,50 @@ TEST(DerivedFigures, RunFigures) {
     const float inf = std::numeric_limits<float>::infinity();
     const FigureCase cases[] = {
         {"fresh record", ShotStats(), RunFigures(0, 0, 0, 0)},
-        {"3 of 4", RunRecord(4, 3, 10.0f, 6.0f, 1.5f), RunFigures(75.0f, 2.5f, 2.0f, 1.5f)},
+        {"3 of 4",
+         {.attempts = 4,
+          .successes = 3,
+          .total_boost = 10.0f,
+          .success_boost = 6.0f,
+          .min_boost = 1.5f},
+         RunFigures(75.0f, 2.5f, 2.0f, 1.5f)},
         // Divided first, then multiplied, in double; narrowed at the end.
-        {"2 of 3", RunRecord(3, 2, 1.0f, 1.0f, 0.25f),
+        {"2 of 3",
+         {.attempts = 3,
+          .successes = 2,
+          .total_boost = 1.0f,
+          .success_boost = 1.0f,
+          .min_boost = 0.25f},
          RunFigures(static_cast<float>(2.0 / 3.0 * 100.0), static_cast<float>(1.0 / 3.0), 0.5f,
                     0.25f)},
-        {"attempts without success", RunRecord(5, 0, 7.5f, 0.0f, inf), RunFigures(0, 1.5f, 0, 0)},
-        {"new-record sentinel", RunRecord(1, 0, 1.0f, 0.0f, FLT_MAX), RunFigures(0, 1.0f, 0, 0)},
-        {"negative attempts", RunRecord(-2, 1, 4.0f, 4.0f, 4.0f), RunFigures(0, 0, 4.0f, 4.0f)},
-        {"zero boost success", RunRecord(1, 1, 0.0f, 0.0f, 0.0f), RunFigures(100.0f, 0, 0, 0)},
+        {"attempts without success",
+         {.attempts = 5,
+          .successes = 0,
+          .total_boost = 7.5f,
+          .success_boost = 0.0f,
+          .min_boost = inf},
+         RunFigures(0, 1.5f, 0, 0)},
+        {"new-record sentinel",
+         {.attempts = 1,
+          .successes = 0,
+          .total_boost = 1.0f,
+          .success_boost = 0.0f,
+          .min_boost = FLT_MAX},
+         RunFigures(0, 1.0f, 0, 0)},
+        {"negative attempts",
+         {.attempts = -2,
+          .successes = 1,
+          .total_boost = 4.0f,
+          .success_boost = 4.0f,
+          .min_boost = 4.0f},
+         RunFigures(0, 0, 4.0f, 4.0f)},
+        {"zero boost success",
+         {.attempts = 1,
+          .successes = 1,
+          .total_boost = 0.0f,
+          .success_boost = 0.0f,
+          .min_boost = 0.0f},
+         RunFigures(100.0f, 0, 0, 0)},
     };
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -83,14 +98,48 @@ TEST(DerivedFigures, RunFigures) {
 TEST(DerivedFigures, BestFigures) {
     const float inf = std::numeric_limits<float>::infinity();
     const FigureCase cases[] = {
-        {"no best run", BestRecord(0, 0, 0.0f, FLT_MAX), BestFigures(0, 0, 0)},
-        {"8 of 10", BestRecord(10, 8, 36.0f, 2.25f), BestFigures(80.0f, 4.5f, 2.25f)},
-        {"10 attempts, no success", BestRecord(10, 0, 5.0f, FLT_MAX), BestFigures(0, 0, 0)},
-        {"successes without attempts", BestRecord(0, 4, 8.0f, inf), BestFigures(0, 0, 0)},
-        {"least boost at 1e8", BestRecord(1, 1, 1.0f, 1e8f), BestFigures(100.0f, 1.0f, 0)},
-        {"least boost below 1e8", BestRecord(1, 1, 1.0f, 99999992.0f),
+        {"no best run",
+         {.lifetime_best_successes = 0,
+          .lifetime_attempts_at_best = 0,
+          .lifetime_best_success_boost = 0.0f,
+          .lifetime_best_min_boost = FLT_MAX},
+         BestFigures(0, 0, 0)},
+        {"8 of 10",
+         {.lifetime_best_successes = 8,
+          .lifetime_attempts_at_best = 10,
+          .lifetime_best_success_boost = 36.0f,
+          .lifetime_best_min_boost = 2.25f},
+         BestFigures(80.0f, 4.5f, 2.25f)},
+        {"10 attempts, no success",
+         {.lifetime_best_successes = 0,
+          .lifetime_attempts_at_best = 10,
+          .lifetime_best_success_boost = 5.0f,
+          .lifetime_best_min_boost = FLT_MAX},
+         BestFigures(0, 0, 0)},
+        {"successes without attempts",
+         {.lifetime_best_successes = 4,
+          .lifetime_attempts_at_best = 0,
+          .lifetime_best_success_boost = 8.0f,
+          .lifetime_best_min_boost = inf},
+         BestFigures(0, 0, 0)},
+        {"least boost at 1e8",
+         {.lifetime_best_successes = 1,
+          .lifetime_attempts_at_best = 1,
+          .lifetime_best_success_boost = 1.0f,
+          .lifetime_best_min_boost = 1e8f},
+         BestFigures(100.0f, 1.0f, 0)},
+        {"least boost below 1e8",
+         {.lifetime_best_successes = 1,
+          .lifetime_attempts_at_best = 1,
+          .lifetime_best_success_boost = 1.0f,
+          .lifetime_best_min_boost = 99999992.0f},
          BestFigures(100.0f, 1.0f, 99999992.0f)},
-        {"least boost zero", BestRecord(1, 1, 0.0f, 0.0f), BestFigures(100.0f, 0.0f, 0.0f)},
+        {"least boost zero",
+         {.lifetime_best_successes = 1,
+          .lifetime_attempts_at_best = 1,
+          .lifetime_best_success_boost = 0.0f,
+          .lifetime_best_min_boost = 0.0f},
+         BestFigures(100.0f, 0.0f, 0.0f)},
     };
     for (const FigureCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,9 +3,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "sandbox/host/Host.h"
 #include "sandbox/program/TemporaryFolder.h"
 #include "support/PluginHarness.h"
 #include "tests/support/StatsLogLines.h"
@@ -16,6 +18,42 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using namespace stats_lines;
 using Logs = std::vector<std::string>;
+
+// Every variable as the host's console keeps it on a first run: its value and its description.
+TEST(ConsoleVariables, EachIsRegisteredWithItsDefaultAndDescription) {
+    struct Row {
+        const char* name;
+        const char* value;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"hv_plugin_enabled", "0", "Enable/Disable the Halvaren plugin"},
+        {"hv_max_attempts", "10", "Max attempts per shot for consistency tracking"},
+        {"hv_text_x", "100", "X position of the stats text"},
+        {"hv_text_y", "200", "Y position of the stats text"},
+        {"hv_text_scale", "2.0", "Scale of the stats text"},
+        {"hv_window_open", "0", "Show/Hide the in-game stats window"},
+        {"hv_show_consistency", "1", "Show core consistency stats (attempts/successes)"},
+        {"hv_show_boost", "0", "Show boost usage stats"},
+        {"hv_keep_history", "1",
+         "Keep a practice journal of every outcome (data/Halvaren.history.csv)"},
+    };
+    PluginHarness host;
+    sandbox::Console& console = host.host().console();
+    const std::vector<sandbox::ConsoleEntry> listed = console.Variables();
+    for (const Row& row : rows) {
+        const auto entry = std::find_if(listed.begin(), listed.end(),
+                                        [&row](const auto& e) { return e.name == row.name; });
+        ASSERT_NE(entry, listed.end()) << row.name;
+        EXPECT_EQ(entry->description, row.description) << row.name;
+        EXPECT_EQ(console.FindVariable(row.name)->GetStringValue(), row.value) << row.name;
+    }
+    const std::vector<sandbox::ConsoleEntry> commands = console.Commands();
+    const auto toggle = std::find_if(commands.begin(), commands.end(),
+                                     [](const auto& e) { return e.name == "toggle_halvaren"; });
+    ASSERT_NE(toggle, commands.end());
+    EXPECT_EQ(toggle->description, "Toggle the Halvaren window");
+}
 
 TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
     PluginHarness host;

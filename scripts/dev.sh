@@ -5,7 +5,8 @@
 #   scripts/dev.sh test        the whole test suite (plain build)
 #   scripts/dev.sh test-asan   the whole test suite under AddressSanitizer and UBSan
 #   scripts/dev.sh build       configure and build only (build/)
-#   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo
+#   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo,
+#                              and docs/window.png from the window under Xvfb
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh format      check that every C++ file is as clang-format writes it
 #   scripts/dev.sh setup       install the Debian packages the project needs
@@ -25,6 +26,7 @@ packages=(
   libbenchmark-dev               # bench/
   libedit-dev                    # the sandbox's interactive prompt
   xvfb xdotool                   # the window's tests: an X server of their own, real keys
+  x11-apps netpbm                # the window's picture: xwd, then xwdtopnm, pamcut, pnmtopng
   locales                        # tests that run under a decimal-comma locale
   clang libclang-rt-dev          # the stats-file fuzzer
   clang-format git               # the format check
@@ -45,15 +47,27 @@ setup() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends \
       "${missing[@]}" >/dev/null
   fi
-  if [ -x "$root/scripts/setup-locale.sh" ]; then "$root/scripts/setup-locale.sh"; fi
+  if [ -x "$root/scripts/setup-locale.sh" ]; then "$root/scripts/setup-locale.sh" >&2; fi
 }
 
-build() {  # build DIR [cmake options...]
+configure() {  # configure DIR [cmake options...]
   local dir=$1 imgui_dir; shift
   imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
   cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
     -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+}
+
+build() {  # build DIR [cmake options...]: everything, the tests and benchmarks included
+  configure "$@"
+  cmake --build "$1" -j "$jobs"
+}
+
+# The sandbox and the plugin module alone, the build's progress on standard error, so that what
+# the sandbox then prints stays apart from it.
+build_sandbox() {
+  say "Building the sandbox and the plugin module in build/ (the first time takes a few minutes)"
+  configure "$root/build"
+  cmake --build "$root/build" -j "$jobs" --target halvaren-sandbox Halvaren >&2
 }
 
 run_tests() {  # run_tests DIR
@@ -84,17 +98,18 @@ pictures() {
   sed -e "s|^sim_frame\$|sim_frame \"$docs/overlay.png\"|" \
       -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
     "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
+  "$root/scripts/window-picture.sh" "$root/build/halvaren-sandbox" "$docs/window.png"
 }
 
 case "${1:-}" in
   setup) setup ;;
   build) setup; build "$root/build" ;;
-  demo) setup; build "$root/build" >/dev/null; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
-  pictures) setup; build "$root/build" >/dev/null; pictures ;;
+  demo) setup; build_sandbox; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
+  pictures) setup; build_sandbox; pictures ;;
   test) setup; build "$root/build"; run_tests "$root/build" ;;
   format) setup; format_check ;;
   bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_tests "$root/build-asan" ;;
-  *) sed -n '3,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '3,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -88,7 +88,8 @@ std::error_code WriteNewFile(const std::filesystem::path& name, std::string_view
 std::error_code PutInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
     if (rename(from.c_str(), to.c_str()) != 0) return LastError();
     std::filesystem::path folder = to.parent_path();
-    const int entry = open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int entry =
+        open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (entry >= 0) {
         fsync(entry);
         close(entry);

@@ -100,7 +100,8 @@ FileRead ReadRegularFile(const std::filesystem::path& path, std::string& content
                          std::string& error) {
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file < 0 && errno == ENOENT) return FileRead::kMissing;
-    if (file < 0) return Refused(path, std::string("cannot be read: ") + std::strerror(errno), error);
+    if (file < 0)
+        return Refused(path, std::string("cannot be read: ") + std::strerror(errno), error);
     struct stat about {};
     const bool regular = fstat(file, &about) == 0 && S_ISREG(about.st_mode);
     std::string bytes;

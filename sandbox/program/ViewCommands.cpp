@@ -1,7 +1,9 @@
 // What the player sees: a drawn frame, the plugin's settings page, the stats file and the
 // practice journal.
+#include <filesystem>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "sandbox/host/Host.h"
 #include "sandbox/host/RecordingCanvas.h"
@@ -73,34 +75,36 @@ bool Click(Host& host, const Words& words, std::string& error) {
     return false;
 }
 
-bool File(Host& host, const Words&, std::string& error) {
-    std::string text;
-    switch (ReadRegularFile(host.stats_file(), text, error)) {
+// Reads the file a command prints. False when it is refused, with the reason in `error`; true
+// with no `text` when there is no file, and then `none` is printed.
+bool ReadToPrint(Host& host, const std::filesystem::path& path, const char* none,
+                 std::optional<std::string>& text, std::string& error) {
+    std::string content;
+    switch (ReadRegularFile(path, content, error)) {
         case FileRead::kMissing:
-            host.out()("nofile");
+            host.out()(none);
             return true;
         case FileRead::kRefused:
             return false;
         case FileRead::kRead:
             break;
     }
-    host.out()(text.empty() ? "file" : "file " + text);
+    text = std::move(content);
+    return true;
+}
+
+bool File(Host& host, const Words&, std::string& error) {
+    std::optional<std::string> text;
+    if (!ReadToPrint(host, host.stats_file(), "nofile", text, error)) return false;
+    if (text) host.out()(text->empty() ? "file" : "file " + *text);
     return true;
 }
 
 // One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
 bool History(Host& host, const Words&, std::string& error) {
-    std::string text;
-    switch (ReadRegularFile(host.history_file(), text, error)) {
-        case FileRead::kMissing:
-            host.out()("nohistory");
-            return true;
-        case FileRead::kRefused:
-            return false;
-        case FileRead::kRead:
-            break;
-    }
-    std::istringstream lines(text);
+    std::optional<std::string> text;
+    if (!ReadToPrint(host, host.history_file(), "nohistory", text, error)) return false;
+    std::istringstream lines(text.value_or(""));
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         host.out()("history " + line);

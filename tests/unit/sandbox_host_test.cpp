@@ -286,11 +286,11 @@ TEST_F(SandboxHost, StatsFileAndJournalAreReadOnlyWhenTheyAreRegularFiles) {
         }
         host.Run({"sim_file", "sim_history"});
         const std::filesystem::path data = folder_ / "data";
-        EXPECT_THAT(host.refusals,
-                    ElementsAre("sim_file: " + (data / "Halvaren.data").string() +
-                                    " is not a regular file",
-                                "sim_history: " + (data / "Halvaren.history.csv").string() +
-                                    " is not a regular file"))
+        EXPECT_THAT(
+            host.refusals,
+            ElementsAre("sim_file: " + (data / "Halvaren.data").string() + " is not a regular file",
+                        "sim_history: " + (data / "Halvaren.history.csv").string() +
+                            " is not a regular file"))
             << c.what;
         EXPECT_THAT(host.lines, IsEmpty()) << c.what;
     }

@@ -12,6 +12,10 @@ void AppendInt(std::string& out, std::int64_t value);
 // positive infinity, every digit of large values (FLT_MAX has 39 before the point).
 void AppendFixed6(std::string& out, float value);
 
+// printf's "%.1f" of the value widened to double, with "." as the point: a percentage in a log
+// line.
+void AppendFixed1(std::string& out, float value);
+
 // A log line built from parts: (TextBuilder() << "Attempt " << 3 << ". Boost: " << 2.5f).str()
 class TextBuilder {
 public:

@@ -18,8 +18,8 @@
 #include <string>
 
 #include "Halvaren.h"
+#include "bench/BenchFolder.h"
 #include "sandbox/SettingsWindow.h"
-#include "sandbox/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -29,24 +29,6 @@ constexpr int kLines = 1000000;
 constexpr int kShots = 200;
 constexpr int kRunLength = 10;
 const char* const kPack = "Two Hundred Shots";
-
-// A folder of the benchmark's own, removed at exit.
-class Folder {
-public:
-    Folder() {
-        std::string error;
-        path_ = sandbox::CreateTemporaryFolder("halvaren-page-bench-", error);
-        if (path_.empty()) throw std::runtime_error(error);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 // Every line of the pack: runs of ten on each shot in turn, two goals in three, so that every
 // shot has hundreds of complete runs and a streak that a miss keeps ending.
@@ -95,7 +77,7 @@ std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
 }
 
 void BM_SettingsPage200ShotsMillionLineJournal(benchmark::State& state) {
-    Folder folder;
+    BenchFolder folder("halvaren-page-bench-");
     auto plugin = PluginWithPack(WriteJournal(folder.path()));
     if (plugin->progress_trends.shots().size() != static_cast<std::size_t>(kShots))
         state.SkipWithError("the journal gave no trends for every shot");

@@ -24,16 +24,9 @@ protected:
         EXPECT_EQ(result.status, 0) << result.err;
         return result;
     }
-    // The lines that start with `tag` and a space, without the tag.
-    static std::vector<std::string> Tagged(const ProcessResult& result, const std::string& tag) {
-        std::vector<std::string> lines;
-        for (const std::string& line : result.out)
-            if (line.starts_with(tag + " ")) lines.push_back(line.substr(tag.size() + 1));
-        return lines;
-    }
     // The page's lines from "Progress:" on.
     static std::vector<std::string> Progress(const ProcessResult& result) {
-        const std::vector<std::string> panel = Tagged(result, "panel");
+        const std::vector<std::string> panel = result.Tagged("panel");
         return {std::find(panel.begin(), panel.end(), "Progress:"), panel.end()};
     }
 };
@@ -52,7 +45,7 @@ const char* const kSession =
 TEST_F(GuidanceSandbox, TargetMetOnOneShotAndThePagesLines) {
     const ProcessResult result = Run(std::string(kSession) + "sim_panel\n");
     std::vector<std::string> targets;
-    for (const std::string& line : Tagged(result, "log"))
+    for (const std::string& line : result.Tagged("log"))
         if (line.starts_with("Target met")) targets.push_back(line);
     EXPECT_THAT(targets, ElementsAre("Target met on shot 2: 100.0% (target 75%)."));
     const std::vector<std::string> progress = Progress(result);
@@ -68,7 +61,7 @@ TEST_F(GuidanceSandbox, TargetMetOnOneShotAndThePagesLines) {
             "This session:",
             "6 attempts, 5 goals (83.3%), 2 runs completed. Best run improved on shots 1, 2."));
     // The target's slider stands after the journal's check box.
-    const std::vector<std::string> panel = Tagged(result, "panel");
+    const std::vector<std::string> panel = result.Tagged("panel");
     const auto journal = std::find(panel.begin(), panel.end(), "[x] Keep Practice Journal");
     ASSERT_NE(journal, panel.end());
     EXPECT_EQ(*(journal + 1), "{ 75 } Target Consistency %");
@@ -85,18 +78,18 @@ TEST_F(GuidanceSandbox, StreakLineInTheOverlayOnlyWhenAskedFor) {
     expected.insert(expected.end(), today.begin(), today.end());
     expected.push_back("100 360 2 2 Streak: 3 (Best: 3)");
     expected.insert(expected.end(), today.begin(), today.end());
-    EXPECT_EQ(Tagged(result, "draw"), expected);
+    EXPECT_EQ(result.Tagged("draw"), expected);
 
     // The next game session: the streak comes back from the journal.
     const ProcessResult next = Run("hv_show_streak 1\nsim_training Aerials 3 1\nsim_frame\n");
-    const std::vector<std::string> drawn = Tagged(next, "draw");
+    const std::vector<std::string> drawn = next.Tagged("draw");
     ASSERT_FALSE(drawn.empty());
     EXPECT_EQ(drawn.back(), "100 360 2 2 Streak: 3 (Best: 3)");
 }
 
 TEST_F(GuidanceSandbox, SummaryWhenLeavingTraining) {
     const ProcessResult result = Run(std::string(kSession) + "sim_leave\nsim_wait 1\nsim_panel\n");
-    const std::vector<std::string> logs = Tagged(result, "log");
+    const std::vector<std::string> logs = result.Tagged("log");
     const std::string summary =
         "Session summary for Aerials: 6 attempts, 5 goals (83.3%), 2 runs completed. Best run "
         "improved on shots 1, 2.";

@@ -5,7 +5,7 @@
 #include <string>
 #include <system_error>
 
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/program/TemporaryFolder.h"
 
 class BenchFolder {
 public:

@@ -19,7 +19,7 @@
 
 #include "Halvaren.h"
 #include "bench/BenchFolder.h"
-#include "sandbox/SettingsWindow.h"
+#include "sandbox/host/SettingsWindow.h"
 
 namespace fs = std::filesystem;
 

@@ -60,6 +60,7 @@ void Halvaren::onLoad() {
 void Halvaren::onUnload() {
     CommitSessionTable();
     SavePersistentStats();
+    SummarizeSession();
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);
 }

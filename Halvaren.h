@@ -16,6 +16,7 @@
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
 #include "sdk/PluginSettingsWindow.h"
+#include "stats/SessionSummary.h"
 #include "stats/ShotStats.h"
 #include "ui/ProgressTrends.h"
 
@@ -76,6 +77,15 @@ public:
                          float boost);  // one line per recorded outcome, while hv_keep_history
     void LoadProgressTrends();          // the active pack's, from the journal
 
+    // --- Target and session summary (stats/PracticeSession.cpp) ---
+    // After each recorded outcome: the session's figures, the target line when `run` (as it
+    // stood before it was cleared) completed at or above the target, and the watch for leaving.
+    void FollowPractice(bool success, const ShotStats& run, bool run_completed);
+    void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
+    void SummarizeSession();          // a line for every pack played since the last summary
+    void SummarizePacksLeftBehind();  // the same, but for the active pack
+    void WatchForLeavingTraining();   // asks the game now and then until the session is summarised
+
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
@@ -125,6 +135,11 @@ public:
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
+
+    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
+    bool show_streak = false;             // hv_show_streak: the overlay's streak line
+    SessionSummary session_summary;       // each pack played since the last summary
+    bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
 
 private:
     // The reported playlist index, wrapped past either end of the pack and the wrap logged

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Halvaren.h"
-#include "sandbox/program/TemporaryFolder.h"
+#include "bench/BenchFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -30,26 +30,8 @@ namespace {
 constexpr int kLines = 1000000;
 constexpr int kPacks = 200;
 
-// A folder of the benchmark's own, removed at exit.
-class Folder {
-public:
-    Folder() {
-        std::string error;
-        path_ = sandbox::CreateTemporaryFolder("halvaren-journal-bench-", error);
-        if (path_.empty()) throw std::runtime_error(error);
-    }
-    ~Folder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-Folder& BenchFolder() {
-    static Folder folder;
+BenchFolder& Folder() {
+    static BenchFolder folder("halvaren-journal-bench-");
     return folder;
 }
 
@@ -62,7 +44,7 @@ std::string PackName(int pack) {
 // Players keep to one pack for a while: blocks of 50 outcomes, runs of 10 on 10 shots.
 const fs::path& LargeJournal() {
     static const fs::path journal = [] {
-        const fs::path path = BenchFolder().path() / "large.history.csv";
+        const fs::path path = Folder().path() / "large.history.csv";
         std::string text(kJournalHeader);
         std::vector<std::string> packs;
         for (int pack = 0; pack < kPacks; ++pack) packs.push_back(PackName(pack));
@@ -89,7 +71,7 @@ std::unique_ptr<Halvaren> JournalPlugin(const fs::path& journal, std::string pac
 }
 
 void BM_JournalAppendAfterOutcome(benchmark::State& state) {
-    const fs::path journal = BenchFolder().path() / "append.history.csv";
+    const fs::path journal = Folder().path() / "append.history.csv";
     fs::remove(journal);
     auto plugin = JournalPlugin(journal, "Aerial Basics");
     std::int32_t attempt = 0;
@@ -101,7 +83,7 @@ void BM_JournalAppendAfterOutcome(benchmark::State& state) {
 }
 
 void BM_OpenWriteClose(benchmark::State& state) {
-    const fs::path path = BenchFolder().path() / "reference.csv";
+    const fs::path path = Folder().path() / "reference.csv";
     fs::remove(path);
     const std::string line = "2026-12-14T09:30:05Z,Aerial Basics,1,4,10,goal,8.333331\r\n";
     for (auto _ : state) {

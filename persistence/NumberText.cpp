@@ -16,3 +16,10 @@ void AppendFixed6(std::string& out, float value) {
                                       std::chars_format::fixed, 6);
     out.append(buffer, result.ptr);
 }
+
+void AppendFixed1(std::string& out, float value) {
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value),
+                                      std::chars_format::fixed, 1);
+    out.append(buffer, result.ptr);
+}

@@ -9,3 +9,7 @@ void AppendInt(std::string& out, std::int64_t value);
 // printf's "%f" of the value widened to double: six decimals, "." as the point, "inf" for
 // positive infinity, every digit of large values (FLT_MAX has 39 before the point).
 void AppendFixed6(std::string& out, float value);
+
+// printf's "%.1f" of the value widened to double, with "." as the point: a percentage in a log
+// line.
+void AppendFixed1(std::string& out, float value);

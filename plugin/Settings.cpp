@@ -36,6 +36,11 @@ constexpr std::array<Setting, static_cast<std::size_t>(SettingId::kCount)> kSett
     BoolSetting("hv_keep_history", "1",
                 "Keep a practice journal of every outcome (data/Halvaren.history.csv)",
                 &Halvaren::keep_history),
+    IntSetting("hv_target_consistency", "0",
+               "Target consistency in percent for a completed run; 0 turns the target off",
+               &Halvaren::target_consistency),
+    BoolSetting("hv_show_streak", "0", "Show the goal streak in the overlay",
+                &Halvaren::show_streak),
 };
 
 constexpr bool NamedAt(SettingId id, std::string_view name) {
@@ -49,7 +54,9 @@ static_assert(NamedAt(SettingId::kPluginEnabled, "hv_plugin_enabled") &&
                   NamedAt(SettingId::kWindowOpen, "hv_window_open") &&
                   NamedAt(SettingId::kShowConsistency, "hv_show_consistency") &&
                   NamedAt(SettingId::kShowBoost, "hv_show_boost") &&
-                  NamedAt(SettingId::kKeepHistory, "hv_keep_history"),
+                  NamedAt(SettingId::kKeepHistory, "hv_keep_history") &&
+                  NamedAt(SettingId::kTargetConsistency, "hv_target_consistency") &&
+                  NamedAt(SettingId::kShowStreak, "hv_show_streak"),
               "SettingId names each row of the table");
 
 }  // namespace

@@ -32,6 +32,8 @@ enum class SettingId : std::size_t {
     kShowConsistency,
     kShowBoost,
     kKeepHistory,
+    kTargetConsistency,
+    kShowStreak,
     kCount,
 };
 

@@ -80,9 +80,11 @@ void Halvaren::HandleAttempt(bool success) {
     UpdateLifetimeBest(stats);
     CommitSessionTable();
     SavePersistentStats();
+    const ShotStats run = stats;
     // Equality, not at-least: a run whose length was lowered below its count never completes here;
     // the next attempt start takes it over instead.
-    if (attempt == run_length) {
+    const bool run_completed = attempt == run_length;
+    if (run_completed) {
         ClearRun(stats);
         current_boost = 0.0f;
         cvar_manager->log((TextBuilder() << "Shot " << ShotNumber(current_shot)
@@ -90,6 +92,7 @@ void Halvaren::HandleAttempt(bool success) {
                                             "shot repeated (new run started).")
                               .str());
     }
+    FollowPractice(success, run, run_completed);
     RecordInJournal(success, attempt, run_length, boost);
     ScheduleAutomaticReset();
 }

@@ -59,9 +59,11 @@ std::vector<std::string> ApplyLifetimeBestRules(ShotStats& stats, std::int64_t s
 }
 
 void Halvaren::UpdateLifetimeBest(ShotStats& stats) {
+    const ShotStats before = stats;
     for (std::string& line : ApplyLifetimeBestRules(stats, ShotNumber(current_shot))) {
         cvar_manager->log(std::move(line));
     }
+    NoteBestRunChange(before, stats);
 }
 
 ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later) {

@@ -26,6 +26,7 @@ void Halvaren::InitializeSessionStats() {
         current_shot = editor->GetRoundNum();
     }
     cvar_manager->log("Session stats initialized for pack: " + active_pack);
+    SummarizePacksLeftBehind();
 }
 
 void Halvaren::ResetLifetimeStats() {

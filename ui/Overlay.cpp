@@ -82,6 +82,13 @@ void DrawBoostBlock(LinePen& pen, float current_boost, const DerivedFigures& f) 
     pen.Print("Boost Current: %.1f", current_boost);
 }
 
+void DrawStreakLine(LinePen& pen, const ProgressTrends& trends, std::int32_t shot) {
+    const auto progress = trends.shots().find(shot);
+    const ShotProgress none;
+    const ShotProgress& p = progress == trends.shots().end() ? none : progress->second;
+    pen.Print("Streak: %d (Best: %d)", p.streak, p.best_streak);
+}
+
 }  // namespace
 
 void Halvaren::RenderOverlay(CanvasWrapper canvas) {
@@ -103,8 +110,10 @@ void Halvaren::RenderOverlay(CanvasWrapper canvas) {
         DrawConsistencyBlock(pen, current_shot, max_attempts, s, figures);
         pen.Gap(step * 0.75f);
     }
-    if (!show_boost) return;
     // The two parts of the gap are truncated separately, as the overlay has always placed them.
-    if (show_consistency) pen.Gap(step * 0.25f);
-    DrawBoostBlock(pen, current_boost, figures);
+    // The streak line stands after the boost block, or where that block would begin.
+    const bool gap_to_close = show_consistency && (show_boost || show_streak);
+    if (gap_to_close) pen.Gap(step * 0.25f);
+    if (show_boost) DrawBoostBlock(pen, current_boost, figures);
+    if (show_streak) DrawStreakLine(pen, progress_trends, current_shot);
 }

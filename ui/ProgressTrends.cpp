@@ -17,6 +17,20 @@ float RunConsistency(std::int32_t attempts, std::int32_t successes) {
     return ComputeDerivedFigures(run).current_consistency;
 }
 
+// Whether outcomes of the shot are missing between its last outcome and this attempt's.
+bool MissesOutcomes(const ShotProgress& shot, std::int32_t attempt) {
+    if (attempt == 1 || shot.last_outcome_attempt == 0) return false;
+    return attempt != shot.last_outcome_attempt &&
+           std::int64_t{attempt} != std::int64_t{shot.last_outcome_attempt} + 1;
+}
+
+void FollowStreak(ShotProgress& shot, std::int32_t attempt, bool goal) {
+    if (MissesOutcomes(shot, attempt)) shot.streak = 0;
+    shot.last_outcome_attempt = attempt;
+    shot.streak = goal ? shot.streak + 1 : 0;
+    shot.best_streak = std::max(shot.best_streak, shot.streak);
+}
+
 }  // namespace
 
 void ProgressTrends::Restart(std::string pack) {
@@ -27,6 +41,7 @@ void ProgressTrends::Restart(std::string pack) {
 void ProgressTrends::Add(std::int32_t shot_index, std::int32_t attempt, std::int32_t run_length,
                          bool goal) {
     ShotProgress& shot = shots_[shot_index];
+    FollowStreak(shot, attempt, goal);
     if (attempt == 1) {
         shot.in_run = true;
         shot.successes = 0;
@@ -41,6 +56,8 @@ void ProgressTrends::Add(std::int32_t shot_index, std::int32_t attempt, std::int
     const float consistency = RunConsistency(attempt, shot.successes);
     shot.best = shot.consistencies.empty() ? consistency : std::max(shot.best, consistency);
     shot.consistencies.push_back(consistency);
+    shot.last_run_attempts = attempt;
+    shot.last_run_successes = shot.successes;
     shot.in_run = false;
 }
 

@@ -8,6 +8,11 @@
 // An attempt 1 starts a new run and abandons an unfinished one; an outcome that neither repeats
 // the last attempt (two outcomes of one attempt) nor follows it abandons the run too, as the
 // journal no longer holds all of it. A run's consistency is the page's: successes per attempt.
+//
+// A streak is a shot's goals in a row. A miss ends it; the end of a run does not, nor does an
+// attempt 1 after an unfinished run (a reset, a new play test). An outcome that shows outcomes
+// missing from the journal (a gap in the attempts, the journal switched off in between) ends it
+// too, since no one knows whether they were goals: the streak starts again from that outcome.
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -17,6 +22,12 @@
 struct ShotProgress {
     std::vector<float> consistencies;  // each complete run's, in percent, oldest first
     float best = 0.0f;                 // the highest of them
+    // The last complete run, as counted: what a consistency target is checked against.
+    std::int32_t last_run_attempts = 0;
+    std::int32_t last_run_successes = 0;
+    std::int32_t streak = 0;                // goals in a row up to the last outcome
+    std::int32_t best_streak = 0;           // the longest streak ever
+    std::int32_t last_outcome_attempt = 0;  // of any outcome, run or not; 0 before the first
     // The run the journal is in the middle of.
     bool in_run = false;
     std::int32_t last_attempt = 0;

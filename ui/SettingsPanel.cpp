@@ -1,14 +1,17 @@
 // The plugin's page in the host's settings window: the settings, the buttons, the shot table,
-// the journal's switch and each shot's progress over time.
+// the journal's switch, the target, each shot's progress over time and the session so far.
 #include <imgui.h>
 
 #include "Halvaren.h"
 #include "plugin/Settings.h"
 #include "stats/ShotNumber.h"
 #include "ui/DerivedFigures.h"
+#include "ui/PracticeGuidance.h"
 #include "ui/ProgressTrends.h"
 
 namespace {
+
+constexpr std::size_t kShotsToPractise = 3;  // lines under "Practise next:"
 
 // The host keeps the setting; the widget has already changed the cached copy in place.
 void StoreSetting(CVarManagerWrapper* console, SettingId id, int value) {
@@ -79,17 +82,39 @@ void DrawShotTable(const ShotTable& table) {
     ImGui::Columns(1);
 }
 
+// The target's reach and the shots to practise next, for a pack with shots.
+void DrawGuidance(const ShotTable& pack_shots, const ProgressTrends& trends,
+                  std::int32_t target_consistency) {
+    if (pack_shots.empty()) return;
+    if (target_consistency > 0) {
+        ImGui::Text(
+            "Target: %d%%, met by the last run of %lld of %lld shots", target_consistency,
+            static_cast<long long>(ShotsMeetingTarget(pack_shots, trends, target_consistency)),
+            static_cast<long long>(pack_shots.size()));
+    }
+    ImGui::Text("Practise next:");
+    for (const ShotToPractise& shot : ShotsToPractise(pack_shots, trends, kShotsToPractise)) {
+        const long long number = static_cast<long long>(ShotNumber(shot.shot_index));
+        if (shot.completed)
+            ImGui::Text("Shot %lld: mean of last 10 %.1f%%", number, shot.mean_of_last_ten);
+        else
+            ImGui::Text("Shot %lld: no complete run yet", number);
+    }
+}
+
 // Each shot with complete runs: its figures, then its runs' consistency as a line from 0 to 100%.
-void DrawProgress(const ProgressTrends& trends) {
-    ImGui::Text("Progress:");
+void DrawShotProgress(const ProgressTrends& trends) {
     bool any = false;
     for (const auto& [shot, progress] : trends.shots()) {
         if (progress.consistencies.empty()) continue;
         any = true;
         const ProgressSummary summary = SummarizeProgress(progress);
-        ImGui::Text("Shot %lld: runs %lld, last %.1f%%, mean of last 10 %.1f%%, best %.1f%%",
-                    static_cast<long long>(ShotNumber(shot)), static_cast<long long>(summary.runs),
-                    summary.last, summary.mean_of_last_ten, summary.best);
+        ImGui::Text(
+            "Shot %lld: runs %lld, last %.1f%%, mean of last 10 %.1f%%, best %.1f%%, streak %d "
+            "(best %d)",
+            static_cast<long long>(ShotNumber(shot)), static_cast<long long>(summary.runs),
+            summary.last, summary.mean_of_last_ten, summary.best, progress.streak,
+            progress.best_streak);
         ImGui::PushID(shot);
         ImGui::PlotLines("##consistency", progress.consistencies.data(),
                          static_cast<int>(progress.consistencies.size()), 0, nullptr, 0.0f, 100.0f,
@@ -101,6 +126,14 @@ void DrawProgress(const ProgressTrends& trends) {
         ImGui::Text("Load a training pack to see its progress.");
     else
         ImGui::Text("No complete runs in the practice journal yet.");
+}
+
+// The active pack's figures since the last session summary.
+void DrawThisSession(const SessionSummary& summary, const std::string& active_pack) {
+    if (active_pack.empty()) return;
+    const PackSession* played = summary.Find(active_pack);
+    ImGui::Text("This session:");
+    ImGui::TextUnformatted(SessionFiguresText(played ? *played : PackSession{}).c_str());
 }
 
 void SpacedSeparator() {
@@ -142,5 +175,9 @@ void Halvaren::RenderSettings() {
     SpacedSeparator();
 
     SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
-    DrawProgress(progress_trends);
+    SettingSlider(*this, console, "Target Consistency %", SettingId::kTargetConsistency, 0, 100);
+    ImGui::Text("Progress:");
+    DrawGuidance(session_table, progress_trends, target_consistency);
+    DrawShotProgress(progress_trends);
+    DrawThisSession(session_summary, active_pack);
 }

@@ -72,6 +72,9 @@ SettingsWindow::SettingsWindow() : context_(ImGui::CreateContext()) {
     io.LogFilename = nullptr;
     io.DisplaySize = ImVec2(1920.0f, static_cast<float>(kScreenHeight));
     io.DeltaTime = 1.0f / 60.0f;
+    // The host's renderer takes draw lists past 65,536 vertices, as a long pack's page makes them;
+    // without this flag Dear ImGui aborts on such a page. The pictures' renderer takes them too.
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     unsigned char* pixels = nullptr;
     int width = 0;
     int height = 0;

@@ -48,11 +48,13 @@ const std::vector<StoryLine> kStory = {
     Log(LeastBoost("1", "6.666665")),  // the new lifetime best
     Log(SuccessCount("1", "2/4")),
     Log(Completed("1")),
+    Log("Target met on shot 1: 50.0% (target 50%)."),
     // the overlay at the run's end, boost figures included
     {"frame"},
     {"draw 100 240 2 2 Attempts: 0/4 (Best: 4)"},
     {"draw 100 320 2 2 Consistency: 0.0% (Best: 50.0%)"},
     {"draw 100 480 2 2 Min (S): 0.0 / Best: 6.7"},
+    {"draw 100 560 2 2 Streak: 1 (Best: 1)"},
     // the practice journal: a line per outcome
     {"> sim_history"},
     {"history time_utc,pack,shot,attempt,run_length,result,boost"},
@@ -66,6 +68,8 @@ const std::vector<StoryLine> kStory = {
     Log(IndexChanged("0")),
     // a restart that brings the bests back, seen in the settings page's table
     {"> plugin unload halvaren"},
+    Log("Session summary for Aerial Basics: 4 attempts, 2 goals (50.0%), 1 runs completed. Best "
+        "run improved on shots 1."),
     {"> plugin load halvaren"},
     Log("Loaded persistent stats for 1 packs from file."),
     {"panel Active Pack: Aerial Basics"},
@@ -73,12 +77,22 @@ const std::vector<StoryLine> kStory = {
     {"panel 1 0/2 0/4 0.0%/50.0% 0.0 0.0/11.7 0.0/6.7"},
     {"panel 3 0/0 0/0", true},
     {"panel [x] Keep Practice Journal"},
+    {"panel { 50 } Target Consistency %"},
     {"panel Progress:"},
-    {"panel Shot 1: runs 1, last 50.0%, mean of last 10 50.0%, best 50.0%"},
+    {"panel Target: 50%, met by the last run of 1 of 3 shots"},
+    {"panel Practise next:"},
+    {"panel Shot 2: no complete run yet"},
+    {"panel Shot 3: no complete run yet"},
+    {"panel Shot 1: mean of last 10 50.0%"},
+    {"panel Shot 1: runs 1, last 50.0%, mean of last 10 50.0%, best 50.0%, streak 1 (best 1)"},
+    {"panel This session:"},
+    {"panel 1 attempts, 1 goals (100.0%), 0 runs completed. Best run improved on shots 2."},
     // the stats file
     {"file Aerial Basics|0|2|4|31.666660|23.333328|6.666665;Aerial Basics|1|", true},
-    // the end of input unloads the plugin, which saves
+    // the end of input unloads the plugin, which saves and sums up
     Log(kSaved),
+    Log("Session summary for Aerial Basics: 1 attempts, 1 goals (100.0%), 0 runs completed. Best "
+        "run improved on shots 2."),
 };
 
 bool Matches(const std::string& raw, const StoryLine& wanted) {

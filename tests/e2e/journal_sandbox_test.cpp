@@ -54,14 +54,18 @@ TEST_F(JournalSandbox, HistoryShowsEachOutcomeWithItsUtcTime) {
 TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {
     const ProcessResult played = Run(std::string(kTwoRuns) + "sim_panel\n");
     const char* const shot_one =
-        "panel Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%";
+        "panel Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%, streak 2 (best 2)";
     EXPECT_THAT(Tagged(played, "panel"), Contains(shot_one));
     const ProcessResult restarted = Run("sim_training \"Saves, hard\" 2\nsim_panel\n");
     const std::vector<std::string> panel = Tagged(restarted, "panel");
-    ASSERT_GE(panel.size(), 4u);
-    EXPECT_THAT(std::vector<std::string>(panel.end() - 4, panel.end()),
-                ElementsAre("panel --------------------------------",
-                            "panel [x] Keep Practice Journal", "panel Progress:", shot_one));
+    ASSERT_GE(panel.size(), 10u);
+    EXPECT_THAT(
+        std::vector<std::string>(panel.end() - 10, panel.end()),
+        ElementsAre("panel --------------------------------", "panel [x] Keep Practice Journal",
+                    "panel { 0 } Target Consistency %",
+                    "panel Progress:", "panel Practise next:", "panel Shot 2: no complete run yet",
+                    "panel Shot 1: mean of last 10 75.0%", shot_one,
+                    "panel This session:", "panel 0 attempts, 0 goals (0.0%), 0 runs completed."));
 }
 
 TEST_F(JournalSandbox, CheckBoxSwitchesTheJournalOffAndTheHostKeepsIt) {

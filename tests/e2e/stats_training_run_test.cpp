@@ -92,7 +92,9 @@ TEST_F(StatsTrainingRun, BestsComeBackInTheNextSession) {
         TrainingLogs(second),
         (std::vector<std::string>{Initialized("PackA"), Started("1"), Success("1", "0.000000"),
                                   LeastBoost("1", "0.000000"), kSaved, Started("2"),
-                                  Failure("2", "0.000000"), kSaved, kSaved /* at unload */}));
+                                  Failure("2", "0.000000"), kSaved, kSaved /* at unload */,
+                                  "Session summary for PackA: 2 attempts, 1 goals (50.0%), 0 runs "
+                                  "completed."}));
 }
 
 }  // namespace

@@ -20,14 +20,6 @@ protected:
     SandboxPresentation() : TemporaryFolderTest("halvaren-ui-") {}
 
     ProcessResult Run(std::string_view script) { return RunSandboxScript(folder_, script); }
-
-    // The lines that start with `tag` and a space, without the tag.
-    static std::vector<std::string> Tagged(const ProcessResult& result, const std::string& tag) {
-        std::vector<std::string> lines;
-        for (const std::string& line : result.out)
-            if (line.rfind(tag + " ", 0) == 0) lines.push_back(line.substr(tag.size() + 1));
-        return lines;
-    }
 };
 
 TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
@@ -40,8 +32,8 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_wait 1\n"
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 22u);
+    const std::vector<std::string> panel = result.Tagged("panel");
+    ASSERT_EQ(panel.size(), 28u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
@@ -52,7 +44,11 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     // One attempt of a run of ten: nothing complete yet.
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
                 ElementsAre("--------------------------------", "[x] Keep Practice Journal",
-                            "Progress:", "No complete runs in the practice journal yet."));
+                            "{ 0 } Target Consistency %", "Progress:", "Practise next:",
+                            "Shot 1: no complete run yet", "Shot 2: no complete run yet",
+                            "No complete runs in the practice journal yet.", "This session:",
+                            "1 attempts, 1 goals (100.0%), 0 runs completed. Best run improved on "
+                            "shots 1."));
 }
 
 TEST_F(SandboxPresentation, CheckboxTurnsTheOverlayOnAndStoresTheVariable) {
@@ -67,12 +63,12 @@ TEST_F(SandboxPresentation, CheckboxTurnsTheOverlayOnAndStoresTheVariable) {
             "sim_frame\n"
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_THAT(Tagged(result, "cvar"), ElementsAre("hv_window_open = 1"));
-    EXPECT_THAT(Tagged(result, "draw"),
+    EXPECT_THAT(result.Tagged("cvar"), ElementsAre("hv_window_open = 1"));
+    EXPECT_THAT(result.Tagged("draw"),
                 ElementsAre("100 200 2 2 Current Shot: 1", "100 240 2 2 Attempts: 0/10 (Best: 0)",
                             "100 280 2 2 Successes: 0 / Best: 0",
                             "100 320 2 2 Consistency: 0.0% (Best: 0.0%)"));
-    EXPECT_THAT(Tagged(result, "panel"), Contains("[ ] Show In-Game Stats"));
+    EXPECT_THAT(result.Tagged("panel"), Contains("[ ] Show In-Game Stats"));
 }
 
 TEST_F(SandboxPresentation, ButtonsActAtTheFirstClick) {
@@ -86,10 +82,10 @@ TEST_F(SandboxPresentation, ButtonsActAtTheFirstClick) {
             "sim_click \"Manually Save Lifetime Stats\"\n"
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    const std::vector<std::string> logs = Tagged(result, "log");
+    const std::vector<std::string> logs = result.Tagged("log");
     EXPECT_THAT(logs, Contains("Lifetime stats cleared for pack: Pack"));
     EXPECT_THAT(logs, Contains("No data to save. Skipping file write."));
-    EXPECT_THAT(Tagged(result, "panel"), Contains("1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
+    EXPECT_THAT(result.Tagged("panel"), Contains("1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
 }
 
 TEST_F(SandboxPresentation, OverlayOutsideTrainingDrawsNothing) {
@@ -101,7 +97,7 @@ TEST_F(SandboxPresentation, OverlayOutsideTrainingDrawsNothing) {
             "sim_leave\n"
             "sim_frame\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_THAT(Tagged(result, "draw"), IsEmpty());
+    EXPECT_THAT(result.Tagged("draw"), IsEmpty());
 }
 
 }  // namespace

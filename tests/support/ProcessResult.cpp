@@ -11,6 +11,13 @@ std::vector<std::string> SplitLines(const std::string& text) {
     return lines;
 }
 
+std::vector<std::string> ProcessResult::Tagged(const std::string& tag) const {
+    std::vector<std::string> lines;
+    for (const std::string& line : out)
+        if (line.starts_with(tag + " ")) lines.push_back(line.substr(tag.size() + 1));
+    return lines;
+}
+
 std::vector<std::string> ProcessResult::ErrorLines() const {
     std::vector<std::string> lines;
     for (const std::string& line : SplitLines(err))

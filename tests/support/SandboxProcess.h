@@ -13,6 +13,8 @@ struct ProcessResult {
     int status = -1;               // the exit status; -1 when the program did not exit normally
 
     std::vector<std::string> ErrorLines() const;  // the lines of err that start with "error"
+    // The lines of out that start with `tag` and a space, without the tag: Tagged("log").
+    std::vector<std::string> Tagged(const std::string& tag) const;
 };
 
 // Text split at line breaks, without them.

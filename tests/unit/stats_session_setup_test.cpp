@@ -46,7 +46,11 @@ TEST_F(SessionSetup, PackBAfterPackAStoresAAndBuildsBFromItsStoredShots) {
         "hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_boost 0.1\nsim_goal\n"
         "sim_wait 0.2\nsim_attempt\nsim_boost 0.1");
     const ShotTable played_a = plugin().session_table;
-    EXPECT_EQ(Play("sim_training PackB 3 1"), std::vector<std::string>{Initialized("PackB")});
+    // The summary of the pack left behind follows the set-up's line.
+    EXPECT_EQ(Play("sim_training PackB 3 1"),
+              (std::vector<std::string>{Initialized("PackB"),
+                                        "Session summary for PackA: 1 attempts, 1 goals (100.0%), "
+                                        "0 runs completed. Best run improved on shots 1."}));
 
     EXPECT_TRUE(SameTable(plugin().lifetime_store.at("PackA"), played_a));
     EXPECT_EQ(plugin().lifetime_store.at("PackA").at(0).attempts, 2) << "run fields go along";
@@ -198,6 +202,8 @@ TEST_F(LifetimeReset, AfterLeavingTrainingErasesTheLastPackAndEmptiesTheSession)
     plugin().ResetLifetimeStats();
     EXPECT_EQ(SavesMarked(harness.TakeLogs()),
               (std::vector<std::string>{"Lifetime stats cleared for pack: PackA", Initialized(""),
+                                        "Session summary for PackA: 1 attempts, 1 goals (100.0%), "
+                                        "0 runs completed. Best run improved on shots 1.",
                                         kAnySave}));
     EXPECT_TRUE(plugin().lifetime_store.empty());
     EXPECT_TRUE(plugin().session_table.empty());

@@ -181,6 +181,47 @@ TEST_F(OverlayFixture, LinePositionsAtEachScale) {
     }
 }
 
+// The streak line comes after every other line, where the next block would begin; without it the
+// overlay is as before (the cases above run with hv_show_streak at its default, off).
+TEST_F(OverlayFixture, StreakLineFollowsTheBlocksShown) {
+    plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}};
+    plugin.current_shot = 1;
+    plugin.progress_trends.Restart("Pack");
+    // Runs of two on shot 2: goal, goal; goal, miss; goal, goal.
+    for (int run = 0; run < 3; ++run) {
+        plugin.progress_trends.Add(1, 1, 2, true);
+        plugin.progress_trends.Add(1, 2, 2, run != 1);
+    }
+    plugin.text_y = 200;
+    plugin.text_scale = 2.0f;
+    struct Case {
+        bool show_consistency, show_boost;
+        std::size_t lines;  // with the streak line
+        int streak_y;
+    };
+    const Case cases[] = {{true, true, 10, 560},
+                          {true, false, 5, 360},
+                          {false, true, 6, 400},
+                          {false, false, 1, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "consistency " << c.show_consistency << ", boost " << c.show_boost);
+        plugin.show_consistency = c.show_consistency;
+        plugin.show_boost = c.show_boost;
+        plugin.show_streak = false;
+        const std::vector<DrawnLine> without = Draw();
+        plugin.show_streak = true;
+        std::vector<DrawnLine> with = Draw();
+        ASSERT_EQ(with.size(), c.lines);
+        EXPECT_EQ(with.back(), (DrawnLine{100, c.streak_y, "Streak: 2 (Best: 3)", 2.0f, 2.0f}));
+        with.pop_back();
+        EXPECT_EQ(with, without);
+    }
+    // A shot the trends know nothing of has no streak yet.
+    plugin.current_shot = 0;
+    EXPECT_EQ(DrawTexts().back(), "Streak: 0 (Best: 0)");
+}
+
 // Position and scale come unchecked from the console; the arithmetic must stay defined.
 TEST_F(OverlayFixture, PositionsBeyondTheIntRangeSaturate) {
     struct Case {

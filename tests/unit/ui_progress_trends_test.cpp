@@ -91,6 +91,71 @@ TEST(ProgressTrends, OutcomesAddedLaterContinueTheRunInProgress) {
     EXPECT_THAT(a.shots(), IsEmpty());
 }
 
+// Goals in a row on one shot, from its outcomes as the journal and then the session give them.
+TEST(ProgressTrends, Streaks) {
+    struct Outcome {
+        std::int32_t attempt, run_length;
+        bool goal;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Outcome> outcomes;
+        std::int32_t streak, best;
+    };
+    const Case cases[] = {
+        {"goals across two runs", {{1, 2, true}, {2, 2, true}, {1, 2, true}}, 3, 3},
+        {"a miss ends it",
+         {{1, 3, true}, {2, 3, true}, {3, 3, false}, {1, 3, true}, {2, 3, false}},
+         0,
+         2},
+        {"a longer streak later is the best",
+         {{1, 2, true}, {2, 2, false}, {1, 2, true}, {2, 2, true}, {1, 2, true}},
+         3,
+         3},
+        {"two outcomes of one attempt, the second a miss",
+         {{1, 3, true}, {2, 3, true}, {2, 3, false}},
+         0,
+         2},
+        {"a run left unfinished for a new one (a reset)",
+         {{1, 3, true}, {2, 3, true}, {1, 3, true}},
+         3,
+         3},
+        {"the run length raised in mid-run", {{1, 2, true}, {2, 4, true}, {3, 4, true}}, 3, 3},
+        // Attempts 3 and 4 were recorded with the journal off: they may have been misses.
+        {"the journal switched off in between",
+         {{1, 5, true}, {2, 5, true}, {5, 5, true}, {1, 5, true}},
+         2,
+         2},
+        {"the journal switched off after a miss",
+         {{1, 5, false}, {4, 5, true}, {5, 5, true}},
+         2,
+         2},
+        {"the journal starts in mid-run", {{4, 5, true}, {5, 5, true}}, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgressTrends trends;
+        trends.Restart("A");
+        trends.Add(1, 1, 1, true);  // another shot's goal is not this shot's
+        for (const Outcome& o : c.outcomes) trends.Add(0, o.attempt, o.run_length, o.goal);
+        const ShotProgress& shot = trends.shots().at(0);
+        EXPECT_EQ(shot.streak, c.streak);
+        EXPECT_EQ(shot.best_streak, c.best);
+    }
+}
+
+// A streak follows the journal's outcomes and then the session's as one sequence.
+TEST(ProgressTrends, StreakContinuesFromTheJournalIntoTheSession) {
+    ProgressTrends a = TrendsOf("A");
+    EXPECT_EQ(a.shots().at(0).streak, 2);  // shot 1's last two outcomes were goals
+    EXPECT_EQ(a.shots().at(0).best_streak, 2);
+    a.Add(0, 1, 2, true);
+    EXPECT_EQ(a.shots().at(0).streak, 3);
+    EXPECT_EQ(a.shots().at(0).best_streak, 3);
+    EXPECT_EQ(a.shots().at(2).streak, 2);  // shot 3: a miss, then three goals, a miss, two
+    EXPECT_EQ(a.shots().at(2).best_streak, 3);
+}
+
 TEST(ProgressTrends, Summary) {
     struct Case {
         std::vector<float> runs;

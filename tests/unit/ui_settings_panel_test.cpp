@@ -67,6 +67,7 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "Load a training pack to see shot list.",  //
                                     kSeparator,                                //
                                     "[x] Keep Practice Journal",               //
+                                    "{ 0 } Target Consistency %",              //
                                     "Progress:",                               //
                                     "Load a training pack to see its progress."));
     EXPECT_THAT(host.console->writes, IsEmpty());
@@ -155,16 +156,60 @@ TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
     trends.Add(0, 2, 2, true);
     trends.Add(1, 1, 2, true);   // shot 2: a run begun
     trends.Add(4, 1, 1, false);  // shot 5: 0%
-    EXPECT_THAT(
-        ProgressLines(Show()),
-        ElementsAre("Progress:", "Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%",
-                    "Shot 5: runs 1, last 0.0%, mean of last 10 0.0%, best 0.0%"));
+    EXPECT_THAT(ProgressLines(Show()),
+                ElementsAre("Progress:",  //
+                            "Practise next:", "Shot 2: no complete run yet",
+                            "Shot 5: mean of last 10 0.0%", "Shot 1: mean of last 10 75.0%",
+                            "Shot 1: runs 2, last 100.0%, mean of last 10 75.0%, best 100.0%, "
+                            "streak 2 (best 2)",
+                            "Shot 5: runs 1, last 0.0%, mean of last 10 0.0%, best 0.0%, streak 0 "
+                            "(best 0)",
+                            "This session:", "0 attempts, 0 goals (0.0%), 0 runs completed."));
     // The table is unchanged above it.
     EXPECT_EQ(TableLines(window.LastShown()).size(), 5u);
 
     trends.Restart("Pack");
     EXPECT_THAT(ProgressLines(Show()),
-                ElementsAre("Progress:", "No complete runs in the practice journal yet."));
+                ElementsAre("Progress:", "Practise next:", "Shot 1: no complete run yet",
+                            "Shot 2: no complete run yet", "Shot 5: no complete run yet",
+                            "No complete runs in the practice journal yet.",
+                            "This session:", "0 attempts, 0 goals (0.0%), 0 runs completed."));
+    EXPECT_THAT(host.console->writes, IsEmpty());
+}
+
+TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
+    plugin.active_pack = "Pack";
+    plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}, {2, ShotStats()}};
+    ProgressTrends& trends = plugin.progress_trends;
+    trends.Restart("Pack");
+    for (const auto& [shot, goals] : {std::pair{0, 2}, {1, 1}, {0, 1}}) {  // runs of two
+        trends.Add(shot, 1, 2, goals >= 1);
+        trends.Add(shot, 2, 2, goals >= 2);
+    }
+    plugin.session_summary.AddOutcome("Pack", true, false);
+    plugin.session_summary.AddOutcome("Pack", false, true);
+    plugin.session_summary.NoteBestRunImproved("Pack", 2);
+    plugin.session_summary.AddOutcome("Other", true, true);
+    struct Case {
+        std::int32_t target;
+        const char* line;  // none: no target line
+    };
+    const Case cases[] = {
+        {0, nullptr},
+        {50, "Target: 50%, met by the last run of 2 of 3 shots"},
+        {51, "Target: 51%, met by the last run of 0 of 3 shots"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        plugin.target_consistency = c.target;
+        const std::vector<std::string> progress = ProgressLines(Show());
+        ASSERT_GE(progress.size(), 3u);
+        EXPECT_EQ(progress[1], c.line ? c.line : "Practise next:");
+        EXPECT_THAT(std::vector<std::string>(progress.end() - 2, progress.end()),
+                    ElementsAre("This session:",
+                                "2 attempts, 1 goals (50.0%), 1 runs completed. "
+                                "Best run improved on shots 3."));
+    }
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
 
@@ -233,12 +278,14 @@ const SliderCase kSliders[] = {
     {"Text X Position", "hv_text_x", 0, 1920},
     {"Text Y Position", "hv_text_y", 0, 1080},
     {"Text Scale", "hv_text_scale", 1.0f, 10.0f},
+    {"Target Consistency %", "hv_target_consistency", 0, 100},
 };
 
 float SliderValue(const Halvaren& plugin, const std::string& cvar) {
     if (cvar == "hv_max_attempts") return static_cast<float>(plugin.max_attempts);
     if (cvar == "hv_text_x") return static_cast<float>(plugin.text_x);
     if (cvar == "hv_text_y") return static_cast<float>(plugin.text_y);
+    if (cvar == "hv_target_consistency") return static_cast<float>(plugin.target_consistency);
     return plugin.text_scale;
 }
 

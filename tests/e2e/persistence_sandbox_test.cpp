@@ -20,6 +20,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -215,14 +216,21 @@ TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
          [](const auto& at) { return std::filesystem::is_directory(at); }},
         {"a FIFO", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
          [](const auto& at) { return std::filesystem::is_fifo(at); }},
-        {"a link to /dev/zero",
-         [](const auto& at) { std::filesystem::create_symlink("/dev/zero", at); },
+        // A device of endless zeros, made here (never the machine's own: were the protection
+        // broken, a save would replace the device for the whole machine).
+        {"a link to a device node",
+         [](const auto& at) {
+             const std::filesystem::path node = at.parent_path().parent_path() / "zeros";
+             ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+             std::filesystem::create_symlink(node, at);
+         },
          [](const auto& at) {
              return std::filesystem::is_symlink(std::filesystem::symlink_status(at)) &&
-                    std::filesystem::read_symlink(at) == "/dev/zero";
+                    std::filesystem::is_character_file(at);
          }},
     };
     for (const auto& c : cases) {
+        if (std::string(c.what) == "a link to a device node" && geteuid() != 0) continue;
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_ / "data");
         const std::filesystem::path file = home_ / "data" / "Halvaren.data";

@@ -17,6 +17,8 @@
 #if !defined(_WIN32)
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <csignal>
 #endif
@@ -160,15 +162,19 @@ TEST_F(JournalFileTest, MissingFolderIsAFailureOfTheAppend) {
 }
 
 #if !defined(_WIN32)
-// Neither would ever end: a FIFO without a writer, a device of endless zeros.
+// Neither would ever end: a FIFO without a writer, a device of endless zeros (made here, never
+// the machine's own).
 TEST_F(JournalFileTest, FifoOrDeviceInItsPlaceIsRefusedAtOnce) {
-    for (const char* kind : {"fifo", "/dev/zero"}) {
+    for (const char* kind : {"fifo", "device"}) {
         SCOPED_TRACE(kind);
         fs::remove(journal_);
-        if (std::string(kind) == "fifo")
+        if (std::string(kind) == "fifo") {
             ASSERT_EQ(mkfifo(journal_.c_str(), 0600), 0);
-        else
-            fs::create_symlink(kind, journal_);
+        } else if (geteuid() == 0) {
+            ASSERT_EQ(mknod(journal_.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
+        } else {
+            continue;  // only root makes device nodes
+        }
         JournalResult read;
         EXPECT_THAT(Attempts("P", &read), IsEmpty());
         EXPECT_EQ(read.failure, "not a regular file");

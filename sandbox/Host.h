@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sandbox/Console.h"
+#include "sandbox/ExecuteQueue.h"
 #include "sandbox/HookTable.h"
 #include "sandbox/PluginModule.h"
 #include "sandbox/TimerQueue.h"
@@ -40,6 +41,8 @@ public:
 
     // One script line. False, with the reason in `error`, when the line is refused.
     bool Run(const std::string& line, std::string& error);
+    // The plugin's Execute callbacks, until none is left: what a line started is then done.
+    void RunQueuedCallbacks() { executes_->RunUntilEmpty(); }
 
     // The host's load and unload of the plugin (the console's "plugin" command). False, with
     // the reason in `error`, when the plugin is already loaded / not loaded.
@@ -59,6 +62,7 @@ public:
     Console& console() { return console_; }
     HookTable& hooks() { return hooks_; }
     TimerQueue& timers() { return timers_; }
+    ExecuteQueue& executes() { return *executes_; }
     TrainingGame& game() { return game_; }
     SettingsWindow& settings_window();  // created on first use
 
@@ -81,6 +85,8 @@ private:
     Console console_;
     HookTable hooks_;
     TimerQueue timers_;
+    // Shared with the plugin's game handles, which take callbacks from any thread.
+    std::shared_ptr<ExecuteQueue> executes_ = std::make_shared<ExecuteQueue>();
     TrainingGame game_;
     std::unique_ptr<SettingsWindow> settings_window_;  // created on first use
     std::shared_ptr<BakkesModPlugin> plugin_;

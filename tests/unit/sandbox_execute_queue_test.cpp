@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "sandbox/ExecuteQueue.h"
+#include "sandbox/host/ExecuteQueue.h"
 
 namespace {
 

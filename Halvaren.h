@@ -9,8 +9,7 @@
 #include <string>
 
 #include "persistence/Journal.h"
-#include "persistence/StatsFileState.h"
-#include "persistence/StatsTextCache.h"
+#include "persistence/StatsFileStore.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -85,8 +84,8 @@ public:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
-    //   file          stats_file_path, stats_file, stats_text_cache, stats_file_state, and the
-    //                 journal's fields at the end
+    //   file          stats_file_path, stats_file, stats_file_store, and the journal's fields
+    //                 at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -106,11 +105,8 @@ public:
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
-    // The encoded packs of the last save, so a save re-encodes only what changed.
-    StatsTextCache stats_text_cache;
-
-    // Whether saves may replace the stats file, and what to keep aside first.
-    StatsFileState stats_file_state;
+    // The stats file's disk work, and what its saves remember (made by the first load or save).
+    std::unique_ptr<StatsFileStore> stats_file_store;
 
     // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
     // logged text: narrowed to the code page, it cannot name every folder.

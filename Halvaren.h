@@ -67,8 +67,10 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();
     void SavePersistentStats();
-    void SaveAfterLifetimeReset(
-        const std::string& pack);  // even an empty store; keeps the old file
+    // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
+    // without `pack`; `reset` (the reset in memory) runs only when the copy could be kept.
+    void SaveAfterLifetimeReset(const std::string& pack,
+                                const std::function<void()>& reset = nullptr);
 
     // --- Practice journal (persistence/PracticeJournal.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,

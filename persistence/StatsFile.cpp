@@ -53,6 +53,9 @@ void Halvaren::SavePersistentStats() {
     TakeSaved(*this, FileStore(*this).Save(lifetime_store));
 }
 
-void Halvaren::SaveAfterLifetimeReset(const std::string& pack) {
-    TakeSaved(*this, FileStore(*this).SaveAfterLifetimeReset(lifetime_store, pack));
+void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::function<void()>& reset) {
+    const StatsFileStore::Saved saved =
+        FileStore(*this).SaveAfterLifetimeReset(lifetime_store, pack);
+    if (!saved.reset_refused && reset) reset();
+    TakeSaved(*this, saved);
 }

@@ -15,9 +15,9 @@
 #include <optional>
 #include <set>
 
-#include "sandbox/Host.h"
-#include "sandbox/ImGuiContextScope.h"
-#include "sandbox/RecordingCanvas.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/host/ImGuiContextScope.h"
+#include "sandbox/host/RecordingCanvas.h"
 #include "sandbox/view/RealTimePlay.h"
 #include "sandbox/view/Rendering.h"
 #include "sandbox/view/WindowConsole.h"

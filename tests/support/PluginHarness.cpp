@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "sandbox/Host.h"
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/program/TemporaryFolder.h"
 
 // The plugin's entry points, linked into the test binary with the plugin's code.
 extern "C" std::uintptr_t getPlugin();

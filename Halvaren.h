@@ -73,10 +73,16 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();  // on the game thread, before the writer starts
     void SavePersistentStats();  // handed to the writer
-    void SaveAfterLifetimeReset(
-        const std::string& pack);  // even an empty store; keeps the old file
-    void HandOverSave(std::optional<std::string> reset_pack);  // what changed since the last
-    void TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved);  // its reply
+    // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
+    // without `pack`; `reset` (the reset in memory) runs, on the game thread, only when the copy
+    // could be kept.
+    void SaveAfterLifetimeReset(const std::string& pack,
+                                const std::function<void()>& reset = nullptr);
+    void HandOverSave(std::optional<std::string> reset_pack,
+                      std::function<void()> reset);  // what changed since the last save
+    void TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
+                   const std::optional<std::string>& reset_pack,
+                   const std::function<void()>& reset);  // its reply
 
     // --- Practice journal (persistence/PracticeJournal.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
@@ -126,6 +132,9 @@ public:
     std::uint64_t saves_handed_over = 0;
     std::uint64_t saves_taken = 0;
     std::map<std::string, std::uint64_t> packs_reset_at;
+    // Packs whose reset is on its way to the disk: their commits wait for its reply, which
+    // resets them in memory or, refused, leaves them to the next save.
+    std::set<std::string> packs_being_reset;
 
     // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
     // logged text: narrowed to the code page, it cannot name every folder.

@@ -65,7 +65,7 @@ void BackgroundWriter::Add(std::string_view kind, Job job, bool replacing) {
 
 void BackgroundWriter::AfterPosted(Reply reply) {
     std::unique_lock lock(mutex_);
-    if (!slots_.empty()) {
+    if (!slots_.empty() && !delivering_) {
         slots_.push_back({0, true, std::move(reply)});
         return;
     }
@@ -82,7 +82,15 @@ void BackgroundWriter::Deliver() {
             reply = std::move(slots_.front().reply);
             slots_.pop_front();
         }
-        if (reply) reply();
+        if (!reply) continue;
+        delivering_ = true;
+        try {
+            reply();
+        } catch (...) {
+            delivering_ = false;
+            throw;
+        }
+        delivering_ = false;
     }
 }
 

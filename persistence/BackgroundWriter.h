@@ -39,7 +39,8 @@ public:
     // The same, and a job of the same `kind` posted earlier that has not started yet is dropped
     // with its reply: for work whose latest version is all that matters.
     void PostReplacing(std::string_view kind, Job job);
-    // Runs `reply` behind the replies of every job posted so far: at once when all are delivered.
+    // Runs `reply` behind the replies of every job posted so far: at once when all are delivered,
+    // or when called from a reply being delivered (whose place in the order it takes).
     void AfterPosted(Reply reply);
 
     // --- Taking the replies ---
@@ -69,5 +70,6 @@ private:
     std::deque<Slot> slots_;       // replies not delivered, in order
     std::uint64_t next_id_ = 1;
     bool stopping_ = false;
+    bool delivering_ = false;  // game thread only: a reply is running
     std::thread thread_;
 };

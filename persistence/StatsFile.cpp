@@ -9,8 +9,10 @@
 // lifetime store since the last save and returns at once; the writer brings its copy of the
 // store up to date and saves it, in the order the saves were asked for, and the save's lines and
 // the bests it read back come back as its reply.
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 
 #include "Halvaren.h"
 #include "persistence/StatsFileStore.h"
@@ -52,46 +54,62 @@ void Halvaren::LoadPersistentStats() {
 }
 
 void Halvaren::SavePersistentStats() {
-    HandOverSave(std::nullopt);
+    HandOverSave(std::nullopt, nullptr);
 }
 
-void Halvaren::SaveAfterLifetimeReset(const std::string& pack) {
+void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::function<void()>& reset) {
     packs_reset_at[pack] = saves_handed_over + 1;
-    HandOverSave(pack);
+    packs_being_reset.insert(pack);
+    HandOverSave(pack, reset);
 }
 
 // While the writer runs, its copy of the store is kept up by the packs changed since the last
 // save; without it (before load, after unload, a plugin object in a test) the save runs here
 // and now, and the whole store is handed over.
-void Halvaren::HandOverSave(std::optional<std::string> reset_pack) {
+void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset) {
     const std::uint64_t save = ++saves_handed_over;
-    StoreChanges changes =
-        writer.running() ? ChangedPacks(lifetime_store, changed_packs) : WholeStore(lifetime_store);
+    std::set<std::string> handed = std::move(changed_packs);
     changed_packs.clear();
+    for (const std::string& pack : packs_being_reset) {
+        if (handed.erase(pack) > 0) changed_packs.insert(pack);
+    }
+    StoreChanges changes =
+        writer.running() ? ChangedPacks(lifetime_store, handed) : WholeStore(lifetime_store);
     HandOver([this, save, taken = saves_taken, changes = std::move(changes),
-              reset_pack = std::move(reset_pack), file = stats_file, logged = stats_file_path,
-              state = &writer_state]() -> BackgroundWriter::Reply {
+              reset_pack = std::move(reset_pack), reset = std::move(reset), file = stats_file,
+              logged = stats_file_path, state = &writer_state]() -> BackgroundWriter::Reply {
         StatsFileStore& file_store = FileStore(*state, file, logged);
         const LifetimeStore& store = state->store.Apply(changes, taken);
         StatsFileStore::Saved saved = reset_pack
                                           ? file_store.SaveAfterLifetimeReset(store, *reset_pack)
                                           : file_store.Save(store);
+        if (reset_pack && !saved.reset_refused) {
+            StoreChanges erased;
+            erased.packs.emplace_back(*reset_pack, std::nullopt);
+            state->store.Apply(erased, taken);
+        }
         state->store.Joined(save, saved.joined);
-        return [this, save, saved = std::move(saved)] { TakeSaved(save, saved); };
+        return [this, save, saved = std::move(saved), reset_pack, reset] {
+            TakeSaved(save, saved, reset_pack, reset);
+        };
     });
 }
 
 // A pack reset after this save was handed over keeps none of what the save read back of it.
-void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved) {
+void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
+                         const std::optional<std::string>& reset_pack,
+                         const std::function<void()>& reset) {
     saves_taken = save;
+    if (reset_pack) packs_being_reset.erase(*reset_pack);
+    if (reset_pack && !saved.reset_refused && reset) reset();
     for (const std::string& line : saved.lines) cvar_manager->log(line);
     LifetimeStore joined = saved.joined;
-    for (auto reset = packs_reset_at.begin(); reset != packs_reset_at.end();) {
-        if (reset->second > save) {
-            joined.erase(reset->first);
-            ++reset;
+    for (auto entry = packs_reset_at.begin(); entry != packs_reset_at.end();) {
+        if (entry->second > save) {
+            joined.erase(entry->first);
+            ++entry;
         } else {
-            reset = packs_reset_at.erase(reset);  // no later reply can be older than it
+            entry = packs_reset_at.erase(entry);  // no later reply can be older than it
         }
     }
     JoinFileBests(*this, joined);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "persistence/FileAccess.h"
+#include "persistence/FileOperations.h"
 #include "persistence/NumberText.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
@@ -21,6 +22,11 @@ const std::string kLoadErrorPrefix =
 const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
 const std::string kKeptSuffix = ".bad";
 const std::string kBeforeResetSuffix = ".before-reset";
+
+std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
+    return "Persistence file could not be read, so no save will replace it: " + logged_path +
+           ". Error: " + message;
+}
 
 // One line for each record of the older format that a reading took.
 void AddLegacyRecordLines(const StatsTextNotes& notes, LogLines& lines) {
@@ -95,15 +101,15 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     RemoveLeftoverTemporaryFiles(file_);
     remembered_ = Remembered();
     Loaded loaded;
+    std::error_code ignored;  // a name that cannot be examined fails the read below too
+    remembered_.last_seen = CurrentFileOperations().status(ResolveSymbolicLinks(file_), ignored);
     const FileReadResult read = ReadWholeFile(file_);
     if (read.outcome != FileReadResult::Outcome::kRead) {
         loaded.lines.push_back(
             "Persistence file does not exist or could not be opened. Starting fresh.");
         if (read.outcome == FileReadResult::Outcome::kUnreadable) {
             remembered_.unreadable = true;
-            loaded.lines.push_back(
-                "Persistence file could not be read, so no save will replace it: " + logged_path_ +
-                ". Error: " + read.message);
+            loaded.lines.push_back(UnreadableLine(logged_path_, read.message));
         }
         return loaded;
     }
@@ -112,27 +118,75 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     return loaded;
 }
 
-// After a load that could not read the file, every save reads it again first; once it reads,
-// the save goes on as after a normal load, with this session's bests joined in. Lines of a
-// read that still fails stay unlogged: the save's one refusal line says it.
-bool StatsFileStore::MayReplaceFile(Saved& saved) {
-    if (!remembered_.unreadable) return true;
+// A reset made while the file could not be read kept no copy of it: the first read keeps one.
+bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
+    if (!remembered_.reset_copy_pending) return true;
+    const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, bytes);
+    if (!kept.ok()) {
+        lines.push_back("Could not keep the stats file before the lifetime reset as: " +
+                        LoggedName(kept.file) + ". Error: " + kept.message);
+        return false;
+    }
+    lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
+    remembered_.reset_copy_pending = false;
+    return true;
+}
+
+// Reads the file again, as a load would, for its bests to join this session's: after a load or
+// a save that could not read it (`changed` false), or because someone else wrote it since this
+// object last read or wrote it. Packs reset meanwhile stay out of the join.
+bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved) {
     const FileReadResult read = ReadWholeFile(file_);
-    if (read.outcome == FileReadResult::Outcome::kUnreadable) return false;
+    if (read.outcome == FileReadResult::Outcome::kUnreadable) {
+        // Lines of a read that still fails stay unlogged: the save's refusal line says it.
+        if (!remembered_.unreadable)
+            saved.lines.push_back(UnreadableLine(logged_path_, read.message));
+        remembered_.unreadable = true;
+        return false;
+    }
     remembered_.unreadable = false;
+    remembered_.last_seen = seen;
     if (read.outcome == FileReadResult::Outcome::kMissing) {
-        remembered_.reset_packs.clear();
+        remembered_.reset_copy_pending = false;
         return true;
     }
-    LogLines lines = {"Persistence file successfully opened and read."};
+    LogLines lines = {changed ? "Stats file changed on disk since this game last read or wrote "
+                                "it; its bests are joined with this session's: " +
+                                    logged_path_
+                              : "Persistence file successfully opened and read."};
+    if (!KeepResetCopy(read.bytes, lines)) {
+        remembered_.unreadable = true;
+        saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
+        return false;
+    }
     LifetimeStore loaded;
     LoadText(read.bytes, loaded, lines);
     if (remembered_.unreadable) return false;
     saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
     for (const std::string& pack : remembered_.reset_packs) loaded.erase(pack);
-    remembered_.reset_packs.clear();
     saved.joined = std::move(loaded);
     return true;
+}
+
+// The file is examined at every save, its last link not followed: anything but a regular file
+// or none is handled as a file that cannot be read, and a file the player made read-only is
+// left as it is.
+bool StatsFileStore::MayReplaceFile(const std::filesystem::path& target, Saved& saved) {
+    std::error_code error;
+    const FileStatus seen = CurrentFileOperations().status(target, error);
+    if (seen.kind == FileStatus::Kind::kOther || remembered_.unreadable) {
+        if (!ReadBack(seen, false, saved)) return false;
+    } else if (!seen.SameVersion(remembered_.last_seen) &&
+               seen.kind == FileStatus::Kind::kRegular) {
+        if (!ReadBack(seen, true, saved)) return false;
+    }
+    const bool read_only = seen.kind == FileStatus::Kind::kRegular && seen.read_only;
+    if (read_only && !remembered_.read_only) {
+        saved.lines.push_back("Stats file is read-only, so no save will replace it: " +
+                              logged_path_);
+    }
+    remembered_.read_only = read_only;
+    return !read_only;
 }
 
 // Segments the load skipped would be erased by the save: their file is kept aside once.
@@ -154,23 +208,22 @@ bool StatsFileStore::KeepSkippedSegments(LogLines& lines) {
     return true;
 }
 
-// One generation, so that a reset clicked by mistake can be undone by hand.
+// Every reset keeps its own copy, so that a reset clicked by mistake can be undone by hand, and
+// one made before it too. A reset whose copy cannot be written does not happen.
 bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
     const FileReadResult read = ReadWholeFile(file_);
     if (read.outcome == FileReadResult::Outcome::kMissing) return true;
     if (read.outcome == FileReadResult::Outcome::kUnreadable) {
-        remembered_.unreadable = true;
+        remembered_.reset_copy_pending = true;
+        return true;
+    }
+    const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, read.bytes);
+    if (!kept.ok()) {
+        lines.push_back("Lifetime stats not reset: the stats file could not be kept as: " +
+                        LoggedName(kept.file) + ". Error: " + kept.message);
         return false;
     }
-    std::filesystem::path copy = ResolveSymbolicLinks(file_);
-    copy += kBeforeResetSuffix;
-    const FileWriteResult kept = ReplaceFileContents(copy, read.bytes);
-    if (kept.ok()) {
-        lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(copy));
-    } else {
-        lines.push_back("Could not keep the stats file before the lifetime reset as: " +
-                        LoggedName(copy) + ". Error: " + kept.message);
-    }
+    lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
     return true;
 }
 
@@ -184,33 +237,63 @@ void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& 
     }
 }
 
-StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind) {
+// The store joined with what the file held, without the packs reset since the file was read.
+void StatsFileStore::WriteStore(const LifetimeStore& store, const std::filesystem::path& target,
+                                Saved& saved) {
+    const LifetimeStore* written = &store;
+    LifetimeStore joined;
+    if (!saved.joined.empty() || !remembered_.reset_packs.empty()) {
+        joined = store;
+        for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
+        JoinStoredBests(joined, saved.joined);
+        written = &joined;
+    }
+    const FileWriteResult result = ReplaceFileContents(file_, text_cache_.Serialize(*written));
+    if (!result.ok()) {
+        AddReplaceFailure(result, saved.lines);
+        return;
+    }
+    saved.lines.push_back("Saved persistent stats to dedicated file.");
+    std::error_code ignored;  // a file that cannot be examined reads as changed at the next save
+    remembered_.last_seen = CurrentFileOperations().status(target, ignored);
+    remembered_.reset_packs.clear();
+}
+
+StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind,
+                                                const std::string& reset_pack) {
     Saved saved;
     if (store.empty() && kind == SaveKind::kSkipEmptyStore) {
         saved.lines.push_back("No data to save. Skipping file write.");
         return saved;
     }
     try {
-        if (!MayReplaceFile(saved) || !KeepSkippedSegments(saved.lines) ||
-            (kind == SaveKind::kAfterLifetimeReset && !KeepFileBeforeReset(saved.lines))) {
+        if (kind == SaveKind::kAfterLifetimeReset) {
+            if (!KeepFileBeforeReset(saved.lines)) {
+                saved.reset_refused = true;
+                return saved;
+            }
+            remembered_.reset_packs.insert(reset_pack);
+        }
+        const std::filesystem::path target = ResolveSymbolicLinks(file_);
+        const StatsFileLock lock(target, lock_wait_);
+        if (lock.outcome() == StatsFileLock::Outcome::kHeld) {
+            saved.lines.push_back("Stats file not saved: another program holds its lock: " +
+                                  LoggedName(lock.file()));
+            return saved;
+        }
+        if (lock.outcome() == StatsFileLock::Outcome::kFailed) {
+            saved.lines.push_back("Error: Could not open persistence file for writing.");
+            saved.lines.push_back("Could not create lock file: " + LoggedName(lock.file()) +
+                                  ". Error: " + lock.message());
+            return saved;
+        }
+        if (!MayReplaceFile(target, saved) || !KeepSkippedSegments(saved.lines)) {
             saved.lines.push_back(
                 "Stats file not saved: it could not be read, so it is left as it is: " +
                 logged_path_);
             return saved;
         }
-        const LifetimeStore* written = &store;
-        LifetimeStore joined;
-        if (!saved.joined.empty()) {
-            joined = store;
-            JoinStoredBests(joined, saved.joined);
-            written = &joined;
-        }
-        const FileWriteResult result = ReplaceFileContents(file_, text_cache_.Serialize(*written));
-        if (result.ok()) {
-            saved.lines.push_back("Saved persistent stats to dedicated file.");
-        } else {
-            AddReplaceFailure(result, saved.lines);
-        }
+        WriteStore(store, target, saved);
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
     }
@@ -218,11 +301,10 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
 }
 
 StatsFileStore::Saved StatsFileStore::Save(const LifetimeStore& store) {
-    return SaveStore(store, SaveKind::kSkipEmptyStore);
+    return SaveStore(store, SaveKind::kSkipEmptyStore, std::string());
 }
 
 StatsFileStore::Saved StatsFileStore::SaveAfterLifetimeReset(const LifetimeStore& store,
                                                              const std::string& pack) {
-    if (remembered_.unreadable) remembered_.reset_packs.insert(pack);
-    return SaveStore(store, SaveKind::kAfterLifetimeReset);
+    return SaveStore(store, SaveKind::kAfterLifetimeReset, pack);
 }

@@ -1,6 +1,8 @@
 // The lifetime-best rules, and the member that logs what they changed.
 #include "stats/LifetimeBest.h"
 
+#include <cmath>
+
 #include "Halvaren.h"
 #include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
@@ -8,10 +10,13 @@
 
 namespace {
 
-// The least boost of one success is tracked apart from the best run, whatever the run holds.
+// The least boost of one success is tracked apart from the best run, whatever the run holds. A
+// stored least boost that is no number means no goal yet, as infinity does.
 void ApplyMinimumBoostRule(ShotStats& stats, std::int64_t shot_number,
                            std::vector<std::string>& lines) {
-    if (!(stats.min_boost < stats.lifetime_best_min_boost)) return;
+    const float best = std::isnan(stats.lifetime_best_min_boost) ? kClearedMinBoost
+                                                                 : stats.lifetime_best_min_boost;
+    if (!(stats.min_boost < best)) return;
     stats.lifetime_best_min_boost = stats.min_boost;
     lines.push_back((TextBuilder() << "New Lifetime Best Min Boost (Individual) for Shot "
                                    << shot_number << ": " << stats.min_boost)

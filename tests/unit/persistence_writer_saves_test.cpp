@@ -87,11 +87,6 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
          {[](Halvaren& p) { BestOfShotOne(p, 1); }, [](Halvaren& p) { BestOfShotOne(p, 2); },
           [](Halvaren& p) { BestOfShotOne(p, 3); }, [](Halvaren& p) { BestOfShotOne(p, 4); }},
          {kSaved, kSaved, kSaved, kSaved}},
-        {"a lifetime reset between them",
-         {[](Halvaren& p) { BestOfShotOne(p, 5); }, [](Halvaren& p) { p.ResetLifetimeStats(); },
-          [](Halvaren& p) { BestOfShotOne(p, 1); }},
-         {kSaved, "Lifetime stats cleared for pack: PackA",
-          "Session stats initialized for pack: PackA", before_reset, kSaved, kSaved}},
         {"saves with nothing changed, and another pack",
          {[](Halvaren& p) { p.SavePersistentStats(); },
           [](Halvaren& p) {

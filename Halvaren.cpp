@@ -48,10 +48,11 @@ void Halvaren::onLoad() {
     stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
     stats_file = StatsFile(host_folder);
     history_file = HistoryFile(host_folder);
-    cvar_manager->log("Persistence file path set to: " + stats_file_path);
+    Log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();
     LoadPersistentStats();
+    writer.Start();
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
@@ -61,6 +62,7 @@ void Halvaren::onUnload() {
     CommitSessionTable();
     SavePersistentStats();
     SummarizeSession();
+    writer.Finish();  // the last save is on the disk, and every line logged, before unload ends
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);
 }

@@ -5,12 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
+#include "persistence/BackgroundWriter.h"
 #include "persistence/Journal.h"
-#include "persistence/StatsFileState.h"
-#include "persistence/StatsTextCache.h"
+#include "persistence/StatsFileStore.h"
+#include "persistence/StoreHandover.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -67,15 +72,30 @@ public:
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
 
     // --- Stats file (persistence/StatsFile.cpp) ---
-    void LoadPersistentStats();
-    void SavePersistentStats();
-    void SaveAfterLifetimeReset(
-        const std::string& pack);  // even an empty store; keeps the old file
+    void LoadPersistentStats();  // on the game thread, before the writer starts
+    void SavePersistentStats();  // handed to the writer
+    // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
+    // without `pack`; `reset` (the reset in memory) runs, on the game thread, only when the copy
+    // could be kept.
+    void SaveAfterLifetimeReset(const std::string& pack,
+                                const std::function<void()>& reset = nullptr);
+    void HandOverSave(std::optional<std::string> reset_pack,
+                      std::function<void()> reset);  // what changed since the last save
+    void TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
+                   const std::optional<std::string>& reset_pack,
+                   const std::function<void()>& reset);  // its reply
 
     // --- Practice journal (persistence/PracticeJournal.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
-    void LoadProgressTrends();          // the active pack's, from the journal
+    void LoadProgressTrends();          // the active pack's, read from the journal on the writer
+    void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
+    void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
+
+    // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
+    void Log(std::string line);                // to the console, behind every reply still due
+    void HandOver(BackgroundWriter::Job job);  // to the writer; its reply comes back in order
+    void KeepDeliveryQueued();                 // one Execute callback while replies are due
 
     // --- Target and session summary (stats/PracticeSession.cpp) ---
     // After each recorded outcome: the session's figures, the target line when `run` (as it
@@ -95,7 +115,7 @@ public:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
-    //   file          stats_file_path, stats_file, stats_text_cache, stats_file_state, and the
+    //   file          stats_file_path, stats_file, what the saves handed over, and the
     //                 journal's fields at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
@@ -116,11 +136,15 @@ public:
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
-    // The encoded packs of the last save, so a save re-encodes only what changed.
-    StatsTextCache stats_text_cache;
-
-    // Whether saves may replace the stats file, and what to keep aside first.
-    StatsFileState stats_file_state;
+    // The saves handed to the writer: the packs changed since the last one, how many were handed
+    // over and how many replies taken, and the packs reset, by the save that reset them.
+    std::set<std::string> changed_packs;
+    std::uint64_t saves_handed_over = 0;
+    std::uint64_t saves_taken = 0;
+    std::map<std::string, std::uint64_t> packs_reset_at;
+    // Packs whose reset is on its way to the disk: their commits wait for its reply, which
+    // resets them in memory or, refused, leaves them to the next save.
+    std::set<std::string> packs_being_reset;
 
     // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
     // logged text: narrowed to the code page, it cannot name every folder.
@@ -129,8 +153,15 @@ public:
     bool keep_history = true;             // hv_keep_history
     std::filesystem::path history_file;   // the practice journal beside the stats file; by onLoad
     ProgressTrends progress_trends;       // the active pack's runs, as the journal tells them
-    JournalEnd journal_end;               // where the journal ends on a whole record
     bool journal_failure_logged = false;  // a journal failure is logged once a session
+    // The journal read of the last play-test start: outcomes recorded while it runs wait here.
+    struct JournalRead {
+        std::uint64_t number = 0;               // the reads so far: a late one of an earlier
+                                                // play-test start is dropped
+        bool reading = false;                   // its trends have not come back yet
+        std::vector<JournalOutcome> meanwhile;  // recorded since it was handed over
+    };
+    JournalRead journal_read;
     // The journal's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
@@ -140,6 +171,21 @@ public:
     bool show_streak = false;             // hv_show_streak: the overlay's streak line
     SessionSummary session_summary;       // each pack played since the last summary
     bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
+
+    bool delivery_queued = false;  // the Execute callback that delivers replies is queued
+
+    // What only the writer's jobs touch (or the game thread, while the writer is not running).
+    struct WriterState {
+        // The stats file's disk work, and what its saves remember (made by the first load or
+        // save).
+        std::unique_ptr<StatsFileStore> stats_file_store;
+        WriterStore store;       // the writer's copy of lifetime_store
+        JournalEnd journal_end;  // where the journal ends on a whole record
+    };
+    WriterState writer_state;
+
+    // Last, so that it is the first to go: its jobs finish while what they use is still there.
+    BackgroundWriter writer;
 
 private:
     // The reported playlist index, wrapped past either end of the pack and the wrap logged

@@ -1,6 +1,8 @@
 #include "persistence/FileAccess.h"
 
+#include <chrono>
 #include <cstdio>
+#include <optional>
 #include <system_error>
 
 #include "persistence/FileOperations.h"
@@ -12,6 +14,33 @@ using Failure = FileWriteResult::Failure;
 
 constexpr std::string_view kTemporarySuffix = ".tmp";
 constexpr int kNamesToTry = 1000;
+// A temporary file whose writer cannot be told apart from a running one is left this long.
+constexpr std::chrono::hours kTemporaryFileLifetime{24};
+
+using Name = std::filesystem::path::string_type;
+
+Name NameOf(std::string_view ascii) {
+    return Name(ascii.begin(), ascii.end());
+}
+
+// The process that wrote a temporary file of a save or a kept copy beside the file `base`, when
+// `name` is one: "<base>.tmp-<process id>-<n>", "<base>.before-reset.tmp-<process id>-<n>".
+// Names of older versions, "<base>.tmp" and "<base>.before-reset.tmp", give 0: no process known.
+std::optional<unsigned long> TemporaryFileWriter(const Name& name, const Name& base) {
+    for (const std::string_view kind : {std::string_view(""), std::string_view(".before-reset")}) {
+        const Name prefix = base + NameOf(kind) + NameOf(kTemporarySuffix);
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() == prefix.size()) return 0ul;
+        if (name[prefix.size()] != '-') continue;
+        unsigned long writer = 0;
+        std::size_t at = prefix.size() + 1;
+        for (; at < name.size() && name[at] >= '0' && name[at] <= '9'; ++at)
+            writer = writer * 10 + static_cast<unsigned long>(name[at] - '0');
+        if (at == prefix.size() + 1 || at == name.size() || name[at] != '-') continue;
+        return writer;
+    }
+    return std::nullopt;
+}
 
 std::filesystem::path WithSuffix(std::filesystem::path path, const std::string& suffix) {
     path += suffix;
@@ -115,25 +144,30 @@ FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::str
         },
         result);
     if (file == nullptr) return result;
+    CopyPermissionBits(target, file);  // a copy is no more readable than the file it keeps
     result = FillNewFile(file, bytes, result);
     if (!result.ok()) CurrentFileOperations().remove(result.file);  // half a copy is no copy
     return result;
 }
 
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& path) {
+    using Clock = std::chrono::system_clock;
     const std::filesystem::path target = ResolveSymbolicLinks(path);
-    using Name = std::filesystem::path::string_type;
-    const Name leftover =
-        target.filename().native() + Name(kTemporarySuffix.begin(), kTemporarySuffix.end());
-    const Name numbered = leftover + Name(1, '-');
+    const Name base = target.filename().native();
+    const auto now =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch());
+    FileOperations& files = CurrentFileOperations();
     std::error_code error;
     std::filesystem::directory_iterator entries(
         target.parent_path().empty() ? "." : target.parent_path(), error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::filesystem::path file_name = entries->path().filename();
-        const Name& name = file_name.native();
-        if (name != leftover && name.rfind(numbered, 0) != 0) continue;
-        std::error_code kind_error;
-        if (entries->is_regular_file(kind_error)) CurrentFileOperations().remove(entries->path());
+        const std::optional<unsigned long> writer =
+            TemporaryFileWriter(entries->path().filename().native(), base);
+        if (!writer) continue;
+        std::error_code status_error;
+        const FileStatus status = files.status(entries->path(), status_error);
+        if (status.kind != FileStatus::Kind::kRegular) continue;
+        const bool old = now - std::chrono::nanoseconds(status.modified) > kTemporaryFileLifetime;
+        if (old || (*writer != 0 && ProcessIsGone(*writer))) files.remove(entries->path());
     }
 }

@@ -33,11 +33,13 @@ struct FileWriteResult {
 FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes `bytes` to a new file beside `path`, named path + `suffix`, or when that name is taken
-// path + suffix + ".2", ".3" and so on: an earlier copy is never overwritten. `file` names the
-// copy.
+// path + suffix + ".2", ".3" and so on: an earlier copy is never overwritten. The copy gets the
+// file's permission bits. `file` names the copy.
 FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
                                std::string_view bytes);
 
-// Removes the temporary files of saves that never finished beside `path` (path + ".tmp" and
-// path + ".tmp-*").
+// Removes the temporary files of saves and copies that never finished beside `path`
+// (path + ".tmp-<process id>-<n>", path + ".before-reset.tmp-<process id>-<n>"): only those whose
+// process is gone, or that are older than a day, so that a save running now keeps its own. A name
+// with no process id (path + ".tmp", of older versions) goes by its age alone.
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& path);

@@ -50,6 +50,7 @@ FileOperations SystemFileOperations() {
     };
     operations.rename = ReplaceDurably;
     operations.remove = RemoveFile;
+    operations.status = StatusOf;
     return operations;
 }
 

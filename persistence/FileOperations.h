@@ -3,10 +3,28 @@
 // them fail (a file that cannot be read, a full disk, a failing flush, a rename refused). Each
 // reports its failure as an error code; the system's forms build on PlatformFiles.h.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <system_error>
+
+// What a name holds, its last link not followed.
+struct FileStatus {
+    enum class Kind { kMissing, kRegular, kOther };  // kOther: a folder, a link, a FIFO, a device
+    Kind kind = Kind::kMissing;
+    std::uint64_t volume = 0;  // with `index`, the file's identity
+    std::uint64_t index = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;  // the last modification, in nanoseconds since 1970 (UTC)
+    bool read_only = false;     // nobody may write it (no write bit; the read-only attribute)
+    bool operator==(const FileStatus&) const = default;
+    // The same file with the same content, as far as its status tells: no one wrote it since.
+    bool SameVersion(const FileStatus& other) const {
+        return kind == other.kind && volume == other.volume && index == other.index &&
+               size == other.size && modified == other.modified;
+    }
+};
 
 struct FileOperations {
     using Path = std::filesystem::path;
@@ -25,6 +43,8 @@ struct FileOperations {
     // names the old file or the new one.
     std::function<std::error_code(const Path& from, const Path& to)> rename;
     std::function<void(const Path& path)> remove;  // best effort
+    // kOther with `error` set when the name cannot be examined; kMissing when there is none.
+    std::function<FileStatus(const Path& path, std::error_code& error)> status;
 };
 
 FileOperations SystemFileOperations();    // the real calls

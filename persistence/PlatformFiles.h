@@ -1,10 +1,12 @@
 #pragma once
 // The calls that differ between POSIX systems (PlatformFilesPosix.cpp) and Windows
-// (PlatformFilesWindows.cpp). The first five are the system's side of the file-operations seam
+// (PlatformFilesWindows.cpp). The first six are the system's side of the file-operations seam
 // (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+
+#include "persistence/FileOperations.h"
 
 // An existing regular file for reading; null with `error` set otherwise. Never blocks.
 std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& error);
@@ -16,6 +18,8 @@ std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then t
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 void RemoveFile(const std::filesystem::path& path);  // best effort
+// The name's status without following its last link (FileOperations::status).
+FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error);
 
 // Where `path` leads through its symbolic links, so that a save replaces the target and keeps
 // the link; `path` itself when it is no link. A link to a missing file gives that file's path.
@@ -25,3 +29,5 @@ std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path);
 void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file);
 
 unsigned long CurrentProcessId();  // names temporary files that no other process uses
+// Whether no process of this id runs any more; false when that cannot be told.
+bool ProcessIsGone(unsigned long id);

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 
 #include "persistence/FileOperations.h"
@@ -96,6 +98,26 @@ void RemoveFile(const std::filesystem::path& path) {
     ::unlink(path.c_str());
 }
 
+FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
+    error.clear();
+    FileStatus status;
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return status;
+        error = LastError();
+        status.kind = FileStatus::Kind::kOther;
+        return status;
+    }
+    status.kind = S_ISREG(info.st_mode) ? FileStatus::Kind::kRegular : FileStatus::Kind::kOther;
+    status.volume = static_cast<std::uint64_t>(info.st_dev);
+    status.index = static_cast<std::uint64_t>(info.st_ino);
+    status.size = static_cast<std::uint64_t>(info.st_size);
+    status.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
+                      static_cast<std::int64_t>(info.st_mtim.tv_nsec);
+    status.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return status;
+}
+
 // As git's lockfile does, one link at a time, relative targets taken from the link's folder.
 std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path) {
     constexpr int kMaxLinks = 40;  // the kernel's own limit when it opens the file
@@ -118,6 +140,12 @@ void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file) {
 
 unsigned long CurrentProcessId() {
     return static_cast<unsigned long>(::getpid());
+}
+
+// Ids 0 and below would name process groups.
+bool ProcessIsGone(unsigned long id) {
+    if (id == 0 || id > static_cast<unsigned long>(INT_MAX)) return false;
+    return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
 }
 
 #endif  // !_WIN32

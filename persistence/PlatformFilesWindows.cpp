@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,43 @@ void RemoveFile(const std::filesystem::path& path) {
     DeleteFileW(path.c_str());
 }
 
+FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
+    error.clear();
+    FileStatus status;
+    const HANDLE handle = CreateFileW(
+        path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        error = LastWindowsError();
+        if (error == std::errc::no_such_file_or_directory) {
+            error.clear();
+        } else {
+            status.kind = FileStatus::Kind::kOther;
+        }
+        return status;
+    }
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(handle, &info) != 0;
+    if (!known) error = LastWindowsError();
+    const bool disk_file = GetFileType(handle) == FILE_TYPE_DISK;
+    CloseHandle(handle);
+    status.kind = FileStatus::Kind::kOther;
+    if (!known) return status;
+    constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    if (disk_file && (info.dwFileAttributes & kNotAFile) == 0)
+        status.kind = FileStatus::Kind::kRegular;
+    status.volume = info.dwVolumeSerialNumber;
+    status.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    status.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+    // FILETIME counts 100 ns from 1601; 11644473600 s lie between 1601 and 1970.
+    const std::int64_t ticks =
+        static_cast<std::int64_t>((std::uint64_t{info.ftLastWriteTime.dwHighDateTime} << 32) |
+                                  info.ftLastWriteTime.dwLowDateTime);
+    status.modified = (ticks - 116444736000000000) * 100;
+    status.read_only = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return status;
+}
+
 // Only a reparse point is followed: the final path of any other file is its own, and would only
 // be spelled differently ("\\?\C:\...").
 std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path) {
@@ -156,6 +194,16 @@ void CopyPermissionBits(const std::filesystem::path&, std::FILE*) {
 
 unsigned long CurrentProcessId() {
     return static_cast<unsigned long>(GetCurrentProcessId());
+}
+
+bool ProcessIsGone(unsigned long id) {
+    const HANDLE process =
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+    if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such id
+    DWORD code = 0;
+    const bool exited = GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
+    CloseHandle(process);
+    return exited;
 }
 
 #endif  // _WIN32

@@ -1,16 +1,22 @@
 // The lifetime-best rules, and the member that logs what they changed.
 #include "stats/LifetimeBest.h"
 
+#include <cmath>
+
 #include "Halvaren.h"
 #include "plugin/LogLine.h"
 #include "stats/ShotNumber.h"
+#include "stats/ShotRules.h"
 
 namespace {
 
-// The least boost of one success is tracked apart from the best run, whatever the run holds.
+// The least boost of one success is tracked apart from the best run, whatever the run holds. A
+// stored least boost that is no number means no goal yet, as infinity does.
 void ApplyMinimumBoostRule(ShotStats& stats, std::int64_t shot_number,
                            std::vector<std::string>& lines) {
-    if (!(stats.min_boost < stats.lifetime_best_min_boost)) return;
+    const float best = std::isnan(stats.lifetime_best_min_boost) ? kClearedMinBoost
+                                                                 : stats.lifetime_best_min_boost;
+    if (!(stats.min_boost < best)) return;
     stats.lifetime_best_min_boost = stats.min_boost;
     lines.push_back((TextBuilder() << "New Lifetime Best Min Boost (Individual) for Shot "
                                    << shot_number << ": " << stats.min_boost)
@@ -61,7 +67,7 @@ std::vector<std::string> ApplyLifetimeBestRules(ShotStats& stats, std::int64_t s
 void Halvaren::UpdateLifetimeBest(ShotStats& stats) {
     const ShotStats before = stats;
     for (std::string& line : ApplyLifetimeBestRules(stats, ShotNumber(current_shot))) {
-        cvar_manager->log(std::move(line));
+        Log(std::move(line));
     }
     NoteBestRunChange(before, stats);
 }
@@ -74,10 +80,15 @@ ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later) {
     merged.success_boost = later.lifetime_best_success_boost;
     merged.min_boost = later.lifetime_best_min_boost;
     ApplyLifetimeBestRules(merged, 0);
-    merged.attempts = later.attempts;
-    merged.successes = later.successes;
-    merged.total_boost = later.total_boost;
-    merged.success_boost = later.success_boost;
-    merged.min_boost = later.min_boost;
-    return merged;
+    return WithRunOf(merged, later);
+}
+
+void JoinStoredBests(LifetimeStore& played, const LifetimeStore& stored) {
+    for (const auto& [pack, shots] : stored) {
+        ShotTable& joined = played[pack];
+        for (const auto& [shot, kept] : shots) {
+            const auto [record, added] = joined.try_emplace(shot, kept);
+            if (!added) record->second = MergeLifetimeBests(kept, record->second);
+        }
+    }
 }

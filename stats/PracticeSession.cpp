@@ -22,7 +22,7 @@ void Halvaren::FollowPractice(bool success, const ShotStats& run, bool run_compl
             (TextBuilder() << "Target met on shot " << ShotNumber(current_shot) << ": ").str();
         AppendFixed1(line, ComputeDerivedFigures(run).current_consistency);
         line += (TextBuilder() << "% (target " << target_consistency << "%).").str();
-        cvar_manager->log(line);
+        Log(line);
     }
     WatchForLeavingTraining();
 }
@@ -37,12 +37,12 @@ void Halvaren::NoteBestRunChange(const ShotStats& before, const ShotStats& after
 
 void Halvaren::SummarizeSession() {
     for (const PackSession& session : session_summary.TakeAll())
-        cvar_manager->log(SessionSummaryLine(session));
+        Log(SessionSummaryLine(session));
 }
 
 void Halvaren::SummarizePacksLeftBehind() {
     for (const PackSession& session : session_summary.TakeAllBut(active_pack))
-        cvar_manager->log(SessionSummaryLine(session));
+        Log(SessionSummaryLine(session));
 }
 
 // One watch at a time, and none once everything is summarised.

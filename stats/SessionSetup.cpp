@@ -25,29 +25,33 @@ void Halvaren::InitializeSessionStats() {
         }
         current_shot = editor->GetRoundNum();
     }
-    cvar_manager->log("Session stats initialized for pack: " + active_pack);
+    Log("Session stats initialized for pack: " + active_pack);
     SummarizePacksLeftBehind();
 }
 
 void Halvaren::ResetLifetimeStats() {
     if (active_pack.empty()) {
-        cvar_manager->log("Cannot reset lifetime stats: No active training pack loaded.");
+        Log("Cannot reset lifetime stats: No active training pack loaded.");
         return;
     }
+    // The file as it stood is kept before anything changes: a reset that cannot keep it is
+    // refused, and says so in one line.
     const std::string reset_pack = active_pack;  // the set-up below may change it
-    if (lifetime_store.erase(active_pack) > 0) {
-        cvar_manager->log("Lifetime stats cleared for pack: " + active_pack);
-    } else {
-        cvar_manager->log("No saved lifetime stats found for pack: " + active_pack + ".");
-    }
-    // Emptied first so the set-up's commit cannot write the old bests back.
-    session_table.clear();
-    InitializeSessionStats();
-    SaveAfterLifetimeReset(reset_pack);  // else a reset of the last pack returns after a restart
+    SaveAfterLifetimeReset(reset_pack, [this, reset_pack] {
+        changed_packs.insert(reset_pack);
+        if (lifetime_store.erase(reset_pack) > 0) {
+            Log("Lifetime stats cleared for pack: " + reset_pack);
+        } else {
+            Log("No saved lifetime stats found for pack: " + reset_pack + ".");
+        }
+        // Emptied first so the set-up's commit cannot write the old bests back.
+        session_table.clear();
+        InitializeSessionStats();
+    });
 }
 
 void Halvaren::ResetSessionStats() {
     for (auto& [index, record] : session_table) ClearRun(record);
     current_boost = 0.0f;
-    cvar_manager->log("Session stats reset by user action (values zeroed).");
+    Log("Session stats reset by user action (values zeroed).");
 }

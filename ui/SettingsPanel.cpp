@@ -103,7 +103,11 @@ void DrawGuidance(const ShotTable& pack_shots, const ProgressTrends& trends,
 }
 
 // Each shot with complete runs: its figures, then its runs' consistency as a line from 0 to 100%.
-void DrawShotProgress(const ProgressTrends& trends) {
+void DrawShotProgress(const ProgressTrends& trends, bool reading) {
+    if (reading) {  // the writer is still reading the journal
+        ImGui::Text("Reading the practice journal...");
+        return;
+    }
     bool any = false;
     for (const auto& [shot, progress] : trends.shots()) {
         if (progress.consistencies.empty()) continue;
@@ -178,6 +182,6 @@ void Halvaren::RenderSettings() {
     SettingSlider(*this, console, "Target Consistency %", SettingId::kTargetConsistency, 0, 100);
     ImGui::Text("Progress:");
     DrawGuidance(session_table, progress_trends, target_consistency);
-    DrawShotProgress(progress_trends);
+    DrawShotProgress(progress_trends, journal_read.reading);
     DrawThisSession(session_summary, active_pack);
 }

@@ -32,6 +32,7 @@ Host::~Host() {
 void Host::DropPluginCallables() {
     hooks_.Clear();
     timers_.Clear();
+    executes_->Close();
     console_.ClearCallbacks();
     for (auto& console : consoles_) console->Detach();
     for (auto& game : games_) game->Detach();
@@ -51,7 +52,9 @@ bool Host::StartUp(std::string& error) {
         console_.KeepValues(std::move(*values));
     else
         notes_("warning cannot read " + config_file().string() + "; starting without it");
-    return LoadPlugin(error);
+    if (!LoadPlugin(error)) return false;
+    RunQueuedCallbacks();
+    return true;
 }
 
 bool Host::ShutDown(std::string& error) {
@@ -60,6 +63,7 @@ bool Host::ShutDown(std::string& error) {
     std::string unused;
     try {
         if (plugin_) UnloadPlugin(unused);
+        RunQueuedCallbacks();
     } catch (const std::exception& e) {  // the variables are still worth keeping
         notes_(std::string("error the plugin raised an exception at unload: ") + e.what());
     }
@@ -79,7 +83,7 @@ bool Host::LoadPlugin(std::string& error) {
     }
     plugin_ = *instance;
     auto console = std::make_shared<PluginConsole>(this);
-    auto game = std::make_shared<PluginGame>(this, next_owner_++);
+    auto game = std::make_shared<PluginGame>(this, next_owner_++, executes_);
     consoles_.push_back(console);
     games_.push_back(game);
     plugin_->cvar_manager = console;
@@ -97,6 +101,18 @@ bool Host::UnloadPlugin(std::string& error) {
     module_->entry_points().delete_me();
     plugin_.reset();
     return true;
+}
+
+void Host::RunQueuedCallbacks() {
+    for (;;) {
+        try {
+            executes_->RunUntilEmpty();
+            return;
+        } catch (const std::exception& e) {
+            notes_(std::string("error the plugin raised an exception in a queued callback: ") +
+                   e.what());
+        }
+    }
 }
 
 SettingsWindow& Host::settings_window() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sandbox/host/Console.h"
+#include "sandbox/host/ExecuteQueue.h"
 #include "sandbox/host/HookTable.h"
 #include "sandbox/host/PluginModule.h"
 #include "sandbox/host/TimerQueue.h"
@@ -41,6 +42,9 @@ public:
     // One script line. False, with the reason in `error`, when the line is refused. Defined on
     // the program's side (program/ScriptLine.cpp), which knows the script commands.
     bool Run(const std::string& line, std::string& error);
+    // The plugin's Execute callbacks, until none is left: what a line started is then done. An
+    // exception the plugin raises in one is noted, and the others still run.
+    void RunQueuedCallbacks();
 
     // The host's load and unload of the plugin (the console's "plugin" command). False, with
     // the reason in `error`, when the plugin is already loaded / not loaded.
@@ -60,6 +64,7 @@ public:
     Console& console() { return console_; }
     HookTable& hooks() { return hooks_; }
     TimerQueue& timers() { return timers_; }
+    ExecuteQueue& executes() { return *executes_; }
     TrainingGame& game() { return game_; }
     SettingsWindow& settings_window();  // created on first use
 
@@ -82,6 +87,8 @@ private:
     Console console_;
     HookTable hooks_;
     TimerQueue timers_;
+    // Shared with the plugin's game handles, which take callbacks from any thread.
+    std::shared_ptr<ExecuteQueue> executes_ = std::make_shared<ExecuteQueue>();
     TrainingGame game_;
     std::unique_ptr<SettingsWindow> settings_window_;  // created on first use
     std::shared_ptr<BakkesModPlugin> plugin_;

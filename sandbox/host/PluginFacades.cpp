@@ -48,6 +48,12 @@ void PluginGame::SetTimeout(TimeoutCallback callback, float seconds) {
     if (host_) host_->SetPluginTimeout(shared_from_this(), std::move(callback), seconds);
 }
 
+// host_ belongs to the game thread; the queue is what another thread may touch.
+void PluginGame::Execute(ExecuteCallback callback) {
+    executes_->Add(
+        [game = shared_from_this(), callback = std::move(callback)] { callback(game.get()); });
+}
+
 void PluginGame::RegisterDrawable(DrawableCallback callback) {
     if (host_) host_->hooks().AddDrawable(owner_, std::move(callback));
 }

@@ -3,7 +3,9 @@
 // removes (its hooks, its drawables) is only its own. The plugin module may keep a handle past
 // the host's life (in a module-level variable); a detached handle does nothing.
 #include <memory>
+#include <utility>
 
+#include "sandbox/host/ExecuteQueue.h"
 #include "sandbox/host/HookTable.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -32,12 +34,14 @@ private:
 
 class PluginGame final : public GameWrapper, public std::enable_shared_from_this<PluginGame> {
 public:
-    PluginGame(Host* host, OwnerId owner) : host_(host), owner_(owner) {}
+    PluginGame(Host* host, OwnerId owner, std::shared_ptr<ExecuteQueue> executes)
+        : host_(host), owner_(owner), executes_(std::move(executes)) {}
     void Detach() { host_ = nullptr; }
 
     void HookEvent(std::string event_name, EventCallback callback) override;
     void UnhookEvent(std::string event_name) override;
     void SetTimeout(TimeoutCallback callback, float seconds) override;
+    void Execute(ExecuteCallback callback) override;  // from any thread
     void RegisterDrawable(DrawableCallback callback) override;
     void UnregisterDrawables() override;
     bool IsInCustomTraining() override;
@@ -51,6 +55,7 @@ protected:
 private:
     Host* host_;
     OwnerId owner_;
+    std::shared_ptr<ExecuteQueue> executes_;  // not the host's: other threads reach it
 };
 
 }  // namespace sandbox

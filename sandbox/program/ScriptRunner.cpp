@@ -11,7 +11,9 @@ bool ScriptRunner::RunLine(const std::string& line) {
     ++line_number_;
     if (echo_) out_ << "> " << line << '\n';
     std::string error;
-    if (host_.Run(line, error)) return true;
+    const bool ran = host_.Run(line, error);
+    host_.RunQueuedCallbacks();
+    if (ran) return true;
     ++refused_;
     last_error_ = error;
     out_.flush();  // keeps the error beside the output it follows on a terminal

@@ -1,6 +1,7 @@
 #pragma once
 // Runs script lines on the host, numbering them from 1, and writes the output lines and the
-// "error line N: ..." lines of refused ones.
+// "error line N: ..." lines of refused ones. After each line the plugin's Execute callbacks run
+// until none is left, so a line's output is complete before the next line runs.
 #include <iosfwd>
 #include <string>
 

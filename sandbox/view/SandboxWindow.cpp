@@ -175,6 +175,7 @@ void LiveWindow::Run() {
         keys_pressed_in_frame_.clear();
         TakeEvents(0);
         CatchUp();
+        host_.executes().RunRound();  // the host's next opportunity: once a frame
         DrawFrame();
         RunTypedLines();
         // Sleeps until the next frame, but wakes for the player's input.

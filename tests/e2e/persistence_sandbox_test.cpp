@@ -183,6 +183,29 @@ sim_click "Reset Lifetime Stats"
     EXPECT_THAT(FileLines(next), ElementsAre("file " + played));
 }
 
+// Each reset keeps a copy of its own: the second never replaces the first's.
+TEST_F(StatsFileSandbox, TwoResetsInARowKeepACopyEach) {
+    Run(kPlayedSession);
+    const std::string played = StatsFileBytes();
+    const auto out = Run(R"(sim_training "Aerial Basics" 3
+sim_click "Reset Lifetime Stats"
+sim_click "Reset Lifetime Stats"
+)");
+    const std::filesystem::path first = home_ / "data" / "Halvaren.data.before-reset";
+    const std::filesystem::path second = home_ / "data" / "Halvaren.data.before-reset.2";
+    EXPECT_THAT(out,
+                Contains("log Stats file before the lifetime reset kept as: " + first.string()));
+    EXPECT_THAT(out,
+                Contains("log Stats file before the lifetime reset kept as: " + second.string()));
+    const auto bytes = [](const std::filesystem::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(bytes(first), played);
+    EXPECT_EQ(bytes(second), "");
+    EXPECT_EQ(StatsFileBytes().find(kBestOfShotOne), std::string::npos);
+}
+
 // Written one record a line, the file loads no pack; before the first save replaces it, it is
 // kept aside whole.
 TEST_F(StatsFileSandbox, FileOfOneRecordPerLineIsKeptBeforeItIsReplaced) {

@@ -1,7 +1,8 @@
 // The stats file of the Windows module: the logged path keeps the host's literal
 // "\data\Halvaren.data" suffix, while the file itself is opened through the folder exactly as
 // the host gives it, so a user folder outside the code page still keeps its bests, its kept
-// copies and its temporary files. A file another program holds locked is left alone.
+// copies and its temporary files. A file another program holds locked is left alone, and so is
+// the file while another program holds the stats file's own lock.
 #if defined(_WIN32)
 
 #include <gmock/gmock.h>
@@ -183,6 +184,29 @@ TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
     EXPECT_EQ(ReadFile(file), saved);
     const std::vector<std::string> after = RunSession(home_, {});
     EXPECT_THAT(after, Contains("Loaded persistent stats for 1 packs from file."));
+}
+
+// A lock beside the file held by a running program (this test's own process, which the module
+// runs in) keeps every save of the session from the file; a lock whose program is gone was left
+// by a crash and is taken over.
+TEST_F(NonAsciiHomeFolder, LockHeldByARunningProgramKeepsSavesOut) {
+    RunSession(home_, kTwoOutcomes);
+    const std::filesystem::path data = home_ / L"data";
+    const std::string saved = ReadFile(data / L"Halvaren.data");
+    std::ofstream(data / L"Halvaren.data.lock", std::ios::binary)
+        << std::to_string(GetCurrentProcessId()) << "\n";
+    const std::vector<std::string> held = RunSession(home_, kTwoOutcomes);
+    EXPECT_THAT(held,
+                Contains(HasSubstr("Stats file not saved: another program holds its lock: ")));
+    EXPECT_THAT(held, Not(Contains("Saved persistent stats to dedicated file.")));
+    EXPECT_EQ(ReadFile(data / L"Halvaren.data"), saved);
+    EXPECT_TRUE(std::filesystem::exists(data / L"Halvaren.data.lock"));
+
+    // Windows gives process ids in multiples of four: an odd one names no process.
+    std::ofstream(data / L"Halvaren.data.lock", std::ios::binary) << "4294967293\n";
+    const std::vector<std::string> stale = RunSession(home_, kTwoOutcomes);
+    EXPECT_THAT(stale, Contains("Saved persistent stats to dedicated file."));
+    EXPECT_FALSE(std::filesystem::exists(data / L"Halvaren.data.lock"));
 }
 
 }  // namespace

@@ -52,7 +52,9 @@ Halvaren& PluginHarness::plugin() {
 
 bool PluginHarness::Run(const std::string& line) {
     std::string error;
-    if (host_->Run(line, error)) return true;
+    const bool ran = host_->Run(line, error);
+    host_->RunQueuedCallbacks();
+    if (ran) return true;
     errors_.push_back(error);
     return false;
 }
@@ -67,6 +69,7 @@ void PluginHarness::RunAll(std::string_view script) {
 }
 
 std::vector<std::string> PluginHarness::TakeLines() {
+    host_->RunQueuedCallbacks();  // what a test called on the plugin directly has handed over
     return std::exchange(lines_, {});
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,20 +28,28 @@ std::string Refused(const std::string& logged) {
 
 // The system's calls with one step failing as a lock, a full disk or a failing device would make
 // it fail. "open rb" and "open wbx" fail only that mode. A failing read or write still moves half
-// of its bytes.
+// of its bytes. The lock file beside the stats file is left alone: its own faults are the lock's
+// tests.
 FileOperations FailingAt(const std::string& step, int error_number) {
     const std::error_code error(error_number, std::generic_category());
     FileOperations operations = SystemFileOperations();
-    if (step.rfind("open", 0) == 0) {
-        const std::string mode = step == "open" ? "" : step.substr(5);
-        operations.open = [error, mode, system = operations.open](
-                              const fs::path& path, const char* how,
-                              std::error_code& result) -> std::FILE* {
-            if (!mode.empty() && mode != how) return system(path, how, result);
-            result = error;
-            return nullptr;
-        };
-    } else if (step == "read") {
+    auto locks = std::make_shared<std::set<std::FILE*>>();
+    const auto is_lock = [locks](std::FILE* file) { return locks->count(file) > 0; };
+    const std::string mode = step.rfind("open", 0) == 0 && step != "open" ? step.substr(5) : "";
+    operations.open = [error, mode, step, locks, system = operations.open](
+                          const fs::path& path, const char* how,
+                          std::error_code& result) -> std::FILE* {
+        if (path.extension() == ".lock") {
+            std::FILE* lock = system(path, how, result);
+            locks->insert(lock);
+            return lock;
+        }
+        if (step.rfind("open", 0) != 0 || (!mode.empty() && mode != how))
+            return system(path, how, result);
+        result = error;
+        return nullptr;
+    };
+    if (step == "read") {
         operations.read = [error](void* data, std::size_t size, std::FILE* file,
                                   std::error_code& result) {
             const std::size_t got = std::fread(data, 1, size / 2, file);
@@ -48,20 +57,26 @@ FileOperations FailingAt(const std::string& step, int error_number) {
             return got;
         };
     } else if (step == "write") {
-        operations.write = [error](const void* data, std::size_t size, std::FILE* file) {
+        operations.write = [error, is_lock, system = operations.write](
+                               const void* data, std::size_t size, std::FILE* file) {
+            if (is_lock(file)) return system(data, size, file);
             std::fwrite(data, 1, size / 2, file);
             return error;
         };
     } else if (step == "flush") {
         operations.flush = [error](std::FILE*) { return error; };
-    } else if (step == "close") {
-        operations.close = [error](std::FILE* file) {
-            std::fclose(file);
-            return error;
-        };
     } else if (step == "rename") {
         operations.rename = [error](const fs::path&, const fs::path&) { return error; };
     }
+    // A closed stream's address may come back for the next file opened.
+    operations.close = [error, step, is_lock, locks](std::FILE* file) {
+        const bool lock = is_lock(file);
+        locks->erase(file);
+        const std::error_code closed = std::fclose(file) == 0
+                                           ? std::error_code()
+                                           : std::error_code(errno, std::generic_category());
+        return step == "close" && !lock ? error : closed;
+    };
     return operations;
 }
 
@@ -147,8 +162,11 @@ TEST_F(StatsFileTest, SaveAfterTheFileReadsAgainJoinsTheSessionsBests) {
     EXPECT_EQ(FileBytes(stats_file_), file_text);
 
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{kOpened, "Loaded persistent stats for 3 packs from file.", kSaved}));
+    EXPECT_EQ(
+        TakeLines(),
+        (Lines{kOpened, "Stats file before the lifetime reset kept as: " + Logged(".before-reset"),
+               "Loaded persistent stats for 3 packs from file.", kSaved}));
+    EXPECT_EQ(FileBytes(Beside(".before-reset")), file_text) << "PackR's records are kept";
     LifetimeStore joined;
     joined["PackA"][0] = Bests(6, 10, 70.0f, 60.0f, 4.0f);
     joined["PackA"][1] = Bests(4, 10, 30.0f, 20.0f, 1.5f);
@@ -172,6 +190,8 @@ TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     };
     for (const Fault& fault : faults) {
         WriteBytes(stats_file_, kOldText);
+        plugin_->LoadPersistentStats();  // else the save joins the file's bests, as another's
+        TakeLines();
         plugin_->lifetime_store = SomeStore();
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
@@ -199,6 +219,7 @@ TEST_F(StatsFileTest, SaveCreatesItsTemporaryFileUnderANameNoOneHas) {
     FileOperations operations = SystemFileOperations();
     operations.open = [&tried, system = operations.open](const fs::path& path, const char* mode,
                                                          std::error_code& error) -> std::FILE* {
+        if (path.extension() == ".lock") return system(path, mode, error);
         if (std::string(mode) == "wbx") tried.push_back(path);
         if (tried.size() <= 2) {
             WriteBytes(path, "another program's half file");
@@ -282,25 +303,28 @@ TEST_F(StatsFileTest, FileWithSkippedSegmentsThatCannotBeKeptIsLeft) {
     EXPECT_EQ(FileBytes(Beside(".bad")), one_a_line);
 }
 
-// The reset acts all the same; only the copy of the file before it is missing.
-TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptStillSaves) {
-    WriteBytes(stats_file_, kOldText);
-    FileOperations operations = FailingAt("rename", EACCES);
-    int renames = 0;
-    operations.rename = [&renames, system = SystemFileOperations().rename](const fs::path& from,
-                                                                           const fs::path& to) {
-        if (renames++ == 0) return std::error_code(EACCES, std::generic_category());
-        return system(from, to);
-    };
-    {
-        ScopedFileOperations failing(operations);
-        plugin_->SaveAfterLifetimeReset("Old");
+// A reset whose copy of the file cannot be written does not happen: one line says so, and the
+// store, the file and the folder stay as they were.
+TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptIsRefused) {
+    const Fault faults[] = {{"open wbx", ENOSPC}, {"write", ENOSPC}, {"flush", EIO}};
+    for (const Fault& fault : faults) {
+        WriteBytes(stats_file_, kOldText);
+        plugin_->LoadPersistentStats();
+        TakeLines();
+        bool reset = false;
+        {
+            ScopedFileOperations failing(FailingAt(fault.step, fault.error));
+            plugin_->SaveAfterLifetimeReset("Old", [&reset] { reset = true; });
+        }
+        EXPECT_EQ(TakeLines(),
+                  Lines{"Lifetime stats not reset: the stats file could not be kept as: " +
+                        Logged(".before-reset") + ". Error: " + SystemMessage(fault.error)})
+            << Describe(fault);
+        EXPECT_FALSE(reset) << Describe(fault);
+        EXPECT_EQ(plugin_->lifetime_store.count("Old"), 1u) << Describe(fault);
+        EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
     }
-    EXPECT_EQ(TakeLines(), (Lines{"Could not keep the stats file before the lifetime reset as: " +
-                                      Logged(".before-reset") + ". Error: " + SystemMessage(EACCES),
-                                  kSaved}));
-    EXPECT_EQ(FileBytes(stats_file_), "");
-    EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
 }
 
 }  // namespace

@@ -4,6 +4,11 @@
 // left in its data folder.
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
@@ -40,6 +45,20 @@ inline std::optional<std::string> FileBytes(const std::filesystem::path& path) {
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// The id of a process that has ended: a child that exits at once, reaped. Windows gives process
+// ids in multiples of four, so an odd one names none.
+inline unsigned long EndedProcessId() {
+#if defined(_WIN32)
+    return 4294967293ul;
+#else
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return static_cast<unsigned long>(child);
+#endif
 }
 
 inline std::string SystemMessage(int error_number) {

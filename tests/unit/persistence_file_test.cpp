@@ -3,10 +3,13 @@
 // are persistence_file_faults_test.cpp.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "persistence_file_fixture.h"
 
@@ -117,26 +120,47 @@ TEST_F(StatsFileTest, SaveIntoAMissingFolderCannotCreateTheFile) {
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
     EXPECT_EQ(TakeLines(),
-              (Lines{kCannotCreate, "Could not create temporary file: " + plugin_->stats_file_path +
-                                        ".tmp-N. Error: " + SystemMessage(ENOENT)}));
+              (Lines{kCannotCreate, "Could not create lock file: " + plugin_->stats_file_path +
+                                        ".lock. Error: " + SystemMessage(ENOENT)}));
     EXPECT_FALSE(fs::exists(home_ / "missing"));
 }
 
-// Temporary files of saves that never finished go at the next load; a save leaves them, as
-// another program may be writing one.
+// Temporary files of saves that never finished go at the next load, but only once their process
+// is gone or they are a day old: another program may be writing one now. A save leaves them.
 TEST_F(StatsFileTest, LoadRemovesTemporaryFilesLeftByACrash) {
-    for (const char* name : {"Halvaren.data.tmp", "Halvaren.data.tmp-123-4", "Halvaren.data.tmpx",
-                             "Other.data.tmp-123-4"}) {
-        WriteBytes(home_ / "data" / name, "half a file from a crash");
+    const std::string alive = std::to_string(CurrentProcessId());
+    const std::string gone = std::to_string(EndedProcessId());
+    struct Leftover {
+        std::string name;
+        bool old;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {"Halvaren.data.tmp-" + gone + "-4", false, true},
+        {"Halvaren.data.tmp-" + alive + "-4", false, false},
+        {"Halvaren.data.tmp-" + alive + "-5", true, true},
+        {"Halvaren.data.tmp", false, false},
+        {"Halvaren.data.tmp.old", false, false},
+        {"Halvaren.data.before-reset.tmp-" + gone + "-1", false, true},
+        {"Halvaren.data.before-reset.tmp-" + alive + "-1", true, true},
+        {"Halvaren.data.before-reset.tmp-" + alive + "-2", false, false},
+        {"Halvaren.data.tmpx", true, false},
+        {"Other.data.tmp-" + gone + "-4", true, false},
+    };
+    std::vector<std::string> stay = {"Halvaren.data"};
+    for (const Leftover& leftover : leftovers) {
+        const fs::path file = home_ / "data" / leftover.name;
+        WriteBytes(file, "half a file from a crash");
+        if (leftover.old)
+            fs::last_write_time(file, fs::last_write_time(file) - std::chrono::hours(25));
+        if (!leftover.removed) stay.push_back(leftover.name);
     }
+    std::sort(stay.begin(), stay.end());
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{
-                                "Halvaren.data", "Halvaren.data.tmp", "Halvaren.data.tmp-123-4",
-                                "Halvaren.data.tmpx", "Other.data.tmp-123-4"}));
+    EXPECT_EQ(LeftOnDisk().size(), std::size(leftovers) + 1) << "a save removes none";
     plugin_->LoadPersistentStats();
-    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.tmpx",
-                                                      "Other.data.tmp-123-4"}));
+    EXPECT_EQ(LeftOnDisk(), stay);
     EXPECT_EQ(plugin_->lifetime_store.size(), 2u);
 }
 
@@ -185,9 +209,11 @@ TEST_F(StatsFileTest, SaveKeepsAsideAFileWhoseSegmentsWereSkipped) {
 }
 
 // A lifetime reset that empties the store must reach the file, or it comes back after a restart;
-// the file as it stood before is kept beside it, one generation.
-TEST_F(StatsFileTest, LifetimeResetKeepsTheFileAsItStoodBefore) {
+// the file as it stood before is kept beside it, and no reset's copy replaces an earlier one.
+TEST_F(StatsFileTest, LifetimeResetsKeepTheFileAsItStoodBeforeEach) {
     WriteBytes(stats_file_, "A|0|1|2|3|4|5");
+    plugin_->LoadPersistentStats();  // else the save joins the file's bests, as another's
+    TakeLines();
     plugin_->SaveAfterLifetimeReset("A");
     EXPECT_EQ(TakeLines(),
               (Lines{"Stats file before the lifetime reset kept as: " + Logged(".before-reset"),
@@ -197,13 +223,24 @@ TEST_F(StatsFileTest, LifetimeResetKeepsTheFileAsItStoodBefore) {
 
     plugin_->lifetime_store = SomeStore();
     plugin_->SaveAfterLifetimeReset("C");
+    EXPECT_EQ(TakeLines(),
+              (Lines{"Stats file before the lifetime reset kept as: " + Logged(".before-reset.2"),
+                     kSaved}));
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
-    EXPECT_EQ(FileBytes(Beside(".before-reset")), "");
-    EXPECT_EQ(LeftOnDisk(),
-              (std::vector<std::string>{"Halvaren.data", "Halvaren.data.before-reset"}));
+    EXPECT_EQ(FileBytes(Beside(".before-reset")), "A|0|1|2|3|4|5");
+    EXPECT_EQ(FileBytes(Beside(".before-reset.2")), "");
+
+    plugin_->SaveAfterLifetimeReset("PackB");  // the store as it stands, written without PackB
+    LifetimeStore without_b = SomeStore();
+    without_b.erase("PackB");
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(without_b));
+    EXPECT_EQ(FileBytes(Beside(".before-reset.3")), SerializePersistentStats(SomeStore()));
+    EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.before-reset",
+                                                      "Halvaren.data.before-reset.2",
+                                                      "Halvaren.data.before-reset.3"}));
 
     plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines().back(), "Loaded persistent stats for 2 packs from file.");
+    EXPECT_EQ(TakeLines().back(), "Loaded persistent stats for 1 packs from file.");
 }
 
 TEST_F(StatsFileTest, LifetimeResetWithNoFileKeepsNothing) {

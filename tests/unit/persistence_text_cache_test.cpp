@@ -83,6 +83,15 @@ TEST(StatsTextCache, SeesAChangeOfZeroSign) {
     EXPECT_EQ(cache.Serialize(store), "A|0|1|1|-0.000000|0.000000|0.000000");
 }
 
+TEST(StatsTextCache, SeesAChangeOfTheBestRunsSuccessBoostAlone) {
+    LifetimeStore store;
+    store["A"][0] = Bests(1, 1, 5.0f, 4.0f, 3.0f);
+    StatsTextCache cache;
+    EXPECT_EQ(cache.Serialize(store), "A|0|1|1|5.000000|4.000000|3.000000");
+    store["A"][0].lifetime_best_success_boost = 4.5f;
+    EXPECT_EQ(cache.Serialize(store), "A|0|1|1|5.000000|4.500000|3.000000");
+}
+
 TEST(StatsTextCache, EmptiedStoreGivesEmptyText) {
     LifetimeStore store;
     store["A"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);

@@ -1,0 +1,86 @@
+#pragma once
+// The stats file on disk, with no plugin, host or console: the load, and the saves that never
+// replace bests they have not read. A save holds the file's lock (StatsFileLock.h); when the file
+// changed since this object last read or wrote it (another instance, a sync client), it reads
+// it again and joins its bests with the session's first. Every call returns the lines to log, in
+// order, and the caller logs them; nothing here logs. One object per plugin instance, used by one
+// thread at a time; everything it does to the disk goes through CurrentFileOperations().
+#include <cstddef>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "persistence/FileOperations.h"
+#include "persistence/StatsFileLock.h"
+#include "persistence/StatsTextCache.h"
+#include "stats/ShotStats.h"
+
+struct FileWriteResult;
+
+using LogLines = std::vector<std::string>;
+
+class StatsFileStore {
+public:
+    // `file` is opened; `logged_path` names it in log lines.
+    StatsFileStore(std::filesystem::path file, std::string logged_path);
+
+    struct Loaded {
+        LogLines lines;       // every line of the load, in order
+        LifetimeStore store;  // what the file holds; empty when it could not be read
+    };
+    Loaded Load();  // removes leftover temporary files first; forgets what earlier saves knew
+
+    struct Saved {
+        LogLines lines;  // every line of the save, in order
+        // Bests the file held that this save joined in (another writer's, a sync client's, or
+        // read back after it was unreadable): the caller joins them into its store with
+        // JoinStoredBests, and its session table's records take the joined bests and keep their
+        // runs. Empty when nothing was joined.
+        LifetimeStore joined;
+        // A lifetime reset whose copy of the file could not be kept: nothing was written, and
+        // the caller leaves the pack as it is. `lines` holds the one line that says so.
+        bool reset_refused = false;
+    };
+    Saved Save(const LifetimeStore& store);  // an empty store is not written
+    // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
+    // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first
+    // (".before-reset", ".before-reset.2", ...). A file that cannot be read now is kept the same
+    // way by the first save that reads it, and that pack's records stay out of the join.
+    Saved SaveAfterLifetimeReset(const LifetimeStore& store, const std::string& pack);
+
+    void SetLockWait(const LockWait& wait) { lock_wait_ = wait; }
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset };
+
+    Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack);
+    std::string LoggedName(const std::filesystem::path& file) const;
+    void LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
+    void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
+    bool MayReplaceFile(const std::filesystem::path& target, Saved& saved);
+    bool ReadBack(const FileStatus& seen, bool changed, Saved& saved);
+    bool KeepResetCopy(const std::string& bytes, LogLines& lines);
+    bool KeepSkippedSegments(LogLines& lines);
+    bool KeepFileBeforeReset(LogLines& lines);
+    void WriteStore(const LifetimeStore& store, const std::filesystem::path& target, Saved& saved);
+    void AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const;
+
+    std::filesystem::path file_;
+    std::string logged_path_;
+    StatsTextCache text_cache_;  // the encoded packs of the last save
+    LockWait lock_wait_;
+
+    // What the saves must remember of the last load, so that none replaces bests it has not read.
+    struct Remembered {
+        bool unreadable = false;            // the file could not be read (or kept): saves leave it
+        std::set<std::string> reset_packs;  // reset while unreadable: not taken back from the file
+        std::string skipped_text;           // the text loaded, while it had skipped segments
+        std::size_t skipped_segments = 0;   // kept aside before the first save replaces the file
+        FileStatus last_seen;               // the file as this object last read or wrote it
+        bool reset_copy_pending = false;    // reset while unreadable: keep the file when it reads
+        bool read_only = false;             // the player made it read-only: saves leave it
+    };
+    Remembered remembered_;
+};

@@ -1,0 +1,384 @@
+// The stats file shared with other writers: the lock beside it, the file read again and joined
+// when someone else changed it (another instance, a sync client), the file examined at every
+// save (something else in its place, a file made read-only), and the seam's order of a save.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
+#include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
+#include "persistence/StatsText.h"
+#include "persistence_file_fixture.h"
+#include "stats/LifetimeBest.h"
+#include "stats/ShotRules.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Refused(const std::string& logged) {
+    return "Stats file not saved: it could not be read, so it is left as it is: " + logged;
+}
+
+std::string Changed(const std::string& logged) {
+    return "Stats file changed on disk since this game last read or wrote it; its bests are "
+           "joined with this session's: " +
+           logged;
+}
+
+void MakeOld(const fs::path& file, std::chrono::minutes age) {
+    fs::last_write_time(file, fs::last_write_time(file) - age);
+}
+
+class StatsFileSharingTest : public StatsFileTest {
+protected:
+    // Loads the file with a lock wait short enough for a test.
+    void Load(Halvaren& plugin) {
+        plugin.LoadPersistentStats();
+        plugin.writer_state.stats_file_store->SetLockWait(
+            {.tries = 3, .pause = std::chrono::milliseconds(1)});
+    }
+};
+
+// --- The lock ---
+
+struct LockCase {
+    const char* what;
+    std::optional<std::string> lock;  // what the lock file holds; nothing: no lock
+    bool old;                         // older than a minute
+    bool saved;
+};
+
+TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
+    const std::string alive = std::to_string(CurrentProcessId()) + "\n";
+    const std::string gone = std::to_string(EndedProcessId()) + "\n";
+    const LockCase cases[] = {
+        {"free", std::nullopt, false, true},
+        {"held by a running process", alive, false, false},
+        {"held by a writer that has not written its id yet", "", false, false},
+        {"stale: its process is gone", gone, false, true},
+        {"stale: older than a minute", alive, true, true},
+        {"stale: older than a minute, no id", "", true, true},
+    };
+    for (const LockCase& c : cases) {
+        WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+        fs::remove(Beside(".lock"));
+        Load(*plugin_);
+        TakeLines();
+        if (c.lock) {
+            WriteBytes(Beside(".lock"), *c.lock);
+            if (c.old) MakeOld(Beside(".lock"), std::chrono::minutes(2));
+        }
+        plugin_->lifetime_store = SomeStore();
+        plugin_->SavePersistentStats();
+        if (c.saved) {
+            EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what;
+            EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore())) << c.what;
+            EXPECT_FALSE(fs::exists(Beside(".lock"))) << c.what;
+        } else {
+            EXPECT_EQ(TakeLines(), Lines{"Stats file not saved: another program holds its lock: " +
+                                         Logged(".lock")})
+                << c.what;
+            EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5") << c.what;
+            EXPECT_EQ(FileBytes(Beside(".lock")), *c.lock) << c.what << ": the lock stays";
+        }
+    }
+}
+
+// The lock is there while the file is replaced, and gone after, whether the rename worked or not.
+TEST_F(StatsFileSharingTest, LockIsHeldWhileTheFileIsReplacedAndReleasedAfter) {
+    for (const bool rename_fails : {false, true}) {
+        bool locked_at_rename = false;
+        FileOperations operations = SystemFileOperations();
+        operations.rename = [&, system = operations.rename](const fs::path& from,
+                                                            const fs::path& to) {
+            locked_at_rename = fs::exists(Beside(".lock"));
+            if (rename_fails) return std::make_error_code(std::errc::io_error);
+            return system(from, to);
+        };
+        plugin_->lifetime_store = SomeStore();
+        {
+            ScopedFileOperations observed(operations);
+            plugin_->SavePersistentStats();
+        }
+        EXPECT_TRUE(locked_at_rename) << rename_fails;
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << rename_fails;
+        TakeLines();
+    }
+}
+
+// The flush of the temporary file is what makes the rename safe after a power cut.
+TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheRename) {
+    std::vector<std::string> calls;
+    std::FILE* temporary = nullptr;
+    FileOperations operations = SystemFileOperations();
+    operations.open = [&, system = operations.open](const fs::path& path, const char* mode,
+                                                    std::error_code& error) {
+        std::FILE* file = system(path, mode, error);
+        if (path.string().find(".tmp-") != std::string::npos) temporary = file;
+        return file;
+    };
+    operations.flush = [&, system = operations.flush](std::FILE* file) {
+        if (file == temporary) calls.push_back("flush");
+        return system(file);
+    };
+    operations.close = [&, system = operations.close](std::FILE* file) {
+        if (file == temporary) calls.push_back("close");
+        return system(file);
+    };
+    operations.rename = [&, system = operations.rename](const fs::path& from, const fs::path& to) {
+        calls.push_back("rename");
+        return system(from, to);
+    };
+    plugin_->lifetime_store = SomeStore();
+    {
+        ScopedFileOperations observed(operations);
+        plugin_->SavePersistentStats();
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"flush", "close", "rename"}));
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+}
+
+// --- Change detection and the join ---
+
+struct ChangeCase {
+    const char* what;
+    std::function<void()> change;  // what happens to the file after the load
+    Lines lines;                   // of the save that follows
+    LifetimeStore file;            // what the file holds after it
+};
+
+// The session played PackA shot 0 to 6/8; the file held 5/10 for it at the load.
+TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
+    LifetimeStore loaded;
+    loaded["PackA"][0] = Bests(5, 10, 50.0f, 40.0f, 4.0f);
+    LifetimeStore session = loaded;
+    session["PackA"][0] = Bests(6, 8, 60.0f, 50.0f, 4.0f);
+    LifetimeStore synced;  // another PC's: a better run of shot 1 and a pack played there only
+    synced["PackA"][0] = Bests(5, 10, 50.0f, 40.0f, 4.0f);
+    synced["PackA"][1] = Bests(9, 10, 20.0f, 10.0f, 1.0f);
+    synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    LifetimeStore session_and_synced = synced;
+    session_and_synced["PackA"][0] = session["PackA"][0];
+    const std::string loaded_text = SerializePersistentStats(loaded);
+
+    const ChangeCase cases[] = {
+        {"unchanged", [] {}, {kSaved}, session},
+        {"removed", [&] { fs::remove(stats_file_); }, {kSaved}, session},
+        {"brought by a sync client",
+         [&] {
+             WriteBytes(Beside(".synced"), SerializePersistentStats(synced));
+             fs::rename(Beside(".synced"), stats_file_);
+         },
+         {Changed(Logged()), "Loaded persistent stats for 2 packs from file.", kSaved},
+         session_and_synced},
+        {"written again with the same bytes, later",
+         [&] {
+             WriteBytes(stats_file_, loaded_text);
+             MakeOld(stats_file_, std::chrono::minutes(-5));
+         },
+         {Changed(Logged()), "Loaded persistent stats for 1 packs from file.", kSaved},
+         session},
+        {"made unreadable text",
+         [&] { WriteBytes(stats_file_, "PackA|x|1|2|3|4|5"); },
+         {Changed(Logged()), kLoadError + "invalid stoi argument",
+          "Unreadable stats file kept as: " + Logged(".bad"), kSaved},
+         session},
+    };
+    for (const ChangeCase& c : cases) {
+        fs::remove(Beside(".bad"));
+        WriteBytes(stats_file_, loaded_text);
+        Load(*plugin_);
+        TakeLines();
+        c.change();
+        plugin_->lifetime_store = session;
+        plugin_->SavePersistentStats();
+        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(c.file)) << c.what;
+        EXPECT_EQ(plugin_->lifetime_store.size(), c.file.size()) << c.what << ": joined in memory";
+        plugin_->SavePersistentStats();
+        EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": read again only once";
+    }
+}
+
+// Two games on one home saving in turn end with the bests of both.
+TEST_F(StatsFileSharingTest, TwoInstancesSavingInTurnKeepTheBestsOfBoth) {
+    std::unique_ptr<Halvaren> other = MakePlugin();
+    Load(*plugin_);
+    Load(*other);
+    LifetimeStore expected;
+    for (std::int32_t shot = 0; shot < 8; ++shot) {
+        const ShotStats best = Bests(shot, 10, 10.0f * shot, 5.0f, 1.0f + shot);
+        plugin_->lifetime_store["PackA"][shot] = best;
+        plugin_->SavePersistentStats();
+        other->lifetime_store["PackB"][shot] = best;
+        other->SavePersistentStats();
+        expected["PackA"][shot] = best;
+        expected["PackB"][shot] = best;
+    }
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(plugin_->lifetime_store.size(), 2u) << "the other's pack is joined in memory too";
+}
+
+// The session table takes the joined bests and keeps its own runs, a run cleared and not yet
+// committed included.
+TEST_F(StatsFileSharingTest, JoinKeepsTheSessionTablesRuns) {
+    WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
+    Load(*plugin_);
+    plugin_->active_pack = "PackA";
+    plugin_->session_table[0] = CarriedOverRecord(&plugin_->lifetime_store["PackA"][0]);
+    plugin_->session_table[0].attempts = 4;
+    plugin_->session_table[0].successes = 2;
+    plugin_->CommitSessionTable();
+    plugin_->ClearRun(plugin_->session_table[0]);  // a session reset: cleared, not committed
+    LifetimeStore better = SomeStore();
+    better["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
+    WriteBytes(stats_file_, SerializePersistentStats(better));
+    plugin_->SavePersistentStats();
+    TakeLines();
+    const ShotStats& record = plugin_->session_table[0];
+    EXPECT_EQ(record.lifetime_best_successes, 9);
+    EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
+    EXPECT_EQ(record.attempts, 0) << "the cleared run stays cleared";
+    EXPECT_EQ(record.successes, 0);
+    EXPECT_EQ(record.min_boost, kClearedMinBoost);
+}
+
+struct JoinCase {
+    const char* what;
+    ShotStats file;
+    ShotStats session;
+    ShotStats joined;
+};
+
+// The session's bests count as played after the file's, whichever run is longer.
+TEST(JoinStoredBests, SessionRunsCountAsPlayedAfterTheFiles) {
+    const JoinCase cases[] = {
+        {"more successes in a shorter run", Bests(5, 10, 50.0f, 40.0f, 4.0f),
+         Bests(6, 8, 60.0f, 50.0f, 5.0f), Bests(6, 8, 60.0f, 50.0f, 4.0f)},
+        {"a longer run", Bests(6, 8, 60.0f, 50.0f, 5.0f), Bests(5, 10, 50.0f, 40.0f, 4.0f),
+         Bests(5, 10, 50.0f, 40.0f, 4.0f)},
+        {"a worse run", Bests(6, 10, 60.0f, 50.0f, 3.0f), Bests(5, 10, 50.0f, 40.0f, 4.0f),
+         Bests(6, 10, 60.0f, 50.0f, 3.0f)},
+        {"an equal record with less boost", Bests(6, 10, 60.0f, 50.0f, 3.0f),
+         Bests(6, 10, 40.0f, 30.0f, 3.0f), Bests(6, 10, 40.0f, 30.0f, 3.0f)},
+    };
+    for (const JoinCase& c : cases) {
+        LifetimeStore played;
+        played["A"][0] = c.session;
+        played["A"][0].attempts = 3;  // a run in progress
+        LifetimeStore stored;
+        stored["A"][0] = c.file;
+        stored["A"][1] = c.file;
+        stored["Z"][0] = c.file;
+        JoinStoredBests(played, stored);
+        ShotStats expected = c.joined;
+        expected.attempts = 3;
+        EXPECT_EQ(SerializePersistentStats({{"A", {{0, played["A"][0]}}}}),
+                  SerializePersistentStats({{"A", {{0, expected}}}}))
+            << c.what;
+        EXPECT_EQ(played["A"][0].attempts, 3) << c.what << ": the run stays";
+        EXPECT_EQ(played["A"].size(), 2u) << c.what;
+        EXPECT_EQ(played.count("Z"), 1u) << c.what;
+    }
+}
+
+// --- The file examined at every save ---
+
+TEST_F(StatsFileSharingTest, ReadOnlyFileIsLeftAsItIs) {
+    WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+    Load(*plugin_);
+    TakeLines();
+    const fs::perms writable = fs::status(stats_file_).permissions();
+    fs::permissions(stats_file_,
+                    fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(),
+              (Lines{"Stats file is read-only, so no save will replace it: " + Logged(),
+                     Refused(Logged())}));
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(), Lines{Refused(Logged())});
+    EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5");
+    EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
+
+    fs::permissions(stats_file_, writable);
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+}
+
+TEST_F(StatsFileSharingTest, FolderPutInPlaceAfterTheLoadIsNeverReplaced) {
+    WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+    Load(*plugin_);
+    TakeLines();
+    fs::remove(stats_file_);
+    fs::create_directory(stats_file_);
+    plugin_->lifetime_store = SomeStore();
+    plugin_->SavePersistentStats();
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(), (Lines{"Persistence file could not be read, so no save will replace "
+                                  "it: " +
+                                      Logged() + ". Error: " + SystemMessage(EISDIR),
+                                  Refused(Logged()), Refused(Logged())}));
+    EXPECT_TRUE(fs::is_directory(stats_file_));
+}
+
+#if !defined(_WIN32)
+
+// A FIFO made in the test's own folder, in the file's place or where its link leads: the save
+// never opens it for long and never replaces it.
+TEST_F(StatsFileSharingTest, FifoPutInPlaceAfterTheLoadIsNeverReplaced) {
+    const fs::path elsewhere = home_ / "data" / "elsewhere.data";
+    for (const bool through_a_link : {false, true}) {
+        fs::remove(stats_file_);
+        fs::remove(elsewhere);
+        const fs::path fifo = through_a_link ? elsewhere : stats_file_;
+        if (through_a_link) {
+            WriteBytes(elsewhere, "Old|0|1|2|3|4|5");
+            fs::create_symlink("elsewhere.data", stats_file_);
+        } else {
+            WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+        }
+        Load(*plugin_);
+        TakeLines();
+        fs::remove(fifo);
+        ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        plugin_->lifetime_store = SomeStore();
+        plugin_->SavePersistentStats();
+        EXPECT_EQ(TakeLines(), (Lines{"Persistence file could not be read, so no save will "
+                                      "replace it: " +
+                                          Logged() + ". Error: Not a regular file",
+                                      Refused(Logged())}))
+            << through_a_link;
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << through_a_link;
+        EXPECT_EQ(through_a_link, fs::is_symlink(fs::symlink_status(stats_file_)));
+    }
+}
+
+// A kept copy is no more readable than the file it keeps.
+TEST_F(StatsFileSharingTest, KeptCopiesGetTheFilesPermissionBits) {
+    WriteBytes(stats_file_, "A|x|1|2|3|4|5");
+    fs::permissions(stats_file_, fs::perms::owner_read | fs::perms::owner_write);
+    plugin_->LoadPersistentStats();
+    plugin_->SaveAfterLifetimeReset("A");
+    EXPECT_EQ(fs::status(Beside(".bad")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(Beside(".before-reset")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+#endif  // !_WIN32
+
+}  // namespace

@@ -47,6 +47,11 @@ std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "Halvaren.history.csv";
 }
 
+// The figures for streaming software, beside the stats file.
+std::filesystem::path StreamFolderPath(const std::filesystem::path& host_folder) {
+    return host_folder / "data" / "HalvarenStream";
+}
+
 // The stats file path as it is logged. Windows hosts get the folder in the file-system code page
 // plus the literal suffix the host has always used; a character the code page lacks becomes its
 // default character (path::string() would throw with MSVC's library, give UTF-8 with MinGW's).
@@ -74,6 +79,7 @@ void Halvaren::onLoad() {
     stats_file_path = StatsFilePath(host_folder);
     stats_file = StatsFile(host_folder);
     history_file = HistoryFile(host_folder);
+    stream_files_state.folder.emplace(StreamFolderPath(host_folder));
     cvar_manager->log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();
@@ -81,11 +87,13 @@ void Halvaren::onLoad() {
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
+    RefreshStreamFiles();
 }
 
 void Halvaren::onUnload() {
     CommitSessionTable();
     SavePersistentStats();
+    EmptyStreamFiles();
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);
 }

@@ -11,6 +11,7 @@
 #include "persistence/Journal.h"
 #include "persistence/StatsFileState.h"
 #include "persistence/StatsTextCache.h"
+#include "persistence/StreamFilesState.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -32,7 +33,7 @@ public:
     // drive the plugin the way the host does.
 
     // --- Console variables and the toggle command (plugin/ConsoleVariables.cpp) ---
-    void RegisterConsoleVariables();  // the nine variables, each with its change callback
+    void RegisterConsoleVariables();  // the ten variables, each with its change callback
     void ReadConsoleVariables();      // every cached setting from its variable
     void RegisterToggleCommand();     // toggle_halvaren
 
@@ -79,6 +80,12 @@ public:
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
+    // --- Stream files (persistence/StreamFiles.cpp) ---
+    void
+    RefreshStreamFiles();  // the figures as they stand to the stream folder, while hv_stream_files
+    void EmptyStreamFiles();           // at unload: the player is no longer in training
+    StreamTexts CurrentStreamTexts();  // as the overlay would draw them now, whatever its switches
+
     // --- State, in declaration order ---
     // The order is the plugin object's as the host's plugins lay it out, so the fields of one
     // concern stand apart. By concern:
@@ -86,7 +93,7 @@ public:
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
     //   file          stats_file_path, stats_file, stats_text_cache, stats_file_state, and the
-    //                 journal's fields at the end
+    //                 journal's fields, then the stream files', at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -125,6 +132,9 @@ public:
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
+
+    bool stream_files = false;            // hv_stream_files
+    StreamFilesState stream_files_state;  // what the stream folder was handed, and its failures
 
 private:
     // The reported playlist index, wrapped past either end of the pack and the wrap logged

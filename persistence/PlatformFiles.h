@@ -1,6 +1,6 @@
 #pragma once
 // The calls that differ between POSIX systems (PlatformFilesPosix.cpp) and Windows
-// (PlatformFilesWindows.cpp). The first five are the system's side of the file-operations seam
+// (PlatformFilesWindows.cpp). The first six are the system's side of the file-operations seam
 // (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +15,9 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& err
 std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+// Replaces `to` in one step and returns: nothing is flushed.
+std::error_code ReplaceUnflushed(const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
 void RemoveFile(const std::filesystem::path& path);  // best effort
 
 // Where `path` leads through its symbolic links, so that a save replaces the target and keeps

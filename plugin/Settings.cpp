@@ -36,6 +36,9 @@ constexpr std::array<Setting, static_cast<std::size_t>(SettingId::kCount)> kSett
     BoolSetting("hv_keep_history", "1",
                 "Keep a practice journal of every outcome (data/Halvaren.history.csv)",
                 &Halvaren::keep_history),
+    BoolSetting("hv_stream_files", "0",
+                "Write the overlay's figures to text files for streaming software",
+                &Halvaren::stream_files),
 };
 
 constexpr bool NamedAt(SettingId id, std::string_view name) {
@@ -49,7 +52,8 @@ static_assert(NamedAt(SettingId::kPluginEnabled, "hv_plugin_enabled") &&
                   NamedAt(SettingId::kWindowOpen, "hv_window_open") &&
                   NamedAt(SettingId::kShowConsistency, "hv_show_consistency") &&
                   NamedAt(SettingId::kShowBoost, "hv_show_boost") &&
-                  NamedAt(SettingId::kKeepHistory, "hv_keep_history"),
+                  NamedAt(SettingId::kKeepHistory, "hv_keep_history") &&
+                  NamedAt(SettingId::kStreamFiles, "hv_stream_files"),
               "SettingId names each row of the table");
 
 }  // namespace

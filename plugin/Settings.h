@@ -32,6 +32,7 @@ enum class SettingId : std::size_t {
     kShowConsistency,
     kShowBoost,
     kKeepHistory,
+    kStreamFiles,
     kCount,
 };
 

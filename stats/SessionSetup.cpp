@@ -43,10 +43,12 @@ void Halvaren::ResetLifetimeStats() {
     session_table.clear();
     InitializeSessionStats();
     SaveAfterLifetimeReset(reset_pack);  // else a reset of the last pack returns after a restart
+    RefreshStreamFiles();
 }
 
 void Halvaren::ResetSessionStats() {
     for (auto& [index, record] : session_table) ClearRun(record);
     current_boost = 0.0f;
     cvar_manager->log("Session stats reset by user action (values zeroed).");
+    RefreshStreamFiles();
 }

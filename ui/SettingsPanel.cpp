@@ -1,5 +1,5 @@
 // The plugin's page in the host's settings window: the settings, the buttons, the shot table,
-// the journal's switch and each shot's progress over time.
+// the switches of the journal and the stream files, and each shot's progress over time.
 #include <imgui.h>
 
 #include "Halvaren.h"
@@ -142,5 +142,6 @@ void Halvaren::RenderSettings() {
     SpacedSeparator();
 
     SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
+    SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
     DrawProgress(progress_trends);
 }

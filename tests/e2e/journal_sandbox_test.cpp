@@ -58,10 +58,11 @@ TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {
     EXPECT_THAT(Tagged(played, "panel"), Contains(shot_one));
     const ProcessResult restarted = Run("sim_training \"Saves, hard\" 2\nsim_panel\n");
     const std::vector<std::string> panel = Tagged(restarted, "panel");
-    ASSERT_GE(panel.size(), 4u);
-    EXPECT_THAT(std::vector<std::string>(panel.end() - 4, panel.end()),
-                ElementsAre("panel --------------------------------",
-                            "panel [x] Keep Practice Journal", "panel Progress:", shot_one));
+    ASSERT_GE(panel.size(), 5u);
+    EXPECT_THAT(
+        std::vector<std::string>(panel.end() - 5, panel.end()),
+        ElementsAre("panel --------------------------------", "panel [x] Keep Practice Journal",
+                    "panel [ ] Write Stream Files", "panel Progress:", shot_one));
 }
 
 TEST_F(JournalSandbox, CheckBoxSwitchesTheJournalOffAndTheHostKeepsIt) {

@@ -189,9 +189,9 @@ TEST_F(SandboxPictures, PagePictureShowsTheWindowAndGrowsWithTheShotTable) {
 
     // The same frame as without a file: the text lines come out alike.
     const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 19u + 19u + 32u);  // the page without a pack twice, then with it
-    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.begin() + 19),
-              std::vector<std::string>(panel.begin() + 19, panel.begin() + 38));
+    ASSERT_EQ(panel.size(), 20u + 20u + 33u);  // the page without a pack twice, then with it
+    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.begin() + 20),
+              std::vector<std::string>(panel.begin() + 20, panel.begin() + 40));
 }
 
 TEST_F(SandboxPictures, APictureThatCannotBeWrittenIsAnErrorLineAndTheRestRuns) {

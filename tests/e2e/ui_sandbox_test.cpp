@@ -41,7 +41,7 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 22u);
+    ASSERT_EQ(panel.size(), 23u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
@@ -52,6 +52,7 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     // One attempt of a run of ten: nothing complete yet.
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
                 ElementsAre("--------------------------------", "[x] Keep Practice Journal",
+                            "[ ] Write Stream Files",
                             "Progress:", "No complete runs in the practice journal yet."));
 }
 

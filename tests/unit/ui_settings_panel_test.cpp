@@ -67,6 +67,7 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "Load a training pack to see shot list.",  //
                                     kSeparator,                                //
                                     "[x] Keep Practice Journal",               //
+                                    "[ ] Write Stream Files",                  //
                                     "Progress:",                               //
                                     "Load a training pack to see its progress."));
     EXPECT_THAT(host.console->writes, IsEmpty());

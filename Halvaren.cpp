@@ -79,11 +79,12 @@ void Halvaren::onLoad() {
     stats_file_path = StatsFilePath(host_folder);
     stats_file = StatsFile(host_folder);
     history_file = HistoryFile(host_folder);
-    stream_files_state.folder.emplace(StreamFolderPath(host_folder));
-    cvar_manager->log("Persistence file path set to: " + stats_file_path);
+    stream_files_state.folder = StreamFolderPath(host_folder);
+    Log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();
     LoadPersistentStats();
+    writer.Start();
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
@@ -94,6 +95,7 @@ void Halvaren::onUnload() {
     CommitSessionTable();
     SavePersistentStats();
     EmptyStreamFiles();
+    writer.Finish();  // the last save is on the disk, and every line logged, before unload ends
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);
 }

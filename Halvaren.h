@@ -7,11 +7,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "persistence/BackgroundWriter.h"
 #include "persistence/Journal.h"
 #include "persistence/StatsFileState.h"
 #include "persistence/StatsTextCache.h"
 #include "persistence/StreamFilesState.h"
+#include "persistence/StreamFolder.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -75,7 +78,14 @@ public:
     // --- Practice journal (persistence/PracticeJournal.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
-    void LoadProgressTrends();          // the active pack's, from the journal
+    void LoadProgressTrends();          // the active pack's, read from the journal on the writer
+    void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
+    void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
+
+    // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
+    void Log(std::string line);                // to the console, behind every reply still due
+    void HandOver(BackgroundWriter::Job job);  // to the writer; its reply comes back in order
+    void KeepDeliveryQueued();                 // one Execute callback while replies are due
 
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
@@ -126,8 +136,15 @@ public:
     bool keep_history = true;             // hv_keep_history
     std::filesystem::path history_file;   // the practice journal beside the stats file; by onLoad
     ProgressTrends progress_trends;       // the active pack's runs, as the journal tells them
-    JournalEnd journal_end;               // where the journal ends on a whole record
     bool journal_failure_logged = false;  // a journal failure is logged once a session
+    // The journal read of the last play-test start: outcomes recorded while it runs wait here.
+    struct JournalRead {
+        std::uint64_t number = 0;               // the reads so far: a late one of an earlier
+                                                // play-test start is dropped
+        bool reading = false;                   // its trends have not come back yet
+        std::vector<JournalOutcome> meanwhile;  // recorded since it was handed over
+    };
+    JournalRead journal_read;
     // The journal's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
@@ -135,6 +152,18 @@ public:
 
     bool stream_files = false;            // hv_stream_files
     StreamFilesState stream_files_state;  // what the stream folder was handed, and its failures
+
+    bool delivery_queued = false;  // the Execute callback that delivers replies is queued
+
+    // What only the writer's jobs touch (or the game thread, while the writer is not running).
+    struct WriterState {
+        JournalEnd journal_end;      // where the journal ends on a whole record
+        StreamFolder stream_folder;  // what the stream files' jobs last wrote
+    };
+    WriterState writer_state;
+
+    // Last, so that it is the first to go: its jobs finish while what they use is still there.
+    BackgroundWriter writer;
 
 private:
     // The reported playlist index, wrapped past either end of the pack and the wrap logged

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "Halvaren.h"
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/program/TemporaryFolder.h"
 
 namespace fs = std::filesystem;
 

@@ -13,8 +13,8 @@
 #include <string>
 
 #include "Halvaren.h"
-#include "sandbox/Host.h"
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/program/TemporaryFolder.h"
 
 extern "C" std::uintptr_t getPlugin();
 extern "C" void deleteMe();

@@ -1,5 +1,6 @@
 #include "persistence/FileAccess.h"
 
+#include <atomic>
 #include <cstdio>
 #include <system_error>
 
@@ -88,7 +89,8 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
 
 FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                                     Durability durability) {
-    static unsigned long saves = 0;  // with the process id: a name no other save uses
+    // With the process id: a name no other save uses, whichever thread saves.
+    static std::atomic<unsigned long> saves = 0;
     const std::filesystem::path target = ResolveSymbolicLinks(path);
     const std::string prefix =
         std::string(kTemporarySuffix) + "-" + std::to_string(CurrentProcessId()) + "-";

@@ -1,5 +1,8 @@
 // The practice journal: a line for every recorded outcome, and the active pack's trends read
-// back from it. Its failures are the journal's own: the stats file and its lines never see them.
+// back from it. Both run on the background writer. Their failures are the journal's own: the
+// stats file and its lines never see them.
+#include <memory>
+
 #include "Halvaren.h"
 #include "persistence/Journal.h"
 
@@ -27,21 +30,59 @@ void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t 
                                .boost = boost};
     std::string line;
     AppendJournalRecord(line, record);
-    const JournalResult written = AppendToJournal(history_file, line, journal_end);
-    if (!written.ok())
-        ReportJournalFailure(*this, "Could not write practice journal: " + written.failure);
-    progress_trends.Add(current_shot, attempt, run_length, success);
+    HandOver([this, journal = history_file, line = std::move(line),
+              end = &writer_state.journal_end]() -> BackgroundWriter::Reply {
+        const JournalResult written = AppendToJournal(journal, line, *end);
+        if (written.ok()) return nullptr;
+        return [this, failure = written.failure] {
+            ReportJournalFailure(*this, "Could not write practice journal: " + failure);
+        };
+    });
+    AddToProgressTrends({.shot_index = current_shot,
+                         .attempt = attempt,
+                         .run_length = run_length,
+                         .goal = success});
 }
 
+// The read runs on the writer, before any append handed over after it; outcomes recorded until
+// its trends arrive wait in journal_read and are added to them then.
 void Halvaren::LoadProgressTrends() {
     progress_trends.Restart(active_pack);
+    journal_read =
+        JournalRead{.number = journal_read.number + 1, .reading = false, .meanwhile = {}};
     if (active_pack.empty()) return;
-    const JournalResult read = ReadJournal(
-        history_file, active_pack,
-        [this](const JournalOutcome& outcome) {
-            progress_trends.Add(outcome.shot_index, outcome.attempt, outcome.run_length,
-                                outcome.goal);
-        },
-        journal_end);
-    if (!read.ok()) ReportJournalFailure(*this, "Could not read practice journal: " + read.failure);
+    journal_read.reading = true;
+    HandOver([this, number = journal_read.number, journal = history_file, pack = active_pack,
+              end = &writer_state.journal_end]() -> BackgroundWriter::Reply {
+        auto trends = std::make_shared<ProgressTrends>();
+        trends->Restart(pack);
+        const JournalResult read = ReadJournal(
+            journal, pack,
+            [&trends](const JournalOutcome& outcome) {
+                trends->Add(outcome.shot_index, outcome.attempt, outcome.run_length, outcome.goal);
+            },
+            *end);
+        return [this, number, trends, failure = read.failure] {
+            TakeProgressTrends(number, std::move(*trends));
+            if (!failure.empty())
+                ReportJournalFailure(*this, "Could not read practice journal: " + failure);
+        };
+    });
+}
+
+void Halvaren::AddToProgressTrends(const JournalOutcome& outcome) {
+    if (journal_read.reading) {
+        journal_read.meanwhile.push_back(outcome);
+        return;
+    }
+    progress_trends.Add(outcome.shot_index, outcome.attempt, outcome.run_length, outcome.goal);
+}
+
+// A read overtaken by a later play-test start is of no use: the later one's trends follow it.
+void Halvaren::TakeProgressTrends(std::uint64_t number, ProgressTrends&& trends) {
+    if (number != journal_read.number) return;
+    for (const JournalOutcome& outcome : journal_read.meanwhile)
+        trends.Add(outcome.shot_index, outcome.attempt, outcome.run_length, outcome.goal);
+    progress_trends = std::move(trends);
+    journal_read = JournalRead{.number = number, .reading = false, .meanwhile = {}};
 }

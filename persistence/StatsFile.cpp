@@ -40,13 +40,12 @@ std::string LoggedName(const Halvaren& plugin, const std::filesystem::path& file
 }
 
 void Log(Halvaren& plugin, const Lines& lines) {
-    for (const std::string& line : lines) plugin.cvar_manager->log(line);
+    for (const std::string& line : lines) plugin.Log(line);
 }
 
 void LogRefusedSave(Halvaren& plugin) {
-    plugin.cvar_manager->log(
-        "Stats file not saved: it could not be read, so it is left as it is: " +
-        plugin.stats_file_path);
+    plugin.Log("Stats file not saved: it could not be read, so it is left as it is: " +
+               plugin.stats_file_path);
 }
 
 // A file that no longer converts may still hold bests worth recovering by hand; the next save
@@ -160,12 +159,12 @@ bool KeepSkippedSegments(Halvaren& plugin) {
     if (state.skipped_segments == 0) return true;
     const FileWriteResult kept = KeepCopyBeside(plugin.stats_file, kKeptSuffix, state.skipped_text);
     if (!kept.ok()) {
-        plugin.cvar_manager->log("Could not keep the stats file with unreadable segments as: " +
-                                 LoggedName(plugin, kept.file) + ". Error: " + kept.message);
+        plugin.Log("Could not keep the stats file with unreadable segments as: " +
+                   LoggedName(plugin, kept.file) + ". Error: " + kept.message);
         state.unreadable = true;
         return false;
     }
-    plugin.cvar_manager->log(
+    plugin.Log(
         (TextBuilder() << "Stats file had " << static_cast<std::int64_t>(state.skipped_segments)
                        << " unreadable segments; it is kept as: " << LoggedName(plugin, kept.file))
             .str());
@@ -186,28 +185,27 @@ bool KeepFileBeforeReset(Halvaren& plugin) {
     copy += kBeforeResetSuffix;
     const FileWriteResult kept = ReplaceFileContents(copy, read.bytes);
     if (kept.ok()) {
-        plugin.cvar_manager->log("Stats file before the lifetime reset kept as: " +
-                                 LoggedName(plugin, copy));
+        plugin.Log("Stats file before the lifetime reset kept as: " + LoggedName(plugin, copy));
     } else {
-        plugin.cvar_manager->log("Could not keep the stats file before the lifetime reset as: " +
-                                 LoggedName(plugin, copy) + ". Error: " + kept.message);
+        plugin.Log("Could not keep the stats file before the lifetime reset as: " +
+                   LoggedName(plugin, copy) + ". Error: " + kept.message);
     }
     return true;
 }
 
 void LogReplaceFailure(Halvaren& plugin, const FileWriteResult& result) {
     if (result.failure == FileWriteResult::Failure::kCreate) {
-        plugin.cvar_manager->log("Error: Could not open persistence file for writing.");
-        plugin.cvar_manager->log("Could not create temporary file: " +
-                                 LoggedName(plugin, result.file) + ". Error: " + result.message);
+        plugin.Log("Error: Could not open persistence file for writing.");
+        plugin.Log("Could not create temporary file: " + LoggedName(plugin, result.file) +
+                   ". Error: " + result.message);
     } else {
-        plugin.cvar_manager->log(kSaveErrorPrefix + result.message);
+        plugin.Log(kSaveErrorPrefix + result.message);
     }
 }
 
 void Save(Halvaren& plugin, SaveKind kind) {
     if (plugin.lifetime_store.empty() && kind == SaveKind::kSkipEmptyStore) {
-        plugin.cvar_manager->log("No data to save. Skipping file write.");
+        plugin.Log("No data to save. Skipping file write.");
         return;
     }
     try {
@@ -219,12 +217,12 @@ void Save(Halvaren& plugin, SaveKind kind) {
         const FileWriteResult result = ReplaceFileContents(
             plugin.stats_file, plugin.stats_text_cache.Serialize(plugin.lifetime_store));
         if (result.ok()) {
-            plugin.cvar_manager->log("Saved persistent stats to dedicated file.");
+            plugin.Log("Saved persistent stats to dedicated file.");
         } else {
             LogReplaceFailure(plugin, result);
         }
     } catch (const std::exception& error) {
-        plugin.cvar_manager->log(kSaveErrorPrefix + error.what());
+        plugin.Log(kSaveErrorPrefix + error.what());
     }
 }
 
@@ -236,19 +234,18 @@ void Halvaren::LoadPersistentStats() {
     const FileReadResult read = ReadWholeFile(stats_file);
     if (read.outcome != FileReadResult::Outcome::kRead) {
         lifetime_store.clear();
-        cvar_manager->log(
-            "Persistence file does not exist or could not be opened. Starting fresh.");
+        Log("Persistence file does not exist or could not be opened. Starting fresh.");
         if (read.outcome == FileReadResult::Outcome::kUnreadable) {
             stats_file_state.unreadable = true;
-            cvar_manager->log("Persistence file could not be read, so no save will replace it: " +
-                              stats_file_path + ". Error: " + read.message);
+            Log("Persistence file could not be read, so no save will replace it: " +
+                stats_file_path + ". Error: " + read.message);
         }
         return;
     }
-    cvar_manager->log("Persistence file successfully opened and read.");
+    Log("Persistence file successfully opened and read.");
     Lines lines;
     LoadText(*this, read.bytes, lifetime_store, lines);
-    Log(*this, lines);
+    ::Log(*this, lines);
 }
 
 void Halvaren::SavePersistentStats() {

@@ -1,5 +1,9 @@
-// The stream files: the overlay's figures as text files for streaming software, rewritten when a
-// figure changes. Their failures are their own: nothing else the plugin does sees them.
+// The stream files: the overlay's figures as text files for streaming software, rewritten on the
+// background writer when a figure changes. Their failures are their own: nothing else the plugin
+// does sees them.
+#include <utility>
+#include <vector>
+
 #include "Halvaren.h"
 #include "ui/DerivedFigures.h"
 
@@ -9,6 +13,9 @@ namespace {
 // most this often, by the game's clock, so a script's files are the same on every run.
 constexpr float kBoostLookInterval = 0.25f;
 
+// Only the latest texts matter: a newer set replaces one the writer has not started on.
+constexpr const char* kStreamJob = "stream files";
+
 // Once a session for each file: one that fails once usually fails at every change after.
 void ReportStreamFailure(Halvaren& plugin, const StreamWriteFailure& failure) {
     if (!plugin.stream_files_state.failures_logged.insert(failure.name).second) return;
@@ -16,20 +23,29 @@ void ReportStreamFailure(Halvaren& plugin, const StreamWriteFailure& failure) {
                              failure.reason);
 }
 
-// The one place the texts go to the disk; `rewrite_all` after the switch was off.
-void WriteStreamTexts(Halvaren& plugin, const StreamTexts& texts, bool rewrite_all) {
-    StreamFolder& folder = *plugin.stream_files_state.folder;
-    if (rewrite_all) folder.Forget();
-    for (const StreamWriteFailure& failure : folder.Write(texts))
-        ReportStreamFailure(plugin, failure);
+// All the game thread does with the texts: hand them to the writer.
+void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
+    const StreamFilesState& state = plugin.stream_files_state;
+    plugin.writer.PostReplacing(
+        kStreamJob,
+        [&plugin, folder = state.folder, texts = std::move(texts), round = state.round,
+         files = &plugin.writer_state.stream_folder]() -> BackgroundWriter::Reply {
+            std::vector<StreamWriteFailure> failures = files->Write(folder, texts, round);
+            if (failures.empty()) return nullptr;
+            return [&plugin, failures = std::move(failures)] {
+                for (const StreamWriteFailure& failure : failures)
+                    ReportStreamFailure(plugin, failure);
+            };
+        });
+    plugin.KeepDeliveryQueued();
 }
 
-void HandOver(Halvaren& plugin, StreamTexts texts) {
+void HandOverTexts(Halvaren& plugin, StreamTexts texts) {
     StreamFilesState& state = plugin.stream_files_state;
     if (state.handed == texts) return;
-    const bool rewrite_all = !state.handed;
-    state.handed = std::move(texts);
-    WriteStreamTexts(plugin, *state.handed, rewrite_all);
+    if (!state.handed) ++state.round;  // the switch went on: every file is written again
+    state.handed = texts;
+    WriteStreamTexts(plugin, std::move(texts));
 }
 
 // While the figures are shown, a look every interval catches the current boost.
@@ -58,13 +74,14 @@ void Halvaren::RefreshStreamFiles() {
         stream_files_state.handed.reset();  // the folder stays as it stands
         return;
     }
-    if (!stream_files_state.folder) return;  // not loaded yet
+    if (stream_files_state.folder.empty()) return;  // not loaded yet
     StreamTexts texts = CurrentStreamTexts();
     const bool shown = !texts.back().text.empty();
-    HandOver(*this, std::move(texts));
+    HandOverTexts(*this, std::move(texts));
     if (shown) ScheduleBoostLook(*this);
 }
 
 void Halvaren::EmptyStreamFiles() {
-    if (stream_files) HandOver(*this, EmptyStreamTexts());
+    if (stream_files && !stream_files_state.folder.empty())
+        HandOverTexts(*this, EmptyStreamTexts());
 }

@@ -1,7 +1,6 @@
 #include "persistence/StreamFolder.h"
 
 #include <system_error>
-#include <utility>
 
 #include "persistence/FileAccess.h"
 
@@ -27,11 +26,12 @@ std::error_code MakeFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-StreamFolder::StreamFolder(std::filesystem::path folder) : folder_(std::move(folder)) {}
-
-std::vector<StreamWriteFailure> StreamFolder::Write(const StreamTexts& texts) {
+std::vector<StreamWriteFailure> StreamFolder::Write(const std::filesystem::path& folder,
+                                                    const StreamTexts& texts, std::uint64_t round) {
     std::vector<StreamWriteFailure> failures;
-    if (std::error_code error = MakeFolder(folder_)) {
+    if (round != round_) written_.clear();
+    round_ = round;
+    if (std::error_code error = MakeFolder(folder)) {
         written_.clear();
         failures.push_back({ShownName(""), error.message()});
         return failures;
@@ -40,7 +40,7 @@ std::vector<StreamWriteFailure> StreamFolder::Write(const StreamTexts& texts) {
         const auto written = written_.find(file.name);
         if (written != written_.end() && written->second == file.text) continue;
         const FileWriteResult result =
-            ReplaceFileContents(folder_ / file.name, file.text, Durability::kUnflushed);
+            ReplaceFileContents(folder / file.name, file.text, Durability::kUnflushed);
         if (result.ok()) {
             written_[file.name] = file.text;
         } else {

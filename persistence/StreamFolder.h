@@ -3,6 +3,7 @@
 // shows as text sources. Each file is replaced whole (a new file renamed over the old one), so a
 // reader never sees half a line; none is flushed, since the next change writes it again anyway.
 // A plain object: no plugin, host or console. Used by one thread at a time.
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -19,17 +20,13 @@ struct StreamWriteFailure {
 
 class StreamFolder {
 public:
-    // `folder` is data/HalvarenStream under the host folder.
-    explicit StreamFolder(std::filesystem::path folder);
-
-    // Creates the folder when it is missing and writes each file whose text differs from what
-    // this object last wrote there; a file that failed is written again next time.
-    std::vector<StreamWriteFailure> Write(const StreamTexts& texts);
-
-    // Every file is written at the next Write: the player may have changed the folder meanwhile.
-    void Forget() { written_.clear(); }
+    // Makes `folder` when it is missing and writes each file whose text differs from what this
+    // object last wrote there. A new `round` (the switch went on again: the player may have
+    // changed the folder meanwhile) writes every file; so does a file that failed last time.
+    std::vector<StreamWriteFailure> Write(const std::filesystem::path& folder,
+                                          const StreamTexts& texts, std::uint64_t round);
 
 private:
-    std::filesystem::path folder_;
+    std::uint64_t round_ = 0;
     std::map<std::string, std::string> written_;  // file name -> the text last written
 };

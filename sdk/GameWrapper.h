@@ -17,6 +17,7 @@ public:
         std::function<void(std::uintptr_t caller, void* params, std::string event_name)>;
     using TimeoutCallback = std::function<void(GameWrapper* game)>;
     using DrawableCallback = std::function<void(CanvasWrapper canvas)>;
+    using ExecuteCallback = std::function<void(GameWrapper* game)>;
 
     virtual ~GameWrapper() = default;
 
@@ -32,6 +33,8 @@ public:
     }
     virtual void UnhookEvent(std::string event_name) = 0;  // this plugin's hooks of that event
     virtual void SetTimeout(TimeoutCallback callback, float seconds) = 0;  // once, after the delay
+    // Once, on the game thread, at the host's next opportunity; may be called from any thread.
+    virtual void Execute(ExecuteCallback callback) = 0;
     virtual void RegisterDrawable(DrawableCallback callback) = 0;  // every frame until removed
     virtual void UnregisterDrawables() = 0;                        // this plugin's drawables
     virtual bool IsInCustomTraining() = 0;                 // true while a training pack is played

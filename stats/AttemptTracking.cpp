@@ -36,15 +36,15 @@ void Halvaren::OnTrainingShotAttempt() {
     ShotStats& stats = session_table[current_shot];
     const AttemptStart start = StartAttempt(stats, max_attempts);
     if (start == AttemptStart::kForcedRestart) {
-        cvar_manager->log(
+        Log(
             "Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
     } else {
         if (start == AttemptStart::kLongestRunSoFar) {
-            cvar_manager->log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
+            Log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
                                              << stats.attempts << " upon shot start.")
                                   .str());
         }
-        cvar_manager->log((TextBuilder() << "Shot attempt " << stats.attempts
+        Log((TextBuilder() << "Shot attempt " << stats.attempts
                                          << " started (Immediate Increment). Boost counter "
                                             "reset to 0.0.")
                               .str());
@@ -70,13 +70,13 @@ void Halvaren::HandleAttempt(bool success) {
     ShotStats& stats = record->second;
     const std::int32_t attempt = stats.attempts;
     if (attempt == 0) {
-        cvar_manager->log(
+        Log(
             "Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
         return;
     }
     const std::int32_t run_length = max_attempts;
     const float boost = current_boost;
-    cvar_manager->log(RecordOutcome(stats, success, boost));
+    Log(RecordOutcome(stats, success, boost));
     current_boost = 0.0f;
     UpdateLifetimeBest(stats);
     CommitSessionTable();
@@ -86,7 +86,7 @@ void Halvaren::HandleAttempt(bool success) {
     if (attempt == run_length) {
         ClearRun(stats);
         current_boost = 0.0f;
-        cvar_manager->log((TextBuilder() << "Shot " << ShotNumber(current_shot)
+        Log((TextBuilder() << "Shot " << ShotNumber(current_shot)
                                          << " completed max attempts. Session stats reset and "
                                             "shot repeated (new run started).")
                               .str());

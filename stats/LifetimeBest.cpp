@@ -60,7 +60,7 @@ std::vector<std::string> ApplyLifetimeBestRules(ShotStats& stats, std::int64_t s
 
 void Halvaren::UpdateLifetimeBest(ShotStats& stats) {
     for (std::string& line : ApplyLifetimeBestRules(stats, ShotNumber(current_shot))) {
-        cvar_manager->log(std::move(line));
+        Log(std::move(line));
     }
 }
 

@@ -20,7 +20,7 @@ void Halvaren::OnPlaylistIndexChanged(ActorWrapper, void* params, std::string) {
             SavePersistentStats();
         }
         current_shot = index;
-        cvar_manager->log((TextBuilder() << "Playlist index changed to: " << index).str());
+        Log((TextBuilder() << "Playlist index changed to: " << index).str());
     }
     current_boost = 0.0f;
     RefreshStreamFiles();
@@ -31,7 +31,7 @@ std::int32_t Halvaren::CorrectPlaylistIndex(std::int32_t reported) {
     const WrappedIndex wrapped = WrapPlaylistIndex(reported, editor ? editor->GetTotalRounds() : 0);
     if (wrapped.wrap != PlaylistWrap::kNone) {
         const char* direction = wrapped.wrap == PlaylistWrap::kForward ? "FORWARD" : "BACKWARD";
-        cvar_manager->log((TextBuilder()
+        Log((TextBuilder()
                            << "Playlist index looped " << direction << ". Corrected index from "
                            << reported << " to " << wrapped.index)
                               .str());

@@ -25,19 +25,19 @@ void Halvaren::InitializeSessionStats() {
         }
         current_shot = editor->GetRoundNum();
     }
-    cvar_manager->log("Session stats initialized for pack: " + active_pack);
+    Log("Session stats initialized for pack: " + active_pack);
 }
 
 void Halvaren::ResetLifetimeStats() {
     if (active_pack.empty()) {
-        cvar_manager->log("Cannot reset lifetime stats: No active training pack loaded.");
+        Log("Cannot reset lifetime stats: No active training pack loaded.");
         return;
     }
     const std::string reset_pack = active_pack;  // the set-up below may change it
     if (lifetime_store.erase(active_pack) > 0) {
-        cvar_manager->log("Lifetime stats cleared for pack: " + active_pack);
+        Log("Lifetime stats cleared for pack: " + active_pack);
     } else {
-        cvar_manager->log("No saved lifetime stats found for pack: " + active_pack + ".");
+        Log("No saved lifetime stats found for pack: " + active_pack + ".");
     }
     // Emptied first so the set-up's commit cannot write the old bests back.
     session_table.clear();
@@ -49,6 +49,6 @@ void Halvaren::ResetLifetimeStats() {
 void Halvaren::ResetSessionStats() {
     for (auto& [index, record] : session_table) ClearRun(record);
     current_boost = 0.0f;
-    cvar_manager->log("Session stats reset by user action (values zeroed).");
+    Log("Session stats reset by user action (values zeroed).");
     RefreshStreamFiles();
 }

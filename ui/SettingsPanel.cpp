@@ -80,8 +80,12 @@ void DrawShotTable(const ShotTable& table) {
 }
 
 // Each shot with complete runs: its figures, then its runs' consistency as a line from 0 to 100%.
-void DrawProgress(const ProgressTrends& trends) {
+void DrawProgress(const ProgressTrends& trends, bool reading) {
     ImGui::Text("Progress:");
+    if (reading) {  // the writer is still reading the journal
+        ImGui::Text("Reading the practice journal...");
+        return;
+    }
     bool any = false;
     for (const auto& [shot, progress] : trends.shots()) {
         if (progress.consistencies.empty()) continue;
@@ -143,5 +147,5 @@ void Halvaren::RenderSettings() {
 
     SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
     SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
-    DrawProgress(progress_trends);
+    DrawProgress(progress_trends, journal_read.reading);
 }

@@ -1,8 +1,8 @@
 #include <imgui.h>
 #include <imgui_impl_sdlrenderer.h>
 
-#include "sandbox/ImGuiContextScope.h"
-#include "sandbox/SettingsWindow.h"
+#include "sandbox/host/ImGuiContextScope.h"
+#include "sandbox/host/SettingsWindow.h"
 #include "sandbox/view/Rendering.h"
 
 namespace sandbox {

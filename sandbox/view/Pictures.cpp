@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "sandbox/SettingsWindow.h"
+#include "sandbox/host/SettingsWindow.h"
 #include "sandbox/view/Rendering.h"
 
 namespace sandbox {

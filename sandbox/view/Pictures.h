@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/RecordingCanvas.h"
+#include "sandbox/host/RecordingCanvas.h"
 
 class PluginSettingsWindow;
 

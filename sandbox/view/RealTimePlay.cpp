@@ -1,7 +1,7 @@
 #include "sandbox/view/RealTimePlay.h"
 
-#include "sandbox/GameFunctions.h"
-#include "sandbox/Host.h"
+#include "sandbox/host/GameFunctions.h"
+#include "sandbox/host/Host.h"
 
 namespace sandbox {
 

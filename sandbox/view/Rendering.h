@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "sandbox/RecordingCanvas.h"
+#include "sandbox/host/RecordingCanvas.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;

@@ -15,9 +15,9 @@
 #include <optional>
 #include <set>
 
-#include "sandbox/Host.h"
-#include "sandbox/ImGuiContextScope.h"
-#include "sandbox/RecordingCanvas.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/host/ImGuiContextScope.h"
+#include "sandbox/host/RecordingCanvas.h"
 #include "sandbox/view/RealTimePlay.h"
 #include "sandbox/view/Rendering.h"
 #include "sandbox/view/WindowConsole.h"
@@ -175,6 +175,7 @@ void LiveWindow::Run() {
         keys_pressed_in_frame_.clear();
         TakeEvents(0);
         CatchUp();
+        host_.executes().RunRound();  // the host's next opportunity: once a frame
         DrawFrame();
         RunTypedLines();
         // Sleeps until the next frame, but wakes for the player's input.

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "sandbox/Console.h"
+#include "sandbox/host/Console.h"
 
 namespace sandbox {
 

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "sandbox/InteractivePrompt.h"
-#include "sandbox/ScriptRunner.h"
+#include "sandbox/program/InteractivePrompt.h"
+#include "sandbox/program/ScriptRunner.h"
 
 namespace sandbox {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "HalvarenVersion.h"
-#include "sandbox/DynamicLibrary.h"
+#include "sandbox/host/DynamicLibrary.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/PluginSettingsWindow.h"
 #include "tests/support/BuildPaths.h"

@@ -11,8 +11,8 @@
 #include <sstream>
 #include <thread>
 
-#include "sandbox/Host.h"
-#include "sandbox/SettingsWindow.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/host/SettingsWindow.h"
 #include "sandbox/view/WindowLayout.h"
 #include "sdk/PluginSettingsWindow.h"
 #include "tests/support/BuildPaths.h"

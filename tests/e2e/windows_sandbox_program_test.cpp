@@ -12,7 +12,7 @@
 #include <iterator>
 #include <string>
 
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/program/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
 
 namespace {

@@ -22,8 +22,8 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include "sandbox/Host.h"
-#include "sandbox/PluginModule.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/host/PluginModule.h"
 #include "tests/support/BuildPaths.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
-// A game for code run without the sandbox: hooks, timeouts and drawables are taken and never
-// run, there is no game state and no car, and the training-mode query answers `in_training`.
+// A game for code run without the sandbox: hooks, timeouts, Execute callbacks and drawables are
+// taken and never run, there is no game state and no car, and the training-mode query answers
+// `in_training`.
 #include <filesystem>
 #include <string>
 
@@ -11,6 +12,7 @@ public:
     void HookEvent(std::string, EventCallback) override {}
     void UnhookEvent(std::string) override {}
     void SetTimeout(TimeoutCallback, float) override {}
+    void Execute(ExecuteCallback) override {}
     void RegisterDrawable(DrawableCallback) override {}
     void UnregisterDrawables() override {}
     bool IsInCustomTraining() override { return in_training; }

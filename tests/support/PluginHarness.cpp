@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "sandbox/Host.h"
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/program/TemporaryFolder.h"
 
 // The plugin's entry points, linked into the test binary with the plugin's code.
 extern "C" std::uintptr_t getPlugin();
@@ -52,7 +52,9 @@ Halvaren& PluginHarness::plugin() {
 
 bool PluginHarness::Run(const std::string& line) {
     std::string error;
-    if (host_->Run(line, error)) return true;
+    const bool ran = host_->Run(line, error);
+    host_->RunQueuedCallbacks();
+    if (ran) return true;
     errors_.push_back(error);
     return false;
 }
@@ -67,6 +69,7 @@ void PluginHarness::RunAll(std::string_view script) {
 }
 
 std::vector<std::string> PluginHarness::TakeLines() {
+    host_->RunQueuedCallbacks();  // what a test called on the plugin directly has handed over
     return std::exchange(lines_, {});
 }
 

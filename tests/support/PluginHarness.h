@@ -21,9 +21,10 @@ public:
     ~PluginHarness();                                    // unloads; removes a temporary home
 
     Halvaren& plugin();                    // the live plugin object
-    bool Run(const std::string& line);     // one script line; false when refused
+    bool Run(const std::string& line);     // one script line, as the runner; false when refused
     void RunAll(std::string_view script);  // several lines; a refused line fails the test
-    std::vector<std::string> TakeLines();  // every output line since the last take
+    std::vector<std::string> TakeLines();  // every output line since the last take, once the
+                                           // plugin's Execute callbacks have all run
     std::vector<std::string> TakeLogs();   // texts of the "log " lines since the last take
     const std::filesystem::path& home() const;
 

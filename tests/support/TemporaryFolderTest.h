@@ -8,7 +8,7 @@
 #include <string>
 #include <system_error>
 
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/program/TemporaryFolder.h"
 
 class TemporaryFolderTest : public ::testing::Test {
 protected:

@@ -76,8 +76,8 @@ protected:
 };
 
 TEST_F(StreamFolderTest, FirstWriteMakesTheFolderAndEveryFileWithoutAFlush) {
-    StreamFolder stream(Stream());
-    EXPECT_TRUE(stream.Write(Figures(4.1666665f)).empty());
+    StreamFolder stream;
+    EXPECT_TRUE(stream.Write(Stream(), Figures(4.1666665f), 1).empty());
     EXPECT_EQ(Names(Stream()), kAllNames);  // no temporary file left
     EXPECT_EQ(TakeReplaced().size(), kStreamFileCount);
     EXPECT_EQ(flushes_, 0);
@@ -85,21 +85,20 @@ TEST_F(StreamFolderTest, FirstWriteMakesTheFolderAndEveryFileWithoutAFlush) {
     EXPECT_EQ(Bytes(Stream() / "overlay.txt"), Figures(4.1666665f).back().text);
 }
 
-TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilForgotten) {
-    StreamFolder stream(Stream());
-    stream.Write(Figures(0.0f));
+TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilANewRound) {
+    StreamFolder stream;
+    stream.Write(Stream(), Figures(0.0f), 1);
     TakeReplaced();
-    stream.Write(Figures(0.0f));
+    stream.Write(Stream(), Figures(0.0f), 1);
     EXPECT_EQ(TakeReplaced(), std::vector<std::string>{});
-    stream.Write(Figures(8.3f));
+    stream.Write(Stream(), Figures(8.3f), 1);
     EXPECT_EQ(TakeReplaced(), (std::vector<std::string>{"boost_current.txt", "overlay.txt"}));
-    stream.Write(EmptyStreamTexts());
+    stream.Write(Stream(), EmptyStreamTexts(), 1);
     EXPECT_EQ(TakeReplaced().size(), kStreamFileCount);
     EXPECT_EQ(Bytes(Stream() / "shot.txt"), "");
 
     fs::remove(Stream() / "shot.txt");  // the player tidied up while the switch was off
-    stream.Forget();
-    stream.Write(EmptyStreamTexts());
+    stream.Write(Stream(), EmptyStreamTexts(), 2);
     EXPECT_EQ(TakeReplaced().size(), kStreamFileCount);
     EXPECT_EQ(Names(Stream()), kAllNames);
 }
@@ -107,15 +106,15 @@ TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilForgotten) {
 TEST_F(StreamFolderTest, FileInPlaceOfTheFolderFailsOnceForTheFolderAndIsLeft) {
     fs::create_directories(Stream().parent_path());
     std::ofstream(Stream()) << "mine";
-    StreamFolder stream(Stream());
-    const std::vector<StreamWriteFailure> failures = stream.Write(Figures(0.0f));
+    StreamFolder stream;
+    const std::vector<StreamWriteFailure> failures = stream.Write(Stream(), Figures(0.0f), 1);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].name, (fs::path("data") / "HalvarenStream").make_preferred().string());
     EXPECT_EQ(failures[0].reason, std::make_error_code(std::errc::not_a_directory).message());
     EXPECT_EQ(Bytes(Stream()), "mine");
 
     fs::remove(Stream());
-    EXPECT_TRUE(stream.Write(Figures(0.0f)).empty());
+    EXPECT_TRUE(stream.Write(Stream(), Figures(0.0f), 1).empty());
     EXPECT_EQ(Names(Stream()), kAllNames);
 }
 
@@ -123,9 +122,9 @@ TEST_F(StreamFolderTest, FileInPlaceOfTheFolderFailsOnceForTheFolderAndIsLeft) {
 // temporary file; the others are written once.
 TEST_F(StreamFolderTest, FileThatCannotBeReplacedFailsAloneAndIsTriedAgain) {
     fs::create_directories(Stream() / "shot.txt");
-    StreamFolder stream(Stream());
+    StreamFolder stream;
     for (int write = 0; write < 2; ++write) {
-        const std::vector<StreamWriteFailure> failures = stream.Write(Figures(0.0f));
+        const std::vector<StreamWriteFailure> failures = stream.Write(Stream(), Figures(0.0f), 1);
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].name,
                   (fs::path("data") / "HalvarenStream" / "shot.txt").make_preferred().string());

@@ -5,9 +5,9 @@
 
 #include <sstream>
 
-#include "sandbox/CommandCatalog.h"
-#include "sandbox/Host.h"
-#include "sandbox/HostCommands.h"
+#include "sandbox/host/Host.h"
+#include "sandbox/program/CommandCatalog.h"
+#include "sandbox/program/HostCommands.h"
 #include "tests/support/PluginHarness.h"
 
 namespace {

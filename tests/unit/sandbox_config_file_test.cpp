@@ -3,7 +3,7 @@
 
 #include <fstream>
 
-#include "sandbox/ConfigFile.h"
+#include "sandbox/host/ConfigFile.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {

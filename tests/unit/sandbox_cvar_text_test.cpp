@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "sandbox/CVarText.h"
+#include "sandbox/host/CVarText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sandbox/Host.h"
+#include "sandbox/host/Host.h"
 #include "tests/support/PluginHarness.h"
 
 namespace {

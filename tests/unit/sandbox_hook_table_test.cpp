@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sandbox/HookTable.h"
+#include "sandbox/host/HookTable.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "sandbox/ConfigFile.h"
+#include "sandbox/host/ConfigFile.h"
 #include "tests/support/TemporaryFolderTest.h"
 #include "tests/unit/sandbox_probe_plugin.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/Host.h"
+#include "sandbox/host/Host.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"

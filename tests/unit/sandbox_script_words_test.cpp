@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "sandbox/ScriptWords.h"
+#include "sandbox/program/ScriptWords.h"
 
 namespace {
 

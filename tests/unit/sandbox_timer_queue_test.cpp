@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/TimerQueue.h"
+#include "sandbox/host/TimerQueue.h"
 
 namespace {
 

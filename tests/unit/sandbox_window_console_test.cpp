@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "sandbox/ScriptRunner.h"
+#include "sandbox/program/ScriptRunner.h"
 #include "sandbox/view/WindowConsole.h"
 #include "tests/support/TemporaryFolderTest.h"
 #include "tests/unit/sandbox_probe_plugin.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/Host.h"
+#include "sandbox/host/Host.h"
 #include "tests/support/StatsLogLines.h"
 #include "tests/unit/stats_fake_host.h"
 #include "tests/unit/stats_harness_fixture.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "sandbox/SettingsWindow.h"
+#include "sandbox/host/SettingsWindow.h"
 #include "tests/unit/ui_fakes.h"
 
 namespace ui_test {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "sandbox/TemporaryFolder.h"
+#include "sandbox/program/TemporaryFolder.h"
 #include "support/PluginHarness.h"
 #include "tests/support/StatsLogLines.h"
 

@@ -1,0 +1,200 @@
+// What the player sees: a drawn frame, the plugin's settings page, the stats file, the practice
+// journal and the files for streaming software.
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "sandbox/host/Host.h"
+#include "sandbox/host/RecordingCanvas.h"
+#include "sandbox/host/SettingsWindow.h"
+#include "sandbox/program/ScriptCommands.h"
+#include "sandbox/view/Pictures.h"
+#include "sdk/BakkesModPlugin.h"
+#include "sdk/PluginSettingsWindow.h"
+
+namespace sandbox {
+
+namespace {
+
+// The picture's file named on the line, if any; false when the line names one that is refused.
+bool PictureFileOf(const Words& words, std::string& error) {
+    return words.size() < 2 || AcceptPictureFile(words[1], error);
+}
+
+// Announces a picture written for the line; false, with `error` as it was set, when none was.
+bool Announce(Host& host, const Words& words, const std::optional<PictureSize>& written) {
+    if (!written) return false;
+    host.out()("image " + words[1] + " " + std::to_string(written->width) + " " +
+               std::to_string(written->height));
+    return true;
+}
+
+bool Frame(Host& host, const Words& words, std::string& error) {
+    if (!PictureFileOf(words, error)) return false;
+    host.out()("frame");
+    RecordingCanvas canvas(host.out());
+    host.hooks().Draw(CanvasWrapper(&canvas));
+    if (words.size() < 2) return true;
+    return Announce(host, words, WriteFramePicture(canvas.texts(), words[1], error));
+}
+
+// The plugin's page, found as the host finds it: the plugin object seen as a settings window.
+PluginSettingsWindow* SettingsPage(Host& host, std::string& error) {
+    if (host.plugin() == nullptr) {
+        error = "plugin " + host.plugin_name() + " is not loaded";
+        return nullptr;
+    }
+    auto* page = dynamic_cast<PluginSettingsWindow*>(host.plugin());
+    if (page == nullptr) error = "plugin " + host.plugin_name() + " has no settings page";
+    return page;
+}
+
+bool Panel(Host& host, const Words& words, std::string& error) {
+    if (!PictureFileOf(words, error)) return false;
+    PluginSettingsWindow* page = SettingsPage(host, error);
+    if (page == nullptr) return false;
+    if (words.size() < 2) {
+        for (const std::string& line : host.settings_window().Show(*page))
+            host.out()("panel " + line);
+        return true;
+    }
+    std::vector<std::string> lines;
+    const std::optional<PictureSize> written =
+        WritePagePicture(host.settings_window(), *page, words[1], lines, error);
+    for (const std::string& line : lines) host.out()("panel " + line);
+    return Announce(host, words, written);
+}
+
+bool Click(Host& host, const Words& words, std::string& error) {
+    PluginSettingsWindow* page = SettingsPage(host, error);
+    if (page == nullptr) return false;
+    if (host.settings_window().Click(*page, words[1])) return true;
+    error = "the settings page shows no button or check box \"" + words[1] + "\"";
+    return false;
+}
+
+// Reads a file whole; false when it cannot be read.
+bool ReadWhole(const std::filesystem::path& path, std::string& bytes) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    if (in) content << in.rdbuf();
+    bytes = content.str();
+    return !in.bad() && !in.fail();
+}
+
+bool File(Host& host, const Words&, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::exists(host.stats_file(), ec)) {
+        host.out()("nofile");
+        return true;
+    }
+    std::string text;
+    if (!ReadWhole(host.stats_file(), text)) {
+        error = "cannot read " + host.stats_file().string();
+        return false;
+    }
+    host.out()(text.empty() ? "file" : "file " + text);
+    return true;
+}
+
+// One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
+bool History(Host& host, const Words&, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(host.history_file(), ec);
+    if (!std::filesystem::exists(status)) {
+        host.out()("nohistory");
+        return true;
+    }
+    // A FIFO or a device there would never end.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = host.history_file().string() + " is not a regular file";
+        return false;
+    }
+    std::ifstream in(host.history_file(), std::ios::binary);
+    if (!in) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.out()("history " + line);
+    }
+    if (in.bad()) {
+        error = "cannot read " + host.history_file().string();
+        return false;
+    }
+    return true;
+}
+
+// The regular files of `folder` in the order of their names. A FIFO or a device there would
+// never end, and a folder holds no text: neither is listed.
+std::vector<std::filesystem::path> RegularFilesIn(const std::filesystem::path& folder,
+                                                  std::error_code& ec) {
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        std::error_code kind_error;
+        if (entry->is_regular_file(kind_error)) files.push_back(entry->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// One output line for each line of `text`, CR LF or LF ended; the tag alone for no text.
+void PrintLines(Host& host, const std::string& tag, const std::string& text) {
+    if (text.empty()) host.out()(tag);
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.out()(line.empty() ? tag : tag + " " + line);
+        start = end + 1;
+    }
+}
+
+bool Stream(Host& host, const Words&, std::string& error) {
+    const std::filesystem::path folder = host.stream_folder();
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+    if (!std::filesystem::exists(status)) {
+        host.out()("nostream");
+        return true;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        error = folder.string() + " is not a folder";
+        return false;
+    }
+    for (const std::filesystem::path& file : RegularFilesIn(folder, ec)) {
+        std::string text;
+        if (!ReadWhole(file, text)) {
+            error = "cannot read " + file.string();
+            return false;
+        }
+        PrintLines(host, "stream " + file.filename().string(), text);
+    }
+    if (ec) error = "cannot read " + folder.string();
+    return !ec;
+}
+
+constexpr ScriptCommand kViewCommands[] = {
+    {"sim_frame", "[FILE.png]", 0, 1, Frame,
+     "draw one frame: every drawable paints on a canvas; FILE: also a 1920 x 1080 picture"},
+    {"sim_panel", "[FILE.png]", 0, 1, Panel,
+     "show the plugin's settings page once; FILE: also a picture of the window"},
+    {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
+    {"sim_file", "", 0, 0, File, "print the stats file"},
+    {"sim_history", "", 0, 0, History, "print the practice journal, Halvaren.history.csv"},
+    {"sim_stream", "", 0, 0, Stream,
+     "print the files for streaming software, data/HalvarenStream/: name, then text"},
+};
+
+}  // namespace
+
+std::span<const ScriptCommand> ViewCommands() {
+    return kViewCommands;
+}
+
+}  // namespace sandbox

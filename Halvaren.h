@@ -5,14 +5,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "persistence/BackgroundWriter.h"
 #include "persistence/Journal.h"
-#include "persistence/StatsFileState.h"
-#include "persistence/StatsTextCache.h"
+#include "persistence/StatsFileStore.h"
+#include "persistence/StoreHandover.h"
 #include "persistence/StreamFilesState.h"
 #include "persistence/StreamFolder.h"
 #include "plugin/CallbackGuard.h"
@@ -70,10 +73,12 @@ public:
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
 
     // --- Stats file (persistence/StatsFile.cpp) ---
-    void LoadPersistentStats();
-    void SavePersistentStats();
+    void LoadPersistentStats();  // on the game thread, before the writer starts
+    void SavePersistentStats();  // handed to the writer
     void SaveAfterLifetimeReset(
         const std::string& pack);  // even an empty store; keeps the old file
+    void HandOverSave(std::optional<std::string> reset_pack);  // what changed since the last
+    void TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved);  // its reply
 
     // --- Practice journal (persistence/PracticeJournal.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
@@ -102,7 +107,7 @@ public:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
-    //   file          stats_file_path, stats_file, stats_text_cache, stats_file_state, and the
+    //   file          stats_file_path, stats_file, what the saves handed over, and the
     //                 journal's fields, then the stream files', at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
@@ -123,11 +128,12 @@ public:
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
-    // The encoded packs of the last save, so a save re-encodes only what changed.
-    StatsTextCache stats_text_cache;
-
-    // Whether saves may replace the stats file, and what to keep aside first.
-    StatsFileState stats_file_state;
+    // The saves handed to the writer: the packs changed since the last one, how many were handed
+    // over and how many replies taken, and the packs reset, by the save that reset them.
+    std::set<std::string> changed_packs;
+    std::uint64_t saves_handed_over = 0;
+    std::uint64_t saves_taken = 0;
+    std::map<std::string, std::uint64_t> packs_reset_at;
 
     // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
     // logged text: narrowed to the code page, it cannot name every folder.
@@ -157,6 +163,10 @@ public:
 
     // What only the writer's jobs touch (or the game thread, while the writer is not running).
     struct WriterState {
+        // The stats file's disk work, and what its saves remember (made by the first load or
+        // save).
+        std::unique_ptr<StatsFileStore> stats_file_store;
+        WriterStore store;           // the writer's copy of lifetime_store
         JournalEnd journal_end;      // where the journal ends on a whole record
         StreamFolder stream_folder;  // what the stream files' jobs last wrote
     };

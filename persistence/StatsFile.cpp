@@ -1,258 +1,98 @@
-// The stats file: the lifetime store read once at load and written whole at every save. A save
-// never replaces a file whose bests it has not read: a file that could not be read stays as it
-// is until a later save reads it, and what the load skipped or could not convert is kept aside
-// first.
-#include <exception>
-#include <stdexcept>
-#include <vector>
+// The plugin's side of the stats file: StatsFileStore does the disk work, the plugin logs its
+// lines and takes in the bests a save read back from the file.
+//
+// The load stays on the game thread, in onLoad before any event is hooked: the session set-up
+// builds its table from the bests, and a play test that started before they were known would
+// commit a table without them. It is one read as the plugin loads, never during play.
+//
+// Every save runs on the background writer. The game thread hands over what changed in the
+// lifetime store since the last save and returns at once; the writer brings its copy of the
+// store up to date and saves it, in the order the saves were asked for, and the save's lines and
+// the bests it read back come back as its reply.
+#include <memory>
+#include <optional>
 
 #include "Halvaren.h"
-#include "persistence/FileAccess.h"
-#include "persistence/NumberText.h"
-#include "persistence/PlatformFiles.h"
-#include "persistence/StatsText.h"
+#include "persistence/StatsFileStore.h"
 #include "stats/LifetimeBest.h"
+#include "stats/ShotRules.h"
 
 namespace {
 
-using Lines = std::vector<std::string>;
-
-const std::string kLoadErrorPrefix =
-    "Error deserializing persistent data from file. Resetting stats. Error: ";
-const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
-const std::string kKeptSuffix = ".bad";
-const std::string kBeforeResetSuffix = ".before-reset";
-
-enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset };
-
-// A file beside the stats file as the log names it: the logged path and the file's suffix.
-std::string LoggedName(const Halvaren& plugin, const std::filesystem::path& file) {
-    const auto& base = plugin.stats_file.native();
-    const auto& name = file.native();
-    if (name.size() > base.size() && name.compare(0, base.size(), base) == 0) {
-        std::string suffix;
-        for (auto c = name.begin() + base.size(); c != name.end(); ++c) {
-            suffix.push_back(static_cast<char>(*c));  // our suffixes are ASCII
-        }
-        return plugin.stats_file_path + suffix;
-    }
-    return file.string();
+// Made at the first load or save, and again when the plugin's file changes.
+StatsFileStore& FileStore(Halvaren::WriterState& state, const std::filesystem::path& file,
+                          const std::string& logged_path) {
+    if (!state.stats_file_store || state.stats_file_store->file() != file)
+        state.stats_file_store = std::make_unique<StatsFileStore>(file, logged_path);
+    return *state.stats_file_store;
 }
 
-void Log(Halvaren& plugin, const Lines& lines) {
-    for (const std::string& line : lines) plugin.Log(line);
-}
-
-void LogRefusedSave(Halvaren& plugin) {
-    plugin.Log("Stats file not saved: it could not be read, so it is left as it is: " +
-               plugin.stats_file_path);
-}
-
-// A file that no longer converts may still hold bests worth recovering by hand; the next save
-// will replace it, so its bytes are kept beside it first. When they cannot be, it stays.
-void KeepUnreadableFile(Halvaren& plugin, const std::string& bytes, Lines& lines) {
-    const FileWriteResult kept = KeepCopyBeside(plugin.stats_file, kKeptSuffix, bytes);
-    if (kept.ok()) {
-        lines.push_back("Unreadable stats file kept as: " + LoggedName(plugin, kept.file));
-    } else {
-        lines.push_back("Could not keep unreadable stats file as: " +
-                        LoggedName(plugin, kept.file) + ". Error: " + kept.message);
-        plugin.stats_file_state.unreadable = true;
-    }
-}
-
-// One line for each record of the older format that a reading took.
-void AddLegacyRecordLines(const StatsTextNotes& notes, Lines& lines) {
-    for (std::size_t i = 0; i < notes.legacy_records; ++i)
-        lines.push_back(
-            "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
-}
-
-// The file's text into `store`, with the lines a load logs after opening it.
-void LoadText(Halvaren& plugin, const std::string& text, LifetimeStore& store, Lines& lines) {
-    StatsFileState& state = plugin.stats_file_state;
-    if (text.empty()) {
-        store.clear();
-        lines.push_back("Persistence file was empty.");
-        return;
-    }
-    StatsTextNotes notes;
-    try {
-        store = DeserializePersistentStats(text, &notes);
-        AddLegacyRecordLines(notes, lines);
-        const auto packs = static_cast<std::int64_t>(store.size());
-        lines.push_back(
-            (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
-                .str());
-        state.skipped_segments = notes.skipped_segments;
-        state.skipped_text = notes.skipped_segments > 0 ? text : std::string();
-    } catch (const std::logic_error& error) {  // the text did not convert
-        AddLegacyRecordLines(notes, lines);
-        lines.push_back(kLoadErrorPrefix + error.what());
-        store.clear();
-        KeepUnreadableFile(plugin, text, lines);
-    } catch (const std::exception& error) {  // out of memory: the file was not read
-        AddLegacyRecordLines(notes, lines);
-        lines.push_back(kLoadErrorPrefix + error.what());
-        store.clear();
-        state.unreadable = true;
-    }
-}
-
-// Bests the session made while the file could not be read join the ones the file holds, as if
-// played after them; the session table shows the joined bests and keeps its runs.
-void JoinLoadedBests(Halvaren& plugin, const LifetimeStore& loaded) {
-    StatsFileState& state = plugin.stats_file_state;
-    for (const auto& [pack, shots] : loaded) {
-        if (state.reset_packs.count(pack) > 0) continue;
-        ShotTable& joined = plugin.lifetime_store[pack];
-        for (const auto& [shot, stored] : shots) {
-            const auto played = joined.find(shot);
-            if (played == joined.end()) {
-                joined.emplace(shot, stored);
-            } else {
-                played->second = MergeLifetimeBests(stored, played->second);
-            }
-        }
-    }
-    state.reset_packs.clear();
+// The file's bests join the session's as if played before them; the session table shows the
+// joined bests and keeps its runs, a run cleared and not yet committed included.
+void JoinFileBests(Halvaren& plugin, const LifetimeStore& file_bests) {
+    if (file_bests.empty()) return;
+    JoinStoredBests(plugin.lifetime_store, file_bests);
     const auto active = plugin.lifetime_store.find(plugin.active_pack);
     if (active == plugin.lifetime_store.end()) return;
     for (auto& [shot, record] : plugin.session_table) {
         const auto joined = active->second.find(shot);
-        if (joined == active->second.end()) continue;
-        const ShotStats run = record;
-        record = joined->second;
-        record.attempts = run.attempts;
-        record.successes = run.successes;
-        record.total_boost = run.total_boost;
-        record.success_boost = run.success_boost;
-        record.min_boost = run.min_boost;
-    }
-}
-
-// After a load that could not read the file, every save reads it again first; once it reads,
-// the save goes on as after a normal load, with this session's bests joined in. Lines of a
-// read that still fails stay unlogged: the save's one refusal line says it.
-bool MayReplaceFile(Halvaren& plugin) {
-    StatsFileState& state = plugin.stats_file_state;
-    if (!state.unreadable) return true;
-    const FileReadResult read = ReadWholeFile(plugin.stats_file);
-    if (read.outcome == FileReadResult::Outcome::kUnreadable) return false;
-    state.unreadable = false;
-    if (read.outcome == FileReadResult::Outcome::kMissing) {
-        state.reset_packs.clear();
-        return true;
-    }
-    Lines lines = {"Persistence file successfully opened and read."};
-    LifetimeStore loaded;
-    LoadText(plugin, read.bytes, loaded, lines);
-    if (state.unreadable) return false;
-    Log(plugin, lines);
-    JoinLoadedBests(plugin, loaded);
-    return true;
-}
-
-// Segments the load skipped would be erased by the save: their file is kept aside once.
-bool KeepSkippedSegments(Halvaren& plugin) {
-    StatsFileState& state = plugin.stats_file_state;
-    if (state.skipped_segments == 0) return true;
-    const FileWriteResult kept = KeepCopyBeside(plugin.stats_file, kKeptSuffix, state.skipped_text);
-    if (!kept.ok()) {
-        plugin.Log("Could not keep the stats file with unreadable segments as: " +
-                   LoggedName(plugin, kept.file) + ". Error: " + kept.message);
-        state.unreadable = true;
-        return false;
-    }
-    plugin.Log(
-        (TextBuilder() << "Stats file had " << static_cast<std::int64_t>(state.skipped_segments)
-                       << " unreadable segments; it is kept as: " << LoggedName(plugin, kept.file))
-            .str());
-    state.skipped_segments = 0;
-    state.skipped_text = std::string();
-    return true;
-}
-
-// One generation, so that a reset clicked by mistake can be undone by hand.
-bool KeepFileBeforeReset(Halvaren& plugin) {
-    const FileReadResult read = ReadWholeFile(plugin.stats_file);
-    if (read.outcome == FileReadResult::Outcome::kMissing) return true;
-    if (read.outcome == FileReadResult::Outcome::kUnreadable) {
-        plugin.stats_file_state.unreadable = true;
-        return false;
-    }
-    std::filesystem::path copy = ResolveSymbolicLinks(plugin.stats_file);
-    copy += kBeforeResetSuffix;
-    const FileWriteResult kept = ReplaceFileContents(copy, read.bytes);
-    if (kept.ok()) {
-        plugin.Log("Stats file before the lifetime reset kept as: " + LoggedName(plugin, copy));
-    } else {
-        plugin.Log("Could not keep the stats file before the lifetime reset as: " +
-                   LoggedName(plugin, copy) + ". Error: " + kept.message);
-    }
-    return true;
-}
-
-void LogReplaceFailure(Halvaren& plugin, const FileWriteResult& result) {
-    if (result.failure == FileWriteResult::Failure::kCreate) {
-        plugin.Log("Error: Could not open persistence file for writing.");
-        plugin.Log("Could not create temporary file: " + LoggedName(plugin, result.file) +
-                   ". Error: " + result.message);
-    } else {
-        plugin.Log(kSaveErrorPrefix + result.message);
-    }
-}
-
-void Save(Halvaren& plugin, SaveKind kind) {
-    if (plugin.lifetime_store.empty() && kind == SaveKind::kSkipEmptyStore) {
-        plugin.Log("No data to save. Skipping file write.");
-        return;
-    }
-    try {
-        if (!MayReplaceFile(plugin) || !KeepSkippedSegments(plugin) ||
-            (kind == SaveKind::kAfterLifetimeReset && !KeepFileBeforeReset(plugin))) {
-            LogRefusedSave(plugin);
-            return;
-        }
-        const FileWriteResult result = ReplaceFileContents(
-            plugin.stats_file, plugin.stats_text_cache.Serialize(plugin.lifetime_store));
-        if (result.ok()) {
-            plugin.Log("Saved persistent stats to dedicated file.");
-        } else {
-            LogReplaceFailure(plugin, result);
-        }
-    } catch (const std::exception& error) {
-        plugin.Log(kSaveErrorPrefix + error.what());
+        if (joined != active->second.end()) record = WithRunOf(joined->second, record);
     }
 }
 
 }  // namespace
 
 void Halvaren::LoadPersistentStats() {
-    RemoveLeftoverTemporaryFiles(stats_file);
-    stats_file_state = StatsFileState();
-    const FileReadResult read = ReadWholeFile(stats_file);
-    if (read.outcome != FileReadResult::Outcome::kRead) {
-        lifetime_store.clear();
-        Log("Persistence file does not exist or could not be opened. Starting fresh.");
-        if (read.outcome == FileReadResult::Outcome::kUnreadable) {
-            stats_file_state.unreadable = true;
-            Log("Persistence file could not be read, so no save will replace it: " +
-                stats_file_path + ". Error: " + read.message);
-        }
-        return;
-    }
-    Log("Persistence file successfully opened and read.");
-    Lines lines;
-    LoadText(*this, read.bytes, lifetime_store, lines);
-    ::Log(*this, lines);
+    writer_state.stats_file_store.reset();
+    StatsFileStore::Loaded loaded = FileStore(writer_state, stats_file, stats_file_path).Load();
+    lifetime_store = std::move(loaded.store);
+    writer_state.store.Apply(WholeStore(lifetime_store), saves_taken);
+    changed_packs.clear();
+    for (std::string& line : loaded.lines) Log(std::move(line));
 }
 
 void Halvaren::SavePersistentStats() {
-    Save(*this, SaveKind::kSkipEmptyStore);
+    HandOverSave(std::nullopt);
 }
 
 void Halvaren::SaveAfterLifetimeReset(const std::string& pack) {
-    if (stats_file_state.unreadable) stats_file_state.reset_packs.insert(pack);
-    Save(*this, SaveKind::kAfterLifetimeReset);
+    packs_reset_at[pack] = saves_handed_over + 1;
+    HandOverSave(pack);
+}
+
+// While the writer runs, its copy of the store is kept up by the packs changed since the last
+// save; without it (before load, after unload, a plugin object in a test) the save runs here
+// and now, and the whole store is handed over.
+void Halvaren::HandOverSave(std::optional<std::string> reset_pack) {
+    const std::uint64_t save = ++saves_handed_over;
+    StoreChanges changes =
+        writer.running() ? ChangedPacks(lifetime_store, changed_packs) : WholeStore(lifetime_store);
+    changed_packs.clear();
+    HandOver([this, save, taken = saves_taken, changes = std::move(changes),
+              reset_pack = std::move(reset_pack), file = stats_file, logged = stats_file_path,
+              state = &writer_state]() -> BackgroundWriter::Reply {
+        StatsFileStore& file_store = FileStore(*state, file, logged);
+        const LifetimeStore& store = state->store.Apply(changes, taken);
+        StatsFileStore::Saved saved = reset_pack
+                                          ? file_store.SaveAfterLifetimeReset(store, *reset_pack)
+                                          : file_store.Save(store);
+        state->store.Joined(save, saved.joined);
+        return [this, save, saved = std::move(saved)] { TakeSaved(save, saved); };
+    });
+}
+
+// A pack reset after this save was handed over keeps none of what the save read back of it.
+void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved) {
+    saves_taken = save;
+    for (const std::string& line : saved.lines) cvar_manager->log(line);
+    LifetimeStore joined = saved.joined;
+    for (auto reset = packs_reset_at.begin(); reset != packs_reset_at.end();) {
+        if (reset->second > save) {
+            joined.erase(reset->first);
+            ++reset;
+        } else {
+            reset = packs_reset_at.erase(reset);  // no later reply can be older than it
+        }
+    }
+    JoinFileBests(*this, joined);
 }

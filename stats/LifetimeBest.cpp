@@ -4,6 +4,7 @@
 #include "Halvaren.h"
 #include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
+#include "stats/ShotRules.h"
 
 namespace {
 
@@ -72,10 +73,15 @@ ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later) {
     merged.success_boost = later.lifetime_best_success_boost;
     merged.min_boost = later.lifetime_best_min_boost;
     ApplyLifetimeBestRules(merged, 0);
-    merged.attempts = later.attempts;
-    merged.successes = later.successes;
-    merged.total_boost = later.total_boost;
-    merged.success_boost = later.success_boost;
-    merged.min_boost = later.min_boost;
-    return merged;
+    return WithRunOf(merged, later);
+}
+
+void JoinStoredBests(LifetimeStore& played, const LifetimeStore& stored) {
+    for (const auto& [pack, shots] : stored) {
+        ShotTable& joined = played[pack];
+        for (const auto& [shot, kept] : shots) {
+            const auto [record, added] = joined.try_emplace(shot, kept);
+            if (!added) record->second = MergeLifetimeBests(kept, record->second);
+        }
+    }
 }

@@ -17,3 +17,7 @@ std::vector<std::string> ApplyLifetimeBestRules(ShotStats& stats, std::int64_t s
 // same rules, nothing logged); the run fields are those of `later`. Joins bests made while the
 // stats file could not be read with the ones it holds.
 ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later);
+
+// Joins a stats file's bests into `played`, the store of this session: a shot only one of them
+// holds is taken as it is, a shot both hold gets MergeLifetimeBests(the file's, the session's).
+void JoinStoredBests(LifetimeStore& played, const LifetimeStore& stored);

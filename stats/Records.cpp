@@ -10,4 +10,5 @@ void Halvaren::ClearRun(ShotStats& stats) {
 void Halvaren::CommitSessionTable() {
     if (active_pack.empty() || session_table.empty()) return;
     lifetime_store[active_pack] = session_table;
+    changed_packs.insert(active_pack);  // for the next save handed to the writer
 }

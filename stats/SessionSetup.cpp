@@ -34,6 +34,7 @@ void Halvaren::ResetLifetimeStats() {
         return;
     }
     const std::string reset_pack = active_pack;  // the set-up below may change it
+    changed_packs.insert(reset_pack);
     if (lifetime_store.erase(active_pack) > 0) {
         Log("Lifetime stats cleared for pack: " + active_pack);
     } else {

@@ -9,6 +9,15 @@ ShotStats ClearedRun(ShotStats stats) {
     return stats;
 }
 
+ShotStats WithRunOf(ShotStats bests, const ShotStats& run) {
+    bests.attempts = run.attempts;
+    bests.successes = run.successes;
+    bests.total_boost = run.total_boost;
+    bests.success_boost = run.success_boost;
+    bests.min_boost = run.min_boost;
+    return bests;
+}
+
 ShotStats CarriedOverRecord(const ShotStats* stored) {
     ShotStats record = ClearedRun(stored != nullptr ? *stored : ShotStats{});
     if (record.lifetime_best_min_boost < 1.0f) record.lifetime_best_min_boost = kClearedMinBoost;

@@ -7,6 +7,8 @@
 
 // --- Records ---
 ShotStats ClearedRun(ShotStats stats);  // the run fields zeroed, min_boost at +inf; bests kept
+// The lifetime fields of `bests` with the run fields of `run`.
+ShotStats WithRunOf(ShotStats bests, const ShotStats& run);
 // The record a new session starts a shot with: the stored one (if any) with its run cleared and
 // a least boost below 1.0 forgotten, so the shot earns it again.
 ShotStats CarriedOverRecord(const ShotStats* stored);

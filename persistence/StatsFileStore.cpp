@@ -1,0 +1,228 @@
+// The stats file: the lifetime store read once at load and written whole at every save. A save
+// never replaces a file whose bests it has not read: a file that could not be read stays as it
+// is until a later save reads it, and what the load skipped or could not convert is kept aside
+// first.
+#include "persistence/StatsFileStore.h"
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "persistence/FileAccess.h"
+#include "persistence/NumberText.h"
+#include "persistence/PlatformFiles.h"
+#include "persistence/StatsText.h"
+#include "stats/LifetimeBest.h"
+
+namespace {
+
+const std::string kLoadErrorPrefix =
+    "Error deserializing persistent data from file. Resetting stats. Error: ";
+const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
+const std::string kKeptSuffix = ".bad";
+const std::string kBeforeResetSuffix = ".before-reset";
+
+// One line for each record of the older format that a reading took.
+void AddLegacyRecordLines(const StatsTextNotes& notes, LogLines& lines) {
+    for (std::size_t i = 0; i < notes.legacy_records; ++i)
+        lines.push_back(
+            "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
+}
+
+}  // namespace
+
+StatsFileStore::StatsFileStore(std::filesystem::path file, std::string logged_path)
+    : file_(std::move(file)), logged_path_(std::move(logged_path)) {}
+
+// A file beside the stats file as the log names it: the logged path and the file's suffix.
+std::string StatsFileStore::LoggedName(const std::filesystem::path& file) const {
+    const auto& base = file_.native();
+    const auto& name = file.native();
+    if (name.size() > base.size() && name.compare(0, base.size(), base) == 0) {
+        std::string suffix;
+        for (auto c = name.begin() + base.size(); c != name.end(); ++c) {
+            suffix.push_back(static_cast<char>(*c));  // our suffixes are ASCII
+        }
+        return logged_path_ + suffix;
+    }
+    return file.string();
+}
+
+// A file that no longer converts may still hold bests worth recovering by hand; the next save
+// will replace it, so its bytes are kept beside it first. When they cannot be, it stays.
+void StatsFileStore::KeepUnreadableFile(const std::string& bytes, LogLines& lines) {
+    const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, bytes);
+    if (kept.ok()) {
+        lines.push_back("Unreadable stats file kept as: " + LoggedName(kept.file));
+    } else {
+        lines.push_back("Could not keep unreadable stats file as: " + LoggedName(kept.file) +
+                        ". Error: " + kept.message);
+        remembered_.unreadable = true;
+    }
+}
+
+// The file's text into `store`, with the lines a load logs after opening it.
+void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
+    if (text.empty()) {
+        store.clear();
+        lines.push_back("Persistence file was empty.");
+        return;
+    }
+    StatsTextNotes notes;
+    try {
+        store = DeserializePersistentStats(text, &notes);
+        AddLegacyRecordLines(notes, lines);
+        const auto packs = static_cast<std::int64_t>(store.size());
+        lines.push_back(
+            (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
+                .str());
+        remembered_.skipped_segments = notes.skipped_segments;
+        remembered_.skipped_text = notes.skipped_segments > 0 ? text : std::string();
+    } catch (const std::logic_error& error) {  // the text did not convert
+        AddLegacyRecordLines(notes, lines);
+        lines.push_back(kLoadErrorPrefix + error.what());
+        store.clear();
+        KeepUnreadableFile(text, lines);
+    } catch (const std::exception& error) {  // out of memory: the file was not read
+        AddLegacyRecordLines(notes, lines);
+        lines.push_back(kLoadErrorPrefix + error.what());
+        store.clear();
+        remembered_.unreadable = true;
+    }
+}
+
+StatsFileStore::Loaded StatsFileStore::Load() {
+    RemoveLeftoverTemporaryFiles(file_);
+    remembered_ = Remembered();
+    Loaded loaded;
+    const FileReadResult read = ReadWholeFile(file_);
+    if (read.outcome != FileReadResult::Outcome::kRead) {
+        loaded.lines.push_back(
+            "Persistence file does not exist or could not be opened. Starting fresh.");
+        if (read.outcome == FileReadResult::Outcome::kUnreadable) {
+            remembered_.unreadable = true;
+            loaded.lines.push_back(
+                "Persistence file could not be read, so no save will replace it: " + logged_path_ +
+                ". Error: " + read.message);
+        }
+        return loaded;
+    }
+    loaded.lines.push_back("Persistence file successfully opened and read.");
+    LoadText(read.bytes, loaded.store, loaded.lines);
+    return loaded;
+}
+
+// After a load that could not read the file, every save reads it again first; once it reads,
+// the save goes on as after a normal load, with this session's bests joined in. Lines of a
+// read that still fails stay unlogged: the save's one refusal line says it.
+bool StatsFileStore::MayReplaceFile(Saved& saved) {
+    if (!remembered_.unreadable) return true;
+    const FileReadResult read = ReadWholeFile(file_);
+    if (read.outcome == FileReadResult::Outcome::kUnreadable) return false;
+    remembered_.unreadable = false;
+    if (read.outcome == FileReadResult::Outcome::kMissing) {
+        remembered_.reset_packs.clear();
+        return true;
+    }
+    LogLines lines = {"Persistence file successfully opened and read."};
+    LifetimeStore loaded;
+    LoadText(read.bytes, loaded, lines);
+    if (remembered_.unreadable) return false;
+    saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
+    for (const std::string& pack : remembered_.reset_packs) loaded.erase(pack);
+    remembered_.reset_packs.clear();
+    saved.joined = std::move(loaded);
+    return true;
+}
+
+// Segments the load skipped would be erased by the save: their file is kept aside once.
+bool StatsFileStore::KeepSkippedSegments(LogLines& lines) {
+    if (remembered_.skipped_segments == 0) return true;
+    const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, remembered_.skipped_text);
+    if (!kept.ok()) {
+        lines.push_back("Could not keep the stats file with unreadable segments as: " +
+                        LoggedName(kept.file) + ". Error: " + kept.message);
+        remembered_.unreadable = true;
+        return false;
+    }
+    lines.push_back((TextBuilder()
+                     << "Stats file had " << static_cast<std::int64_t>(remembered_.skipped_segments)
+                     << " unreadable segments; it is kept as: " << LoggedName(kept.file))
+                        .str());
+    remembered_.skipped_segments = 0;
+    remembered_.skipped_text = std::string();
+    return true;
+}
+
+// One generation, so that a reset clicked by mistake can be undone by hand.
+bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
+    const FileReadResult read = ReadWholeFile(file_);
+    if (read.outcome == FileReadResult::Outcome::kMissing) return true;
+    if (read.outcome == FileReadResult::Outcome::kUnreadable) {
+        remembered_.unreadable = true;
+        return false;
+    }
+    std::filesystem::path copy = ResolveSymbolicLinks(file_);
+    copy += kBeforeResetSuffix;
+    const FileWriteResult kept = ReplaceFileContents(copy, read.bytes);
+    if (kept.ok()) {
+        lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(copy));
+    } else {
+        lines.push_back("Could not keep the stats file before the lifetime reset as: " +
+                        LoggedName(copy) + ". Error: " + kept.message);
+    }
+    return true;
+}
+
+void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
+    if (result.failure == FileWriteResult::Failure::kCreate) {
+        lines.push_back("Error: Could not open persistence file for writing.");
+        lines.push_back("Could not create temporary file: " + LoggedName(result.file) +
+                        ". Error: " + result.message);
+    } else {
+        lines.push_back(kSaveErrorPrefix + result.message);
+    }
+}
+
+StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind) {
+    Saved saved;
+    if (store.empty() && kind == SaveKind::kSkipEmptyStore) {
+        saved.lines.push_back("No data to save. Skipping file write.");
+        return saved;
+    }
+    try {
+        if (!MayReplaceFile(saved) || !KeepSkippedSegments(saved.lines) ||
+            (kind == SaveKind::kAfterLifetimeReset && !KeepFileBeforeReset(saved.lines))) {
+            saved.lines.push_back(
+                "Stats file not saved: it could not be read, so it is left as it is: " +
+                logged_path_);
+            return saved;
+        }
+        const LifetimeStore* written = &store;
+        LifetimeStore joined;
+        if (!saved.joined.empty()) {
+            joined = store;
+            JoinStoredBests(joined, saved.joined);
+            written = &joined;
+        }
+        const FileWriteResult result = ReplaceFileContents(file_, text_cache_.Serialize(*written));
+        if (result.ok()) {
+            saved.lines.push_back("Saved persistent stats to dedicated file.");
+        } else {
+            AddReplaceFailure(result, saved.lines);
+        }
+    } catch (const std::exception& error) {
+        saved.lines.push_back(kSaveErrorPrefix + error.what());
+    }
+    return saved;
+}
+
+StatsFileStore::Saved StatsFileStore::Save(const LifetimeStore& store) {
+    return SaveStore(store, SaveKind::kSkipEmptyStore);
+}
+
+StatsFileStore::Saved StatsFileStore::SaveAfterLifetimeReset(const LifetimeStore& store,
+                                                             const std::string& pack) {
+    if (remembered_.unreadable) remembered_.reset_packs.insert(pack);
+    return SaveStore(store, SaveKind::kAfterLifetimeReset);
+}

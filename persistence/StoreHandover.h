@@ -1,0 +1,38 @@
+#pragma once
+// A save handed from the game thread to the background writer. The writer keeps a copy of the
+// lifetime store of its own; each save hands over only what changed since the last one (the
+// packs committed or reset since, as they stand now), so that handing a save over copies one
+// pack and not every record of every pack.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "stats/ShotStats.h"
+
+struct StoreChanges {
+    std::optional<LifetimeStore> whole;  // when set, replaces the copy and `packs` is empty
+    std::vector<std::pair<std::string, std::optional<ShotTable>>> packs;  // nothing: erased
+};
+
+// `changed` as `store` holds them now: a pack it no longer holds is erased.
+StoreChanges ChangedPacks(const LifetimeStore& store, const std::set<std::string>& changed);
+StoreChanges WholeStore(const LifetimeStore& store);
+
+// The writer's copy of the lifetime store. A save may read bests back from the file and join
+// them in; until the game thread has taken them in too, a pack it commits meanwhile lacks them,
+// so they are joined again into every change that arrives before it has.
+class WriterStore {
+public:
+    // The changes of one save, given the last save whose reply the game thread has taken.
+    const LifetimeStore& Apply(const StoreChanges& changes, std::uint64_t taken);
+    void Joined(std::uint64_t save, const LifetimeStore& joined);  // what that save read back
+    const LifetimeStore& store() const { return store_; }
+
+private:
+    LifetimeStore store_;
+    std::deque<std::pair<std::uint64_t, LifetimeStore>> not_taken_;  // by save, oldest first
+};

@@ -5,6 +5,8 @@
 // it. The step may take at most 1.5 times the reference.
 // Trends: building one pack's trends from a journal of 1,000,000 lines over 200 packs against
 // reading the same file and splitting it into lines. At most 3 times the reference.
+// Play-test start: what the game thread spends on the journal when a play test starts with that
+// journal (the read handed to the background writer), at most 1/100 of the same reference.
 //
 //   journal_bench
 //
@@ -18,10 +20,12 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "Halvaren.h"
 #include "sandbox/program/TemporaryFolder.h"
+#include "tests/support/FakeGame.h"
 
 namespace fs = std::filesystem;
 
@@ -83,6 +87,7 @@ const fs::path& LargeJournal() {
 // A plugin object with only what the journal uses.
 std::unique_ptr<Halvaren> JournalPlugin(const fs::path& journal, std::string pack) {
     auto plugin = std::make_unique<Halvaren>();
+    plugin->game_wrapper = std::make_shared<FakeGame>();
     plugin->history_file = journal;
     plugin->active_pack = std::move(pack);
     return plugin;
@@ -120,6 +125,25 @@ void BM_BuildPackTrends(benchmark::State& state) {
     if (plugin->progress_trends.shots().empty()) state.SkipWithError("no trends");
 }
 
+// The writer reads the journal and hands the trends back between play-test starts, outside the
+// measured time.
+void BM_PlayTestStartWithJournal(benchmark::State& state) {
+    auto plugin = JournalPlugin(LargeJournal(), PackName(123));
+    plugin->writer.Start();
+    for (auto _ : state) {
+        plugin->LoadProgressTrends();
+        state.PauseTiming();
+        while (plugin->writer.pending()) {
+            plugin->writer.Deliver();
+            std::this_thread::yield();
+        }
+        plugin->delivery_queued = false;  // the host ran the Execute callback
+        state.ResumeTiming();
+    }
+    plugin->writer.Finish();
+    if (plugin->progress_trends.shots().empty()) state.SkipWithError("no trends");
+}
+
 void BM_ReadAndSplitLines(benchmark::State& state) {
     const fs::path& path = LargeJournal();
     for (auto _ : state) {
@@ -144,6 +168,11 @@ BENCHMARK(BM_JournalAppendAfterOutcome)->Repetitions(5)->ReportAggregatesOnly(tr
 BENCHMARK(BM_OpenWriteClose)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildPackTrends)
     ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_PlayTestStartWithJournal)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(20)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
 BENCHMARK(BM_ReadAndSplitLines)

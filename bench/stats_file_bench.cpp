@@ -1,9 +1,12 @@
 // The stats file with a lifetime store of 200 packs of 50 shots (10,000 records).
 //
-// Save: one save after an outcome (one pack's bests changed) against the floor of any save that
-// survives a power cut: writing the same bytes to a new file, flushing it to the disk, renaming
-// it over the old one and flushing the folder, side by side. The save may take at most 1.5 times
-// that floor.
+// Save: one save after an outcome (one pack's bests changed), from its hand-over to the
+// background writer until it is on the disk, against the floor of any save that survives a power
+// cut: writing the same bytes to a new file, flushing it to the disk, renaming it over the old
+// one and flushing the folder, side by side. The save may take at most 1.5 times that floor.
+// Game thread: what the game thread spends on one recorded outcome (the outcome counted, the
+// bests, the commit, the save and the journal line handed over) with the writer idle, at most a
+// tenth of that floor.
 // Load: reading and converting that file against a plain reader built from std::stoi / std::stod
 // on split strings. The load must be at least 3 times faster than the reference.
 #include <benchmark/benchmark.h>
@@ -18,11 +21,13 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Halvaren.h"
 #include "persistence/FileAccess.h"
 #include "persistence/StatsText.h"
+#include "tests/support/FakeGame.h"
 #include "tests/support/RecordingConsole.h"
 
 namespace fs = std::filesystem;
@@ -82,21 +87,66 @@ void RecordOutcome(Halvaren& plugin, int outcome) {
     ShotStats& stats = pack->second[outcome % kShotsPerPack];
     stats.lifetime_best_total_boost += 0.25f;
     stats.lifetime_best_successes = (stats.lifetime_best_successes + 1) % 11;
+    plugin.changed_packs.insert(pack->first);
+}
+
+// The game thread's turns until everything handed to the writer is back.
+void WaitForTheWriter(Halvaren& plugin) {
+    while (plugin.writer.pending()) {
+        plugin.writer.Deliver();
+        std::this_thread::yield();
+    }
+}
+
+// A loaded plugin as the host leaves it: its store read from the file, the writer running.
+std::unique_ptr<Halvaren> LoadedPlugin(const fs::path& stats_file) {
+    auto plugin = PluginWithStore(stats_file);
+    plugin->game_wrapper = std::make_shared<FakeGame>();
+    plugin->SavePersistentStats();  // the file as the last session left it
+    plugin->LoadPersistentStats();
+    plugin->writer.Start();
+    return plugin;
 }
 
 void BM_SaveAfterOutcome(benchmark::State& state) {
     BenchFolder folder;
-    auto plugin = PluginWithStore(folder.path / "Halvaren.data");
-    plugin->SavePersistentStats();  // the save at load time
+    auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
     int outcome = 0;
     for (auto _ : state) {
         RecordOutcome(*plugin, outcome++);
         plugin->SavePersistentStats();
+        WaitForTheWriter(*plugin);
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(fs::file_size(plugin->stats_file)));
 }
 BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond);
+
+// A goal in the middle of a run on a shot of a 50-shot pack; the host's reset timer and Execute
+// callback are taken and not run. Between outcomes the writer finishes, as it does in play
+// (outcomes come at least 0.15 s apart), outside the measured time.
+void BM_OutcomeOnGameThread(benchmark::State& state) {
+    BenchFolder folder;
+    auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
+    plugin->history_file = folder.path / "Halvaren.history.csv";
+    plugin->plugin_enabled = true;
+    plugin->active_pack = plugin->lifetime_store.begin()->first;
+    plugin->session_table = plugin->lifetime_store.begin()->second;
+    int outcome = 0;
+    for (auto _ : state) {
+        plugin->current_shot = outcome % kShotsPerPack;
+        plugin->session_table[plugin->current_shot].attempts = 1 + outcome % 9;
+        plugin->current_boost = 12.5f;
+        plugin->HandleAttempt(true);
+        ++outcome;
+        state.PauseTiming();
+        WaitForTheWriter(*plugin);
+        plugin->delivery_queued = false;  // the host ran the Execute callback
+        state.ResumeTiming();
+    }
+    plugin->writer.Finish();
+}
+BENCHMARK(BM_OutcomeOnGameThread)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // The same bytes written to a new file, flushed, renamed over the old one and the folder
 // flushed, and nothing else.

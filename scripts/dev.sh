@@ -4,6 +4,7 @@
 #   scripts/dev.sh demo        the sandbox on its bundled demo session
 #   scripts/dev.sh test        the whole test suite (plain build)
 #   scripts/dev.sh test-asan   the whole test suite under AddressSanitizer and UBSan
+#   scripts/dev.sh test-tsan   the tests that run the plugin's background writer, under ThreadSanitizer
 #   scripts/dev.sh build       configure and build only (build/)
 #   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
@@ -56,6 +57,25 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$jobs"
 }
 
+build_targets() {  # build_targets DIR "CMAKE OPTIONS" TARGET...
+  local dir=$1 options=$2 imgui_dir; shift 2
+  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
+  # shellcheck disable=SC2086
+  cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" $options >/dev/null
+  cmake --build "$dir" -j "$jobs" --target "$@"
+}
+
+# Every suite but the window's, whose SDL and D-Bus threads are not built for ThreadSanitizer:
+# the unit suites (the writer, the plugin on the sandbox host) and the sandbox program's.
+test_tsan() {  # test_tsan DIR
+  local dir=$1
+  build_targets "$dir" "-DHALVAREN_SANITIZE_THREAD=ON -DHALVAREN_BUILD_BENCH=OFF" \
+    halvaren_unit_tests halvaren_e2e_tests Halvaren halvaren-sandbox
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -E '^SandboxWindow\.'
+}
+
 run_tests() {  # run_tests DIR
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
 }
@@ -96,5 +116,6 @@ case "${1:-}" in
   bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_tests "$root/build-asan" ;;
-  *) sed -n '3,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  test-tsan) setup; test_tsan "$root/build-tsan" ;;
+  *) sed -n '3,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

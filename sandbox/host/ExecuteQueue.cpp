@@ -1,6 +1,7 @@
 #include "sandbox/host/ExecuteQueue.h"
 
 #include <chrono>
+#include <iterator>
 #include <thread>
 #include <utility>
 
@@ -31,7 +32,17 @@ std::size_t ExecuteQueue::RunRound() {
         std::lock_guard lock(mutex_);
         round.swap(queue_);
     }
-    for (Callback& callback : round) callback();
+    for (std::size_t next = 0; next < round.size(); ++next) {
+        try {
+            round[next]();
+        } catch (...) {  // the rest of the round runs next time, still first
+            std::lock_guard lock(mutex_);
+            if (!closed_)
+                queue_.insert(queue_.begin(), std::make_move_iterator(round.begin() + next + 1),
+                              std::make_move_iterator(round.end()));
+            throw;
+        }
+    }
     return round.size();
 }
 

@@ -14,7 +14,7 @@ public:
 
     void Add(Callback callback);  // from any thread; dropped once the queue is closed
     // The callbacks queued before the call, in order; those they queue wait for the next round.
-    // Returns how many ran.
+    // Returns how many ran. A callback's exception passes on; the callbacks after it stay queued.
     std::size_t RunRound();
     // Rounds until one finds nothing: a callback that queues itself again while a plugin's
     // thread works keeps this going until that work is done.

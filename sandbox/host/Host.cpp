@@ -103,6 +103,18 @@ bool Host::UnloadPlugin(std::string& error) {
     return true;
 }
 
+void Host::RunQueuedCallbacks() {
+    for (;;) {
+        try {
+            executes_->RunUntilEmpty();
+            return;
+        } catch (const std::exception& e) {
+            notes_(std::string("error the plugin raised an exception in a queued callback: ") +
+                   e.what());
+        }
+    }
+}
+
 SettingsWindow& Host::settings_window() {
     if (!settings_window_) settings_window_ = std::make_unique<SettingsWindow>();
     return *settings_window_;

@@ -42,8 +42,9 @@ public:
     // One script line. False, with the reason in `error`, when the line is refused. Defined on
     // the program's side (program/ScriptLine.cpp), which knows the script commands.
     bool Run(const std::string& line, std::string& error);
-    // The plugin's Execute callbacks, until none is left: what a line started is then done.
-    void RunQueuedCallbacks() { executes_->RunUntilEmpty(); }
+    // The plugin's Execute callbacks, until none is left: what a line started is then done. An
+    // exception the plugin raises in one is noted, and the others still run.
+    void RunQueuedCallbacks();
 
     // The host's load and unload of the plugin (the console's "plugin" command). False, with
     // the reason in `error`, when the plugin is already loaded / not loaded.

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,18 @@ TEST(ExecuteQueue, ARoundRunsWhatWasQueuedAndUntilEmptyRunsWhatThoseQueue) {
     queue.RunUntilEmpty();
     EXPECT_EQ(runs, 5);
     EXPECT_EQ(queue.RunRound(), 0u);
+}
+
+TEST(ExecuteQueue, ACallbacksExceptionPassesOnAndTheRestOfTheRoundStaysQueuedFirst) {
+    ExecuteQueue queue;
+    std::vector<int> order;
+    queue.Add([&] { order.push_back(1); });
+    queue.Add([] { throw std::runtime_error("plugin"); });
+    queue.Add([&] { order.push_back(3); });
+    EXPECT_THROW(queue.RunRound(), std::runtime_error);
+    queue.Add([&] { order.push_back(4); });
+    queue.RunUntilEmpty();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 4}));
 }
 
 TEST(ExecuteQueue, ClosedItDropsWhatIsQueuedAndWhatComesLater) {

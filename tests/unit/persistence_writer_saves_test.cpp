@@ -1,0 +1,156 @@
+// The stats file's saves on the background writer, with the disk made slow at the
+// file-operation seam so that saves queue up behind one another: each reaches the disk in the
+// order it was asked for, holding the store as it stood when it was asked for; their lines come
+// back in that order; the disk work is never the game thread's; the unload waits for the last.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "persistence/FileOperations.h"
+#include "persistence/StatsText.h"
+#include "sandbox/host/Host.h"
+#include "support/PluginHarness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSaved = "Saved persistent stats to dedicated file.";
+
+// A disk on which every flush takes a while; it notes each text renamed into place as the stats
+// file, and the threads that did the disk work.
+class SlowDisk {
+public:
+    FileOperations Operations(fs::path stats_file) {
+        FileOperations operations = SystemFileOperations();
+        operations.flush = [this, system = operations.flush](std::FILE* file) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(15));
+            Note({});
+            return system(file);
+        };
+        operations.rename = [this, stats_file, system = operations.rename](const fs::path& from,
+                                                                           const fs::path& to) {
+            if (to == stats_file) {
+                std::ifstream in(from, std::ios::binary);
+                Note(std::string(std::istreambuf_iterator<char>(in), {}));
+            }
+            return system(from, to);
+        };
+        return operations;
+    }
+    std::vector<std::string> texts() {
+        std::lock_guard lock(mutex_);
+        return texts_;
+    }
+    std::set<std::thread::id> threads() {
+        std::lock_guard lock(mutex_);
+        return threads_;
+    }
+
+private:
+    void Note(std::optional<std::string> text) {
+        std::lock_guard lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+        if (text) texts_.push_back(std::move(*text));
+    }
+
+    std::mutex mutex_;
+    std::vector<std::string> texts_;
+    std::set<std::thread::id> threads_;
+};
+
+void BestOfShotOne(Halvaren& plugin, std::int32_t successes) {
+    plugin.session_table.at(0).lifetime_best_successes = successes;
+    plugin.CommitSessionTable();
+    plugin.SavePersistentStats();
+}
+
+struct SavesCase {
+    const char* what;
+    std::vector<std::function<void(Halvaren&)>> saves;  // each asks for one save
+    std::vector<std::string> lines;                     // what the saves log, in order
+};
+
+TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
+    const std::string before_reset = "Stats file before the lifetime reset kept as: ";
+    const SavesCase cases[] = {
+        {"outcomes one after another",
+         {[](Halvaren& p) { BestOfShotOne(p, 1); }, [](Halvaren& p) { BestOfShotOne(p, 2); },
+          [](Halvaren& p) { BestOfShotOne(p, 3); }, [](Halvaren& p) { BestOfShotOne(p, 4); }},
+         {kSaved, kSaved, kSaved, kSaved}},
+        {"a lifetime reset between them",
+         {[](Halvaren& p) { BestOfShotOne(p, 5); }, [](Halvaren& p) { p.ResetLifetimeStats(); },
+          [](Halvaren& p) { BestOfShotOne(p, 1); }},
+         {kSaved, "Lifetime stats cleared for pack: PackA",
+          "Session stats initialized for pack: PackA", before_reset, kSaved, kSaved}},
+        {"saves with nothing changed, and another pack",
+         {[](Halvaren& p) { p.SavePersistentStats(); },
+          [](Halvaren& p) {
+              p.lifetime_store["PackB"][3].lifetime_best_successes = 7;
+              p.changed_packs.insert("PackB");
+              p.SavePersistentStats();
+          },
+          [](Halvaren& p) { p.SavePersistentStats(); }},
+         {kSaved, kSaved, kSaved}},
+    };
+    for (const SavesCase& c : cases) {
+        PluginHarness harness;
+        harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+        harness.RunAll("sim_wait 0.2");  // a first save, so that the file exists
+        harness.TakeLines();
+        const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
+        SlowDisk disk;
+        ScopedFileOperations slow(disk.Operations(stats_file));
+
+        std::vector<std::string> asked;  // the store's text as each save was asked for
+        for (const auto& save : c.saves) {
+            save(harness.plugin());
+            asked.push_back(SerializePersistentStats(harness.plugin().lifetime_store));
+        }
+        // No line of a save comes ahead of the save: they wait for the game thread's next turn.
+        std::string error;
+        ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+
+        std::vector<std::string> texts = disk.texts();
+        ASSERT_EQ(texts.size(), asked.size() + 1) << c.what;
+        texts.pop_back();  // the unload's own save
+        EXPECT_EQ(texts, asked) << c.what;
+        EXPECT_EQ(disk.threads().count(std::this_thread::get_id()), 0u)
+            << c.what << ": the game thread did disk work";
+        std::vector<std::string> logs = harness.TakeLogs();
+        for (std::string& line : logs)
+            if (line.rfind(before_reset, 0) == 0) line = before_reset;
+        logs.pop_back();  // the unload's own save
+        EXPECT_EQ(logs, c.lines) << c.what;
+    }
+}
+
+// The unload hands over its save and returns only once it is on the disk, its line logged.
+TEST(SavesOnTheWriter, TheUnloadWaitsForTheLastSave) {
+    PluginHarness harness;
+    harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2");
+    harness.TakeLines();
+    const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
+    SlowDisk disk;
+    ScopedFileOperations slow(disk.Operations(stats_file));
+    for (std::int32_t best = 1; best <= 3; ++best) BestOfShotOne(harness.plugin(), best);
+    harness.plugin().session_table.at(1).lifetime_best_successes = 9;  // committed by the unload
+    std::string error;
+    ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+    ASSERT_EQ(disk.texts().size(), 4u);
+    const LifetimeStore on_disk = DeserializePersistentStats(disk.texts().back());
+    EXPECT_EQ(on_disk.at("PackA").at(0).lifetime_best_successes, 3);
+    EXPECT_EQ(on_disk.at("PackA").at(1).lifetime_best_successes, 9);
+    EXPECT_EQ(harness.TakeLogs(), (std::vector<std::string>{kSaved, kSaved, kSaved, kSaved}));
+}
+
+}  // namespace

@@ -14,9 +14,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -108,19 +110,44 @@ std::unique_ptr<Halvaren> LoadedPlugin(const fs::path& stats_file) {
     return plugin;
 }
 
+// The save as the writer runs it, timed on the writer's thread from the moment it takes the save
+// up until it is done: the writer is held while the save is handed over, so that neither the
+// hand-over nor the wait for the thread to be scheduled is counted.
 void BM_SaveAfterOutcome(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
     BenchFolder folder;
     auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
     int outcome = 0;
     for (auto _ : state) {
+        std::promise<void> release;
+        plugin->writer.Post([held = release.get_future().share()]() -> BackgroundWriter::Reply {
+            held.wait();
+            return nullptr;
+        });
+        Clock::time_point start;
+        std::promise<Clock::time_point> end;
+        plugin->writer.Post([&start]() -> BackgroundWriter::Reply {
+            start = Clock::now();
+            return nullptr;
+        });
         RecordOutcome(*plugin, outcome++);
         plugin->SavePersistentStats();
-        WaitForTheWriter(*plugin);
+        plugin->writer.Post([&end]() -> BackgroundWriter::Reply {
+            end.set_value(Clock::now());
+            return nullptr;
+        });
+        release.set_value();
+        // Blocked, not polling: a game thread waking again and again would take turns from the
+        // writer that a game (which does not wait at all) never takes.
+        const Clock::time_point done = end.get_future().get();
+        plugin->writer.Deliver();
+        state.SetIterationTime(std::chrono::duration<double>(done - start).count());
     }
     state.SetBytesProcessed(state.iterations() *
                             static_cast<std::int64_t>(fs::file_size(plugin->stats_file)));
+    plugin->writer.Finish();
 }
-BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // A goal in the middle of a run on a shot of a 50-shot pack; the host's reset timer and Execute
 // callback are taken and not run. Between outcomes the writer finishes, as it does in play

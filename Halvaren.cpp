@@ -40,6 +40,11 @@ std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "Halvaren.history.csv";
 }
 
+// The figures for streaming software, beside the stats file.
+std::filesystem::path StreamFolderPath(const std::filesystem::path& host_folder) {
+    return host_folder / "data" / "HalvarenStream";
+}
+
 }  // namespace
 
 void Halvaren::onLoad() {
@@ -48,6 +53,7 @@ void Halvaren::onLoad() {
     stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
     stats_file = StatsFile(host_folder);
     history_file = HistoryFile(host_folder);
+    stream_files_state.folder = StreamFolderPath(host_folder);
     Log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();
@@ -56,12 +62,14 @@ void Halvaren::onLoad() {
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
+    RefreshStreamFiles();
 }
 
 void Halvaren::onUnload() {
     CommitSessionTable();
     SavePersistentStats();
     SummarizeSession();
+    EmptyStreamFiles();
     writer.Finish();  // the last save is on the disk, and every line logged, before unload ends
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);

@@ -16,6 +16,8 @@
 #include "persistence/Journal.h"
 #include "persistence/StatsFileStore.h"
 #include "persistence/StoreHandover.h"
+#include "persistence/StreamFilesState.h"
+#include "persistence/StreamFolder.h"
 #include "plugin/CallbackGuard.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -109,6 +111,12 @@ public:
     // --- Overlay (ui/Overlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
+    // --- Stream files (persistence/StreamFiles.cpp) ---
+    void
+    RefreshStreamFiles();  // the figures as they stand to the stream folder, while hv_stream_files
+    void EmptyStreamFiles();           // at unload: the player is no longer in training
+    StreamTexts CurrentStreamTexts();  // as the overlay would draw them now, whatever its switches
+
     // --- State, in declaration order ---
     // The fields keep the order in which the plugin object lays them out, which is fixed, so the
     // fields of one concern do not stand together. By concern:
@@ -116,7 +124,7 @@ public:
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
     //   file          stats_file_path, stats_file, what the saves handed over, and the
-    //                 journal's fields at the end
+    //                 journal's fields, then the stream files', at the end
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -171,6 +179,8 @@ public:
     bool show_streak = false;             // hv_show_streak: the overlay's streak line
     SessionSummary session_summary;       // each pack played since the last summary
     bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
+    bool stream_files = false;            // hv_stream_files
+    StreamFilesState stream_files_state;  // what the stream folder was handed, and its failures
 
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
 
@@ -179,8 +189,9 @@ public:
         // The stats file's disk work, and what its saves remember (made by the first load or
         // save).
         std::unique_ptr<StatsFileStore> stats_file_store;
-        WriterStore store;       // the writer's copy of lifetime_store
-        JournalEnd journal_end;  // where the journal ends on a whole record
+        WriterStore store;           // the writer's copy of lifetime_store
+        JournalEnd journal_end;      // where the journal ends on a whole record
+        StreamFolder stream_folder;  // what the stream files' jobs last wrote
     };
     WriterState writer_state;
 

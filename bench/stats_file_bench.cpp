@@ -6,7 +6,7 @@
 // one and flushing the folder, side by side. The save may take at most 1.5 times that floor.
 // Game thread: what the game thread spends on one recorded outcome (the outcome counted, the
 // bests, the commit, the save and the journal line handed over) with the writer idle, at most a
-// tenth of that floor.
+// tenth of that floor; the same with the stream files on (their texts handed over too).
 // Load: reading and converting that file against a plain reader built from std::stoi / std::stod
 // on split strings. The load must be at least 3 times faster than the reference.
 #include <benchmark/benchmark.h>
@@ -152,10 +152,13 @@ BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
 // A goal in the middle of a run on a shot of a 50-shot pack; the host's reset timer and Execute
 // callback are taken and not run. Between outcomes the writer finishes, as it does in play
 // (outcomes come at least 0.15 s apart), outside the measured time.
-void BM_OutcomeOnGameThread(benchmark::State& state) {
+// With the stream files on, the game thread also formats the figures and hands them over.
+void OutcomesOnGameThread(benchmark::State& state, bool stream_files) {
     BenchFolder folder;
     auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
     plugin->history_file = folder.path / "Halvaren.history.csv";
+    plugin->stream_files_state.folder = folder.path / "HalvarenStream";
+    plugin->stream_files = stream_files;
     plugin->plugin_enabled = true;
     plugin->active_pack = plugin->lifetime_store.begin()->first;
     plugin->session_table = plugin->lifetime_store.begin()->second;
@@ -173,7 +176,16 @@ void BM_OutcomeOnGameThread(benchmark::State& state) {
     }
     plugin->writer.Finish();
 }
+
+void BM_OutcomeOnGameThread(benchmark::State& state) {
+    OutcomesOnGameThread(state, false);
+}
 BENCHMARK(BM_OutcomeOnGameThread)->Unit(benchmark::kMicrosecond)->Iterations(400);
+
+void BM_OutcomeOnGameThreadWithStreamFiles(benchmark::State& state) {
+    OutcomesOnGameThread(state, true);
+}
+BENCHMARK(BM_OutcomeOnGameThreadWithStreamFiles)->Unit(benchmark::kMicrosecond)->Iterations(400);
 
 // The same bytes written to a new file, flushed, renamed over the old one and the folder
 // flushed, and nothing else.

@@ -1,5 +1,6 @@
 #include "persistence/FileAccess.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -63,15 +64,18 @@ std::error_code ReadAll(std::FILE* file, std::string& bytes) {
 }
 
 // Writes the bytes into `file`, just created, and closes it; `result` says what failed.
-FileWriteResult FillNewFile(std::FILE* file, std::string_view bytes, FileWriteResult result) {
+FileWriteResult FillNewFile(std::FILE* file, std::string_view bytes, FileWriteResult result,
+                            Durability durability = Durability::kFlushed) {
     FileOperations& files = CurrentFileOperations();
     if (std::error_code error = files.write(bytes.data(), bytes.size(), file)) {
         files.close(file);
         return {Failure::kWrite, error.message(), result.file};
     }
-    if (std::error_code error = files.flush(file)) {
-        files.close(file);
-        return {Failure::kFlush, error.message(), result.file};
+    if (durability == Durability::kFlushed) {
+        if (std::error_code error = files.flush(file)) {
+            files.close(file);
+            return {Failure::kFlush, error.message(), result.file};
+        }
     }
     if (std::error_code error = files.close(file)) {
         return {Failure::kClose, error.message(), result.file};
@@ -112,8 +116,10 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
     return result;
 }
 
-FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
-    static unsigned long saves = 0;  // with the process id: a name no other save uses
+FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
+                                    Durability durability) {
+    // With the process id: a name no other save uses, whichever thread saves.
+    static std::atomic<unsigned long> saves = 0;
     const std::filesystem::path target = ResolveSymbolicLinks(path);
     const std::string prefix =
         std::string(kTemporarySuffix) + "-" + std::to_string(CurrentProcessId()) + "-";
@@ -123,9 +129,11 @@ FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::stri
     if (file == nullptr) return result;
     CopyPermissionBits(target, file);
     FileOperations& files = CurrentFileOperations();
-    result = FillNewFile(file, bytes, result);
+    result = FillNewFile(file, bytes, result, durability);
     if (result.ok()) {
-        if (std::error_code error = files.rename(result.file, target)) {
+        const auto& rename =
+            durability == Durability::kFlushed ? files.rename : files.rename_unflushed;
+        if (std::error_code error = rename(result.file, target)) {
             result = {Failure::kRename, error.message(), result.file};
         }
     }

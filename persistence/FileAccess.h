@@ -27,10 +27,15 @@ struct FileWriteResult {
     bool ok() const { return failure == Failure::kNone; }
 };
 
+// Whether a replacement reaches the disk before it returns. An unflushed one still never leaves
+// half a file, but a power cut may lose it: for files the next write brings back anyway.
+enum class Durability { kFlushed, kUnflushed };
+
 // Replaces the content of the file `path` leads to (through its symbolic links, which stay),
 // keeping its permission bits. On a failure the temporary file is removed and the file is left
 // as it was.
-FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes);
+FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
+                                    Durability durability = Durability::kFlushed);
 
 // Writes `bytes` to a new file beside `path`, named path + `suffix`, or when that name is taken
 // path + suffix + ".2", ".3" and so on: an earlier copy is never overwritten. The copy gets the

@@ -49,6 +49,7 @@ FileOperations SystemFileOperations() {
         return std::fclose(file) == 0 ? std::error_code() : LastCError();
     };
     operations.rename = ReplaceDurably;
+    operations.rename_unflushed = ReplaceUnflushed;
     operations.remove = RemoveFile;
     operations.status = StatusOf;
     return operations;

@@ -42,6 +42,9 @@ struct FileOperations {
     // Replaces `to` in one step, then flushes the folder entry: after a power cut the folder
     // names the old file or the new one.
     std::function<std::error_code(const Path& from, const Path& to)> rename;
+    // Replaces `to` in one step and flushes nothing: for files whose loss in a power cut costs
+    // nothing, since the next write brings them back.
+    std::function<std::error_code(const Path& from, const Path& to)> rename_unflushed;
     std::function<void(const Path& path)> remove;  // best effort
     // kOther with `error` set when the name cannot be examined; kMissing when there is none.
     std::function<FileStatus(const Path& path, std::error_code& error)> status;

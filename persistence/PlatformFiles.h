@@ -17,6 +17,9 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& err
 std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);
+// Replaces `to` in one step and returns: nothing is flushed.
+std::error_code ReplaceUnflushed(const std::filesystem::path& from,
+                                 const std::filesystem::path& to);
 void RemoveFile(const std::filesystem::path& path);  // best effort
 // The name's status without following its last link (FileOperations::status).
 FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error);

@@ -94,6 +94,12 @@ std::error_code ReplaceDurably(const std::filesystem::path& from, const std::fil
     return {};
 }
 
+std::error_code ReplaceUnflushed(const std::filesystem::path& from,
+                                 const std::filesystem::path& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
+    return {};
+}
+
 void RemoveFile(const std::filesystem::path& path) {
     ::unlink(path.c_str());
 }

@@ -122,6 +122,13 @@ std::error_code ReplaceDurably(const std::filesystem::path& from, const std::fil
     return {};
 }
 
+std::error_code ReplaceUnflushed(const std::filesystem::path& from,
+                                 const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return LastWindowsError();
+    return {};
+}
+
 void RemoveFile(const std::filesystem::path& path) {
     DeleteFileW(path.c_str());
 }

@@ -13,6 +13,7 @@
 #include "persistence/NumberText.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
+#include "plugin/LogLine.h"
 #include "stats/LifetimeBest.h"
 
 namespace {

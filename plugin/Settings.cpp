@@ -41,6 +41,9 @@ constexpr std::array<Setting, static_cast<std::size_t>(SettingId::kCount)> kSett
                &Halvaren::target_consistency),
     BoolSetting("hv_show_streak", "0", "Show the goal streak in the overlay",
                 &Halvaren::show_streak),
+    BoolSetting("hv_stream_files", "0",
+                "Write the overlay's figures to text files for streaming software",
+                &Halvaren::stream_files),
 };
 
 constexpr bool NamedAt(SettingId id, std::string_view name) {
@@ -56,7 +59,8 @@ static_assert(NamedAt(SettingId::kPluginEnabled, "hv_plugin_enabled") &&
                   NamedAt(SettingId::kShowBoost, "hv_show_boost") &&
                   NamedAt(SettingId::kKeepHistory, "hv_keep_history") &&
                   NamedAt(SettingId::kTargetConsistency, "hv_target_consistency") &&
-                  NamedAt(SettingId::kShowStreak, "hv_show_streak"),
+                  NamedAt(SettingId::kShowStreak, "hv_show_streak") &&
+                  NamedAt(SettingId::kStreamFiles, "hv_stream_files"),
               "SettingId names each row of the table");
 
 }  // namespace

@@ -34,6 +34,7 @@ enum class SettingId : std::size_t {
     kKeepHistory,
     kTargetConsistency,
     kShowStreak,
+    kStreamFiles,
     kCount,
 };
 

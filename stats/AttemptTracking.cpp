@@ -50,6 +50,7 @@ void Halvaren::OnTrainingShotAttempt() {
                               .str());
     }
     current_boost = 0.0f;
+    RefreshStreamFiles();
 }
 
 // Runs for every input tick of every car: it must neither allocate nor log.
@@ -94,5 +95,6 @@ void Halvaren::HandleAttempt(bool success) {
     }
     FollowPractice(success, run, run_completed);
     RecordInJournal(success, attempt, run_length, boost);
+    RefreshStreamFiles();
     ScheduleAutomaticReset();
 }

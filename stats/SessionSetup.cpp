@@ -47,6 +47,7 @@ void Halvaren::ResetLifetimeStats() {
         // Emptied first so the set-up's commit cannot write the old bests back.
         session_table.clear();
         InitializeSessionStats();
+        RefreshStreamFiles();
     });
 }
 
@@ -54,4 +55,5 @@ void Halvaren::ResetSessionStats() {
     for (auto& [index, record] : session_table) ClearRun(record);
     current_boost = 0.0f;
     Log("Session stats reset by user action (values zeroed).");
+    RefreshStreamFiles();
 }

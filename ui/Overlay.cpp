@@ -1,12 +1,11 @@
 // The in-game overlay: the current shot's figures, drawn on the canvas every frame.
 #include <climits>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 
 #include "Halvaren.h"
-#include "stats/ShotNumber.h"
 #include "ui/DerivedFigures.h"
+#include "ui/OverlayLines.h"
 
 namespace {
 
@@ -22,13 +21,6 @@ int TruncateToInt(float value) {
     return static_cast<int>(value);
 }
 
-#if defined(__GNUC__)
-#define HALVAREN_PRINTF_LIKE(format_at, first_argument_at) \
-    __attribute__((format(gnu_printf, format_at, first_argument_at)))
-#else
-#define HALVAREN_PRINTF_LIKE(format_at, first_argument_at)
-#endif
-
 // Lines go down the canvas from the first line's position, all at one x and one scale, one step
 // apart unless a gap is asked for.
 class LinePen {
@@ -36,17 +28,19 @@ public:
     LinePen(CanvasWrapper& canvas, int x, int y, float scale, float step)
         : canvas_(canvas), x_(x), y_(y), scale_(scale), step_(step) {}
 
-    // Draws one line, formatted as by printf.
-    void Print(const char* format, ...) HALVAREN_PRINTF_LIKE(2, 3) {
+    void Print(const char* text) {
         if (below_a_line_) Advance(step_);
-        char line[128];
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(line, sizeof line, format, arguments);
-        va_end(arguments);
         canvas_.SetPosition(Vector2{x_, y_});
-        canvas_.DrawString(line, scale_, scale_);
+        canvas_.DrawString(text, scale_, scale_);
         below_a_line_ = true;
+    }
+
+    // Draws the lines `first` to `last` of the shot, in order.
+    void PrintLines(const OverlayShot& shot, OverlayLine first, OverlayLine last) {
+        OverlayLineText text;
+        for (auto line = static_cast<std::size_t>(first); line <= static_cast<std::size_t>(last);
+             ++line)
+            Print(FormatOverlayLine(static_cast<OverlayLine>(line), shot, text));
     }
 
     // Moves down by `distance` in place of the step to the next line; gaps add up.
@@ -66,27 +60,14 @@ private:
     bool below_a_line_ = false;
 };
 
-void DrawConsistencyBlock(LinePen& pen, std::int32_t shot, std::int32_t max_attempts,
-                          const ShotStats& s, const DerivedFigures& f) {
-    pen.Print("Current Shot: %lld", static_cast<long long>(ShotNumber(shot)));
-    pen.Print("Attempts: %d/%d (Best: %d)", s.attempts, max_attempts, s.lifetime_attempts_at_best);
-    pen.Print("Successes: %d / Best: %d", s.successes, s.lifetime_best_successes);
-    pen.Print("Consistency: %.1f%% (Best: %.1f%%)", f.current_consistency, f.best_consistency);
-}
-
-void DrawBoostBlock(LinePen& pen, float current_boost, const DerivedFigures& f) {
-    pen.Print("--- Boost Usage ---");
-    pen.Print("Avg (All): %.1f", f.average_boost);
-    pen.Print("Avg (S) / Best (C) Avg: %.1f / %.1f", f.average_success_boost, f.best_average_boost);
-    pen.Print("Min (S): %.1f / Best: %.1f", f.least_boost, f.best_least_boost);
-    pen.Print("Boost Current: %.1f", current_boost);
-}
-
+// The goal streak of the current shot, formatted as every overlay line is.
 void DrawStreakLine(LinePen& pen, const ProgressTrends& trends, std::int32_t shot) {
     const auto progress = trends.shots().find(shot);
     const ShotProgress none;
     const ShotProgress& p = progress == trends.shots().end() ? none : progress->second;
-    pen.Print("Streak: %d (Best: %d)", p.streak, p.best_streak);
+    OverlayLineText text;
+    std::snprintf(text.data(), text.size(), "Streak: %d (Best: %d)", p.streak, p.best_streak);
+    pen.Print(text.data());
 }
 
 }  // namespace
@@ -100,20 +81,20 @@ void Halvaren::RenderOverlay(CanvasWrapper canvas) {
     auto entry = session_table.find(current_shot);
     canvas.SetColor(kOpaque, kOpaque, kOpaque, kOpaque);
     if (entry == session_table.end()) {
-        pen.Print("Loading training pack...");
+        pen.Print(kLoadingLine);
         return;
     }
 
     const ShotStats& s = entry->second;
-    const DerivedFigures figures = ComputeDerivedFigures(s);
+    const OverlayShot shot{current_shot, max_attempts, current_boost, s, ComputeDerivedFigures(s)};
     if (show_consistency) {
-        DrawConsistencyBlock(pen, current_shot, max_attempts, s, figures);
+        pen.PrintLines(shot, OverlayLine::kShot, OverlayLine::kConsistency);
         pen.Gap(step * 0.75f);
     }
     // The two parts of the gap are truncated separately, as the overlay has always placed them.
     // The streak line stands after the boost block, or where that block would begin.
     const bool gap_to_close = show_consistency && (show_boost || show_streak);
     if (gap_to_close) pen.Gap(step * 0.25f);
-    if (show_boost) DrawBoostBlock(pen, current_boost, figures);
+    if (show_boost) pen.PrintLines(shot, OverlayLine::kBoostHeading, OverlayLine::kBoostCurrent);
     if (show_streak) DrawStreakLine(pen, progress_trends, current_shot);
 }

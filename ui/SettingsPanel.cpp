@@ -1,5 +1,6 @@
 // The plugin's page in the host's settings window: the settings, the buttons, the shot table,
-// the journal's switch, the target, each shot's progress over time and the session so far.
+// the switches of the journal and the stream files, the target, each shot's progress over time
+// and the session so far.
 #include <imgui.h>
 
 #include "Halvaren.h"
@@ -179,6 +180,7 @@ void Halvaren::RenderSettings() {
     SpacedSeparator();
 
     SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
+    SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
     SettingSlider(*this, console, "Target Consistency %", SettingId::kTargetConsistency, 0, 100);
     ImGui::Text("Progress:");
     DrawGuidance(session_table, progress_trends, target_consistency);

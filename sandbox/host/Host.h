@@ -57,6 +57,9 @@ public:
     std::filesystem::path history_file() const {  // the plugin's practice journal
         return home_ / "data" / "Halvaren.history.csv";
     }
+    std::filesystem::path stream_folder() const {  // the plugin's files for streaming software
+        return home_ / "data" / "HalvarenStream";
+    }
     std::filesystem::path config_file() const { return home_ / "cfg" / "config.cfg"; }
     std::string plugin_name() const { return module_->name(); }
     const LineSink& out() const { return out_; }

@@ -1,5 +1,6 @@
-// What the player sees: a drawn frame, the plugin's settings page, the stats file and the
-// practice journal.
+// What the player sees: a drawn frame, the plugin's settings page, the stats file, the practice
+// journal and the files for streaming software.
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -112,6 +113,57 @@ bool History(Host& host, const Words&, std::string& error) {
     return true;
 }
 
+// The regular files of `folder` in the order of their names. A FIFO or a device there would
+// never end, and a folder holds no text: neither is listed.
+std::vector<std::filesystem::path> RegularFilesIn(const std::filesystem::path& folder,
+                                                  std::error_code& ec) {
+    std::vector<std::filesystem::path> files;
+    for (std::filesystem::directory_iterator entry(folder, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        std::error_code kind_error;
+        if (entry->is_regular_file(kind_error)) files.push_back(entry->path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// One output line for each line of `text`, CR LF or LF ended; the tag alone for no text.
+void PrintLines(Host& host, const std::string& tag, const std::string& text) {
+    if (text.empty()) host.out()(tag);
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        host.out()(line.empty() ? tag : tag + " " + line);
+        start = end + 1;
+    }
+}
+
+bool Stream(Host& host, const Words&, std::string& error) {
+    const std::filesystem::path folder = host.stream_folder();
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(folder, ec);
+    if (!std::filesystem::exists(status)) {
+        host.out()("nostream");
+        return true;
+    }
+    if (!std::filesystem::is_directory(status)) {
+        error = folder.string() + " is not a folder";
+        return false;
+    }
+    for (const std::filesystem::path& file : RegularFilesIn(folder, ec)) {
+        std::string text;
+        if (ReadRegularFile(file, text, error) != FileRead::kRead) {
+            if (error.empty()) error = "cannot read " + file.string();
+            return false;
+        }
+        PrintLines(host, "stream " + file.filename().string(), text);
+    }
+    if (ec) error = "cannot read " + folder.string();
+    return !ec;
+}
+
 constexpr ScriptCommand kViewCommands[] = {
     {"sim_frame", "[FILE.png]", 0, 1, Frame,
      "draw one frame: every drawable paints on a canvas; FILE: also a 1920 x 1080 picture"},
@@ -120,6 +172,8 @@ constexpr ScriptCommand kViewCommands[] = {
     {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
     {"sim_file", "", 0, 0, File, "print the stats file"},
     {"sim_history", "", 0, 0, History, "print the practice journal, Halvaren.history.csv"},
+    {"sim_stream", "", 0, 0, Stream,
+     "print the files for streaming software, data/HalvarenStream/: name, then text"},
 };
 
 }  // namespace

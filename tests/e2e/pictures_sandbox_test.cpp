@@ -189,9 +189,9 @@ TEST_F(SandboxPictures, PagePictureShowsTheWindowAndGrowsWithTheShotTable) {
 
     // The same frame as without a file: the text lines come out alike.
     const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 20u + 20u + 39u);  // the page without a pack twice, then with it
-    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.begin() + 20),
-              std::vector<std::string>(panel.begin() + 20, panel.begin() + 40));
+    ASSERT_EQ(panel.size(), 21u + 21u + 40u);  // the page without a pack twice, then with it
+    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.begin() + 21),
+              std::vector<std::string>(panel.begin() + 21, panel.begin() + 42));
 }
 
 TEST_F(SandboxPictures, APictureThatCannotBeWrittenIsAnErrorLineAndTheRestRuns) {

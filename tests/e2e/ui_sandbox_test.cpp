@@ -33,7 +33,7 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> panel = result.Tagged("panel");
-    ASSERT_EQ(panel.size(), 28u);
+    ASSERT_EQ(panel.size(), 29u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
@@ -44,8 +44,9 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     // One attempt of a run of ten: nothing complete yet.
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
                 ElementsAre("--------------------------------", "[x] Keep Practice Journal",
-                            "{ 0 } Target Consistency %", "Progress:", "Practise next:",
-                            "Shot 1: no complete run yet", "Shot 2: no complete run yet",
+                            "[ ] Write Stream Files", "{ 0 } Target Consistency %",
+                            "Progress:", "Practise next:", "Shot 1: no complete run yet",
+                            "Shot 2: no complete run yet",
                             "No complete runs in the practice journal yet.", "This session:",
                             "1 attempts, 1 goals (100.0%), 0 runs completed. Best run improved on "
                             "shots 1."));

@@ -67,6 +67,7 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "Load a training pack to see shot list.",  //
                                     kSeparator,                                //
                                     "[x] Keep Practice Journal",               //
+                                    "[ ] Write Stream Files",                  //
                                     "{ 0 } Target Consistency %",              //
                                     "Progress:",                               //
                                     "Load a training pack to see its progress."));

@@ -36,18 +36,17 @@ void Halvaren::OnTrainingShotAttempt() {
     ShotStats& stats = session_table[current_shot];
     const AttemptStart start = StartAttempt(stats, max_attempts);
     if (start == AttemptStart::kForcedRestart) {
-        Log(
-            "Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
+        Log("Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
     } else {
         if (start == AttemptStart::kLongestRunSoFar) {
             Log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
-                                             << stats.attempts << " upon shot start.")
-                                  .str());
+                               << stats.attempts << " upon shot start.")
+                    .str());
         }
         Log((TextBuilder() << "Shot attempt " << stats.attempts
-                                         << " started (Immediate Increment). Boost counter "
-                                            "reset to 0.0.")
-                              .str());
+                           << " started (Immediate Increment). Boost counter "
+                              "reset to 0.0.")
+                .str());
     }
     current_boost = 0.0f;
     RefreshStreamFiles();
@@ -70,8 +69,7 @@ void Halvaren::HandleAttempt(bool success) {
     ShotStats& stats = record->second;
     const std::int32_t attempt = stats.attempts;
     if (attempt == 0) {
-        Log(
-            "Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
+        Log("Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
         return;
     }
     const std::int32_t run_length = max_attempts;
@@ -89,9 +87,9 @@ void Halvaren::HandleAttempt(bool success) {
         ClearRun(stats);
         current_boost = 0.0f;
         Log((TextBuilder() << "Shot " << ShotNumber(current_shot)
-                                         << " completed max attempts. Session stats reset and "
-                                            "shot repeated (new run started).")
-                              .str());
+                           << " completed max attempts. Session stats reset and "
+                              "shot repeated (new run started).")
+                .str());
     }
     FollowPractice(success, run, run_completed);
     RecordInJournal(success, attempt, run_length, boost);

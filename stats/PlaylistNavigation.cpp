@@ -31,10 +31,9 @@ std::int32_t Halvaren::CorrectPlaylistIndex(std::int32_t reported) {
     const WrappedIndex wrapped = WrapPlaylistIndex(reported, editor ? editor->GetTotalRounds() : 0);
     if (wrapped.wrap != PlaylistWrap::kNone) {
         const char* direction = wrapped.wrap == PlaylistWrap::kForward ? "FORWARD" : "BACKWARD";
-        Log((TextBuilder()
-                           << "Playlist index looped " << direction << ". Corrected index from "
+        Log((TextBuilder() << "Playlist index looped " << direction << ". Corrected index from "
                            << reported << " to " << wrapped.index)
-                              .str());
+                .str());
     }
     return wrapped.index;
 }

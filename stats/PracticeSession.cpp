@@ -36,8 +36,7 @@ void Halvaren::NoteBestRunChange(const ShotStats& before, const ShotStats& after
 }
 
 void Halvaren::SummarizeSession() {
-    for (const PackSession& session : session_summary.TakeAll())
-        Log(SessionSummaryLine(session));
+    for (const PackSession& session : session_summary.TakeAll()) Log(SessionSummaryLine(session));
 }
 
 void Halvaren::SummarizePacksLeftBehind() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -112,9 +113,15 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
     return result;
 }
 
-FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
+namespace {
+
+// Writes `bytes` to a temporary file of this process beside `target`, flushed, then has `rename`
+// give it the target's name; the temporary file is removed on any failure.
+FileWriteResult WriteThenRename(
+    const std::filesystem::path& target, std::string_view bytes,
+    const std::function<std::error_code(const std::filesystem::path&,
+                                        const std::filesystem::path&)>& rename) {
     static unsigned long saves = 0;  // with the process id: a name no other save uses
-    const std::filesystem::path target = ResolveSymbolicLinks(path);
     const std::string prefix =
         std::string(kTemporarySuffix) + "-" + std::to_string(CurrentProcessId()) + "-";
     FileWriteResult result;
@@ -122,15 +129,25 @@ FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::stri
         [&](int) { return WithSuffix(target, prefix + std::to_string(++saves)); }, result);
     if (file == nullptr) return result;
     CopyPermissionBits(target, file);
-    FileOperations& files = CurrentFileOperations();
     result = FillNewFile(file, bytes, result);
     if (result.ok()) {
-        if (std::error_code error = files.rename(result.file, target)) {
-            result = {Failure::kRename, error.message(), result.file};
+        if (std::error_code error = rename(result.file, target)) {
+            result = {Failure::kRename, error.message(), result.file,
+                      error == std::errc::file_exists};
         }
     }
-    if (!result.ok()) files.remove(result.file);
+    if (!result.ok()) CurrentFileOperations().remove(result.file);
     return result;
+}
+
+}  // namespace
+
+FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteThenRename(ResolveSymbolicLinks(path), bytes, CurrentFileOperations().rename);
+}
+
+FileWriteResult CreateFileHolding(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteThenRename(ResolveSymbolicLinks(path), bytes, CurrentFileOperations().rename_new);
 }
 
 FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <optional>
 #include <system_error>
 
@@ -116,11 +117,17 @@ FileReadResult ReadWholeFile(const std::filesystem::path& path) {
     return result;
 }
 
-FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
-                                    Durability durability) {
+namespace {
+
+using Rename =
+    std::function<std::error_code(const std::filesystem::path&, const std::filesystem::path&)>;
+
+// Writes `bytes` to a temporary file of this process beside `target`, then has `rename` give it
+// the target's name; the temporary file is removed on any failure.
+FileWriteResult WriteThenRename(const std::filesystem::path& target, std::string_view bytes,
+                                Durability durability, const Rename& rename) {
     // With the process id: a name no other save uses, whichever thread saves.
     static std::atomic<unsigned long> saves = 0;
-    const std::filesystem::path target = ResolveSymbolicLinks(path);
     const std::string prefix =
         std::string(kTemporarySuffix) + "-" + std::to_string(CurrentProcessId()) + "-";
     FileWriteResult result;
@@ -128,17 +135,30 @@ FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::stri
         [&](int) { return WithSuffix(target, prefix + std::to_string(++saves)); }, result);
     if (file == nullptr) return result;
     CopyPermissionBits(target, file);
-    FileOperations& files = CurrentFileOperations();
     result = FillNewFile(file, bytes, result, durability);
     if (result.ok()) {
-        const auto& rename =
-            durability == Durability::kFlushed ? files.rename : files.rename_unflushed;
         if (std::error_code error = rename(result.file, target)) {
-            result = {Failure::kRename, error.message(), result.file};
+            result = {Failure::kRename, error.message(), result.file,
+                      error == std::errc::file_exists};
         }
     }
-    if (!result.ok()) files.remove(result.file);
+    if (!result.ok()) CurrentFileOperations().remove(result.file);
     return result;
+}
+
+}  // namespace
+
+FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
+                                    Durability durability) {
+    const FileOperations& files = CurrentFileOperations();
+    return WriteThenRename(
+        ResolveSymbolicLinks(path), bytes, durability,
+        durability == Durability::kFlushed ? files.rename : files.rename_unflushed);
+}
+
+FileWriteResult CreateFileHolding(const std::filesystem::path& path, std::string_view bytes) {
+    return WriteThenRename(ResolveSymbolicLinks(path), bytes, Durability::kFlushed,
+                           CurrentFileOperations().rename_new);
 }
 
 FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,

@@ -24,6 +24,7 @@ struct FileWriteResult {
     Failure failure = Failure::kNone;
     std::string message;         // the system's message for the failure
     std::filesystem::path file;  // the file written: the temporary file or the kept copy
+    bool name_taken = false;     // CreateFileHolding: another file got the name first
     bool ok() const { return failure == Failure::kNone; }
 };
 
@@ -36,6 +37,12 @@ enum class Durability { kFlushed, kUnflushed };
 // as it was.
 FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                                     Durability durability = Durability::kFlushed);
+
+// Puts a new file holding `bytes` at the name `path` leads to, whole and in one step (written
+// to a temporary file as a replacement is, then given the name), unless the name is taken: a
+// file that is there, or that got there first, is never replaced. kRename with `name_taken` set
+// then, the temporary file removed.
+FileWriteResult CreateFileHolding(const std::filesystem::path& path, std::string_view bytes);
 
 // Writes `bytes` to a new file beside `path`, named path + `suffix`, or when that name is taken
 // path + suffix + ".2", ".3" and so on: an earlier copy is never overwritten. The copy gets the

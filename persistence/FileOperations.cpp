@@ -33,6 +33,7 @@ FileOperations SystemFileOperations() {
         error.clear();
         if (std::strcmp(mode, "rb") == 0) return OpenRegularFile(path, error);
         if (std::strcmp(mode, "wbx") == 0) return CreateNewFile(path, error);
+        if (std::strcmp(mode, "ab") == 0) return OpenForAppending(path, error);
         error = std::make_error_code(std::errc::invalid_argument);
         return nullptr;
     };
@@ -44,14 +45,17 @@ FileOperations SystemFileOperations() {
     operations.write = [](const void* data, std::size_t size, std::FILE* file) {
         return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastCError();
     };
+    operations.append = AppendInOneWrite;
     operations.flush = FlushToDisk;
     operations.close = [](std::FILE* file) {
         return std::fclose(file) == 0 ? std::error_code() : LastCError();
     };
     operations.rename = ReplaceDurably;
     operations.rename_unflushed = ReplaceUnflushed;
+    operations.rename_new = RenameWithoutReplacing;
     operations.remove = RemoveFile;
     operations.status = StatusOf;
+    operations.file_status = StatusOfOpenFile;
     return operations;
 }
 

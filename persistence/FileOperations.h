@@ -1,7 +1,7 @@
 #pragma once
-// The file-system calls behind the stats file, replaceable so that tests can make any one of
-// them fail (a file that cannot be read, a full disk, a failing flush, a rename refused). Each
-// reports its failure as an error code; the system's forms build on PlatformFiles.h.
+// The file-system calls behind the stats file and the journal, replaceable so that tests can make
+// any one of them fail (a file that cannot be read, a full disk, a failing flush, a rename
+// refused). Each reports its failure as an error code; the system's forms build on PlatformFiles.h.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -30,13 +30,20 @@ struct FileOperations {
     using Path = std::filesystem::path;
     // "rb": an existing regular file, opened without blocking; a folder, a FIFO or a device is
     // refused with NotARegularFile() (checked before and after opening). "wbx": a new file,
-    // created exclusively: fails when the name exists. Null on failure, with `error` set.
+    // created exclusively: fails when the name exists. "ab": an existing file for reading from
+    // its start and for `append`, opened without blocking whatever it is (`file_status` tells),
+    // never created. Null on failure, with `error` set.
     std::function<std::FILE*(const Path& path, const char* mode, std::error_code& error)> open;
     // Fewer bytes than asked with no error set: the end of the file.
     std::function<std::size_t(void* data, std::size_t size, std::FILE* file,
                               std::error_code& error)>
         read;
     std::function<std::error_code(const void* data, std::size_t size, std::FILE* file)> write;
+    // At the end of a file opened "ab", in one system call, so that what two programs append
+    // never interleaves. Gives the bytes written: fewer than asked, the disk took only part.
+    std::function<std::size_t(const void* data, std::size_t size, std::FILE* file,
+                              std::error_code& error)>
+        append;
     std::function<std::error_code(std::FILE* file)> flush;  // to stable storage
     std::function<std::error_code(std::FILE* file)> close;  // the handle is gone either way
     // Replaces `to` in one step, then flushes the folder entry: after a power cut the folder
@@ -45,13 +52,18 @@ struct FileOperations {
     // Replaces `to` in one step and flushes nothing: for files whose loss in a power cut costs
     // nothing, since the next write brings them back.
     std::function<std::error_code(const Path& from, const Path& to)> rename_unflushed;
+    // Gives `from` the name `to` unless that name is taken (std::errc::file_exists then, and
+    // `from` stays), then flushes the folder entry: a file that is never replaced.
+    std::function<std::error_code(const Path& from, const Path& to)> rename_new;
     std::function<void(const Path& path)> remove;  // best effort
     // kOther with `error` set when the name cannot be examined; kMissing when there is none.
     std::function<FileStatus(const Path& path, std::error_code& error)> status;
+    // The status of what `file` is open on (kOther with `error` set when it cannot be told).
+    std::function<FileStatus(std::FILE* file, std::error_code& error)> file_status;
 };
 
 FileOperations SystemFileOperations();    // the real calls
-FileOperations& CurrentFileOperations();  // what the stats file uses now
+FileOperations& CurrentFileOperations();  // what the stats file and the journal use now
 
 // Puts other operations in place for its lifetime, then restores the ones before.
 class ScopedFileOperations {

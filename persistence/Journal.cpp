@@ -1,116 +1,67 @@
 #include "persistence/Journal.h"
 
-#include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
 
-#if defined(_WIN32)
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "persistence/FileAccess.h"
+#include "persistence/FileOperations.h"
 
 namespace {
-
-// --- The few descriptor calls the journal makes, on both platforms ---
-
-#if defined(_WIN32)
-using FileStatus = struct _stat64;
-constexpr int kReadFlags = _O_RDONLY;
-constexpr int kAppendFlags = _O_RDWR | _O_APPEND | _O_CREAT;
-int Open(const std::filesystem::path& path, int flags) {
-    return _wopen(path.c_str(), flags | _O_BINARY | _O_NOINHERIT, _S_IREAD | _S_IWRITE);
-}
-int Status(int file, FileStatus& status) {
-    return _fstat64(file, &status);
-}
-bool IsRegular(const FileStatus& status) {
-    return (status.st_mode & _S_IFMT) == _S_IFREG;
-}
-std::int64_t Read(int file, char* into, std::size_t size) {
-    return _read(file, into, static_cast<unsigned>(size));
-}
-std::int64_t Write(int file, const char* data, std::size_t size) {
-    return _write(file, data, static_cast<unsigned>(size));
-}
-int Close(int file) {
-    return _close(file);
-}
-#else
-using FileStatus = struct stat;
-constexpr int kReadFlags = O_RDONLY;
-constexpr int kAppendFlags = O_RDWR | O_APPEND | O_CREAT;
-// Non-blocking, so that a FIFO in the journal's place opens at once and is then refused.
-int Open(const std::filesystem::path& path, int flags) {
-    return ::open(path.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-}
-int Status(int file, FileStatus& status) {
-    return ::fstat(file, &status);
-}
-bool IsRegular(const FileStatus& status) {
-    return S_ISREG(status.st_mode);
-}
-std::int64_t Read(int file, char* into, std::size_t size) {
-    std::int64_t got;
-    do got = ::read(file, into, size);
-    while (got < 0 && errno == EINTR);
-    return got;
-}
-std::int64_t Write(int file, const char* data, std::size_t size) {
-    std::int64_t put;
-    do put = ::write(file, data, size);
-    while (put < 0 && errno == EINTR);
-    return put;
-}
-int Close(int file) {
-    return ::close(file);
-}
-#endif
 
 constexpr std::size_t kPieceSize = std::size_t{1} << 20;
 const char* const kNotRegular = "not a regular file";
 
-std::string SystemMessage() {
-    return std::generic_category().message(errno);
-}
-
-// Closes the descriptor however its caller leaves.
+// Closes the stream however its caller leaves.
 class OpenFile {
 public:
-    explicit OpenFile(int file) : file_(file) {}
+    explicit OpenFile(std::FILE* file) : file_(file) {}
     ~OpenFile() {
-        if (file_ >= 0) Close(file_);
+        if (file_ != nullptr) CurrentFileOperations().close(file_);
     }
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
-    int get() const { return file_; }
-    int release() { return std::exchange(file_, -1); }
+    std::FILE* get() const { return file_; }
+    std::FILE* release() { return std::exchange(file_, nullptr); }
 
 private:
-    int file_;
+    std::FILE* file_;
 };
+
+// The size of the open journal, or why it is refused: something other than a regular file is
+// never read or written.
+std::optional<std::int64_t> SizeOfRegular(std::FILE* file, JournalResult& failure) {
+    std::error_code error;
+    const FileStatus status = CurrentFileOperations().file_status(file, error);
+    if (error)
+        failure = {error.message()};
+    else if (status.kind != FileStatus::Kind::kRegular)
+        failure = {kNotRegular};
+    else
+        return static_cast<std::int64_t>(status.size);
+    return std::nullopt;
+}
 
 // Reads the file from its start in pieces, handing `consume` each stretch of unread text; it
 // returns how much of it is whole records. What is left at the end is the torn last record,
 // given back in `torn` (empty when the file ends on a whole record). A record longer than a
 // piece is no record of the journal's: it is passed over up to the next line break, and `torn`
 // is nothing then.
-JournalResult ReadRecords(int file, const std::function<std::size_t(std::string_view)>& consume,
+JournalResult ReadRecords(std::FILE* file,
+                          const std::function<std::size_t(std::string_view)>& consume,
                           std::optional<std::string>& torn) {
     std::vector<char> piece(kPieceSize);
     std::size_t held = 0;       // bytes of piece not consumed yet
     bool skip_to_line = false;  // inside an overlong record
     for (;;) {
-        const std::int64_t got = Read(file, piece.data() + held, piece.size() - held);
-        if (got < 0) return {SystemMessage()};
+        std::error_code error;
+        const std::size_t got =
+            CurrentFileOperations().read(piece.data() + held, piece.size() - held, file, error);
+        if (error) return {error.message()};
         if (got == 0) {
             if (skip_to_line)
                 torn.reset();
@@ -118,7 +69,7 @@ JournalResult ReadRecords(int file, const std::function<std::size_t(std::string_
                 torn.emplace(piece.data(), held);
             return {};
         }
-        held += static_cast<std::size_t>(got);
+        held += got;
         std::size_t used = 0;
         if (skip_to_line) {
             const void* line_break = std::memchr(piece.data(), '\n', held);
@@ -147,7 +98,8 @@ std::int64_t CleanSize(std::int64_t size, const std::optional<std::string>& torn
 
 // What must come before the new records in a journal of `size` bytes: the header when it is
 // empty, the end of a torn last record, or nothing.
-std::string_view Lead(int file, std::int64_t size, const JournalEnd& end, std::string& storage) {
+std::string_view Lead(std::FILE* file, std::int64_t size, const JournalEnd& end,
+                      std::string& storage) {
     if (size == 0) return kJournalHeader;
     if (size == end.clean_size) return {};
     std::optional<std::string> torn;
@@ -157,18 +109,27 @@ std::string_view Lead(int file, std::int64_t size, const JournalEnd& end, std::s
     return storage;
 }
 
-}  // namespace
+// A journal that is not there yet is put in place whole, with its header and `records`, and
+// never over one that another program created meanwhile: the header is written once. Gives the
+// size created, -1 when another program's journal got the name first, or a failure.
+std::int64_t CreateJournal(const std::filesystem::path& journal, std::string_view records,
+                           JournalResult& failure) {
+    std::string bytes(kJournalHeader);
+    bytes.append(records);
+    const FileWriteResult created = CreateFileHolding(journal, bytes);
+    if (!created.ok() && !created.name_taken) failure = {created.message};
+    return created.ok() ? static_cast<std::int64_t>(bytes.size()) : -1;
+}
 
-JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_view records,
-                              JournalEnd& end) {
-    const std::int64_t known = std::exchange(end.clean_size, -1);
-    OpenFile file(Open(journal, kAppendFlags));
-    if (file.get() < 0) return {SystemMessage()};
-    FileStatus status;
-    if (Status(file.get(), status) != 0) return {SystemMessage()};
-    if (!IsRegular(status)) return {kNotRegular};
+// Appends in one write after what must come first, and closes: `known` is where the journal
+// was last seen to end on a whole record.
+JournalResult AppendToOpenJournal(OpenFile& file, std::string_view records, std::int64_t known,
+                                  JournalEnd& end) {
+    JournalResult failure;
+    const std::optional<std::int64_t> size = SizeOfRegular(file.get(), failure);
+    if (!size) return failure;
     std::string storage;
-    const std::string_view lead = Lead(file.get(), status.st_size, {known}, storage);
+    const std::string_view lead = Lead(file.get(), *size, {known}, storage);
     std::string joined;
     std::string_view bytes = records;
     if (!lead.empty()) {
@@ -176,26 +137,56 @@ JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_
         joined.append(lead).append(records);
         bytes = joined;
     }
-    const std::int64_t put = Write(file.get(), bytes.data(), bytes.size());
-    if (put < 0) return {SystemMessage()};
-    if (static_cast<std::size_t>(put) != bytes.size()) return {"the disk took only part of it"};
-    if (Close(file.release()) != 0) return {SystemMessage()};
-    end.clean_size = status.st_size + put;
+    FileOperations& files = CurrentFileOperations();
+    std::error_code error;
+    const std::size_t put = files.append(bytes.data(), bytes.size(), file.get(), error);
+    if (error) return {error.message()};
+    if (put != bytes.size()) return {"the disk took only part of it"};
+    if (error = files.close(file.release()); error) return {error.message()};
+    end.clean_size = *size + static_cast<std::int64_t>(put);
     return {};
+}
+
+}  // namespace
+
+JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_view records,
+                              JournalEnd& end) {
+    const std::int64_t known = std::exchange(end.clean_size, -1);
+    FileOperations& files = CurrentFileOperations();
+    std::error_code error;
+    std::FILE* opened = files.open(journal, "ab", error);
+    if (opened == nullptr && error == std::errc::no_such_file_or_directory) {
+        JournalResult failure;
+        const std::int64_t created = CreateJournal(journal, records, failure);
+        if (!failure.ok()) return failure;
+        if (created >= 0) {
+            end.clean_size = created;
+            return {};
+        }
+        opened = files.open(journal, "ab", error);
+    }
+    if (opened == nullptr) return {error.message()};
+    OpenFile file(opened);
+    return AppendToOpenJournal(file, records, known, end);
 }
 
 JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
                           const std::function<void(const JournalOutcome&)>& take, JournalEnd& end) {
     end.clean_size = -1;
-    OpenFile file(Open(journal, kReadFlags));
-    if (file.get() < 0) return {errno == ENOENT ? std::string() : SystemMessage()};
-    FileStatus status;
-    if (Status(file.get(), status) != 0) return {SystemMessage()};
-    if (!IsRegular(status)) return {kNotRegular};
+    std::error_code error;
+    OpenFile file(CurrentFileOperations().open(journal, "rb", error));
+    if (file.get() == nullptr) {
+        if (error == std::errc::no_such_file_or_directory) return {};
+        if (error == NotARegularFile() || error == std::errc::is_a_directory) return {kNotRegular};
+        return {error.message()};
+    }
+    JournalResult failure;
+    const std::optional<std::int64_t> size = SizeOfRegular(file.get(), failure);
+    if (!size) return failure;
     std::optional<std::string> torn;
     const JournalResult read = ReadRecords(
         file.get(), [&](std::string_view text) { return ReadJournalOutcomes(text, pack, take); },
         torn);
-    if (read.ok()) end.clean_size = CleanSize(status.st_size, torn);
+    if (read.ok()) end.clean_size = CleanSize(*size, torn);
     return read;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The practice journal on disk, Halvaren.history.csv beside the stats file: appended to after
 // every recorded outcome, never rewritten, and read back for the trends of one pack. Its text is
-// JournalCsv.h's. Nothing here touches the stats file.
+// JournalCsv.h's. Nothing here touches the stats file; the file calls go through
+// CurrentFileOperations(), as the stats file's do.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -23,7 +24,9 @@ struct JournalEnd {
 };
 
 // Appends `records` (whole records with their line breaks) in one write in append mode. A new
-// or empty journal gets the header in the same write. When the journal's end is not known (a
+// journal is put in place whole, header and records, never over one another program started
+// meanwhile (that one is appended to): the header is written once. An empty journal gets the
+// header in the same write. When the journal's end is not known (a
 // first append, a file changed by someone else) it is read through once: after a torn last
 // record, the write starts on a new line, closing a quoted field the tear left open. Something
 // other than a regular file in the journal's place is refused without waiting on it.

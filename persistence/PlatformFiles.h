@@ -1,7 +1,8 @@
 #pragma once
 // The calls that differ between POSIX systems (PlatformFilesPosix.cpp) and Windows
-// (PlatformFilesWindows.cpp). The first six are the system's side of the file-operations seam
+// (PlatformFilesWindows.cpp). The first ten are the system's side of the file-operations seam
 // (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
+#include <cstddef>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -14,15 +15,26 @@ std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& e
 // A new file for writing, created exclusively; std::errc::file_exists when the name is taken.
 std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error);
 
+// An existing file for reading from its start and appending, whatever it is, without blocking.
+std::FILE* OpenForAppending(const std::filesystem::path& path, std::error_code& error);
+// The bytes at the end of a file of OpenForAppending in one system call; the count written.
+std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file,
+                             std::error_code& error);
+
 std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 // Replaces `to` in one step and returns: nothing is flushed.
 std::error_code ReplaceUnflushed(const std::filesystem::path& from,
                                  const std::filesystem::path& to);
+// Gives `from` the name `to` unless it is taken (std::errc::file_exists), then flushes the folder.
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to);
 void RemoveFile(const std::filesystem::path& path);  // best effort
 // The name's status without following its last link (FileOperations::status).
 FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error);
+FileStatus StatusOfOpenFile(std::FILE* file,
+                            std::error_code& error);  // FileOperations::file_status
 
 // Where `path` leads through its symbolic links, so that a save replaces the target and keeps
 // the link; `path` itself when it is no link. A link to a missing file gives that file's path.

@@ -25,6 +25,16 @@ std::error_code LastError() {
     return {errno, std::generic_category()};
 }
 
+// The descriptor as a C stream; closes it when that fails.
+std::FILE* AsStream(int fd, const char* mode, std::error_code& error) {
+    std::FILE* file = ::fdopen(fd, mode);
+    if (file == nullptr) {
+        error = LastError();
+        ::close(fd);
+    }
+    return file;
+}
+
 std::error_code KindError(mode_t mode) {
     if (S_ISDIR(mode)) return std::make_error_code(std::errc::is_a_directory);
     return NotARegularFile();
@@ -50,23 +60,32 @@ std::FILE* OpenRegularFile(const std::filesystem::path& path, std::error_code& e
         ::close(fd);
         return nullptr;
     }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        error = LastError();
-        ::close(fd);
-    }
-    return file;
+    return AsStream(fd, "rb", error);
 }
 
 std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& error) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return Failed(error, LastError());
-    std::FILE* file = ::fdopen(fd, "wb");
-    if (file == nullptr) {
-        error = LastError();
-        ::close(fd);
-    }
-    return file;
+    return AsStream(fd, "wb", error);
+}
+
+// O_NONBLOCK: a FIFO in the journal's place opens at once, to be refused by its status.
+std::FILE* OpenForAppending(const std::filesystem::path& path, std::error_code& error) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Failed(error, LastError());
+    return AsStream(fd, "r+b", error);
+}
+
+// Past the stream's buffer, straight to the descriptor: the C library may split a write.
+std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file,
+                             std::error_code& error) {
+    error.clear();
+    ssize_t put;
+    do put = ::write(::fileno(file), data, size);
+    while (put < 0 && errno == EINTR);
+    if (put >= 0) return static_cast<std::size_t>(put);
+    error = LastError();
+    return 0;
 }
 
 namespace {
@@ -100,20 +119,23 @@ std::error_code ReplaceUnflushed(const std::filesystem::path& from,
     return {};
 }
 
+// A hard link fails on a name that exists, where rename() would replace it.
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+    if (::link(from.c_str(), to.c_str()) != 0) return LastError();
+    ::unlink(from.c_str());
+    FlushFolder(to.parent_path());
+    return {};
+}
+
 void RemoveFile(const std::filesystem::path& path) {
     ::unlink(path.c_str());
 }
 
-FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
-    error.clear();
+namespace {
+
+FileStatus StatusFrom(const struct stat& info) {
     FileStatus status;
-    struct stat info {};
-    if (::lstat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return status;
-        error = LastError();
-        status.kind = FileStatus::Kind::kOther;
-        return status;
-    }
     status.kind = S_ISREG(info.st_mode) ? FileStatus::Kind::kRegular : FileStatus::Kind::kOther;
     status.volume = static_cast<std::uint64_t>(info.st_dev);
     status.index = static_cast<std::uint64_t>(info.st_ino);
@@ -121,6 +143,29 @@ FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
     status.modified = static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 +
                       static_cast<std::int64_t>(info.st_mtim.tv_nsec);
     status.read_only = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    return status;
+}
+
+}  // namespace
+
+FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
+    error.clear();
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) == 0) return StatusFrom(info);
+    FileStatus status;
+    if (errno == ENOENT || errno == ENOTDIR) return status;
+    error = LastError();
+    status.kind = FileStatus::Kind::kOther;
+    return status;
+}
+
+FileStatus StatusOfOpenFile(std::FILE* file, std::error_code& error) {
+    error.clear();
+    struct stat info {};
+    if (::fstat(::fileno(file), &info) == 0) return StatusFrom(info);
+    error = LastError();
+    FileStatus status;
+    status.kind = FileStatus::Kind::kOther;
     return status;
 }
 

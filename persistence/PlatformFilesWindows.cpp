@@ -106,6 +106,26 @@ std::FILE* CreateNewFile(const std::filesystem::path& path, std::error_code& err
     return AsStream(handle, _O_WRONLY | _O_BINARY, "wb", error);
 }
 
+// FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end, as one.
+std::FILE* OpenForAppending(const std::filesystem::path& path, std::error_code& error) {
+    const HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | FILE_APPEND_DATA,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(error, LastWindowsError());
+    return AsStream(handle, _O_APPEND | _O_BINARY, "r+b", error);
+}
+
+// Past the stream's buffer, straight to the handle: the C runtime may split a write.
+std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file,
+                             std::error_code& error) {
+    error.clear();
+    const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+    DWORD put = 0;
+    if (WriteFile(handle, data, static_cast<DWORD>(size), &put, nullptr)) return put;
+    error = LastWindowsError();
+    return 0;
+}
+
 std::error_code FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0) return LastCError();
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
@@ -129,9 +149,20 @@ std::error_code ReplaceUnflushed(const std::filesystem::path& from,
     return {};
 }
 
+// Without MOVEFILE_REPLACE_EXISTING a taken name fails (ERROR_ALREADY_EXISTS: file_exists).
+std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
+                                       const std::filesystem::path& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) return LastWindowsError();
+    return {};
+}
+
 void RemoveFile(const std::filesystem::path& path) {
     DeleteFileW(path.c_str());
 }
+
+namespace {
+FileStatus StatusOfHandle(HANDLE handle, std::error_code& error);
+}  // namespace
 
 FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
     error.clear();
@@ -148,16 +179,29 @@ FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
         }
         return status;
     }
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(handle, &info) != 0;
-    if (!known) error = LastWindowsError();
-    const bool disk_file = GetFileType(handle) == FILE_TYPE_DISK;
+    status = StatusOfHandle(handle, error);
     CloseHandle(handle);
+    return status;
+}
+
+FileStatus StatusOfOpenFile(std::FILE* file, std::error_code& error) {
+    error.clear();
+    return StatusOfHandle(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file))), error);
+}
+
+namespace {
+
+FileStatus StatusOfHandle(HANDLE handle, std::error_code& error) {
+    FileStatus status;
     status.kind = FileStatus::Kind::kOther;
-    if (!known) return status;
+    if (GetFileType(handle) != FILE_TYPE_DISK) return status;  // a device or a pipe
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(handle, &info)) {
+        error = LastWindowsError();
+        return status;
+    }
     constexpr DWORD kNotAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-    if (disk_file && (info.dwFileAttributes & kNotAFile) == 0)
-        status.kind = FileStatus::Kind::kRegular;
+    if ((info.dwFileAttributes & kNotAFile) == 0) status.kind = FileStatus::Kind::kRegular;
     status.volume = info.dwVolumeSerialNumber;
     status.index = (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
     status.size = (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
@@ -169,6 +213,8 @@ FileStatus StatusOf(const std::filesystem::path& path, std::error_code& error) {
     status.read_only = (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return status;
 }
+
+}  // namespace
 
 // Only a reparse point is followed: the final path of any other file is its own, and would only
 // be spelled differently ("\\?\C:\...").

@@ -1,15 +1,18 @@
-// The practice journal on disk: appends in one write, the header once, a torn last record read
-// past and closed before the next append, long journals read in pieces, and whatever is not a
-// regular file refused without hanging.
+// The practice journal on disk: appends in one write, the header once (two programs starting
+// the journal at once included), a torn last record read past and closed before the next append,
+// long journals read in pieces, whatever is not a regular file refused without hanging, and every
+// file operation's failure reported.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "persistence/FileOperations.h"
 #include "persistence/Journal.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -159,6 +162,144 @@ TEST_F(JournalFileTest, MissingFolderIsAFailureOfTheAppend) {
         AppendToJournal(folder_ / "gone" / "Halvaren.history.csv", Record("P", 1), end_);
     EXPECT_FALSE(appended.ok());
     EXPECT_FALSE(appended.failure.empty());
+}
+
+// --- Through the file-operations seam ---
+
+std::vector<std::string> NamesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
+}
+
+// The system's calls with `step` failing with `error_number`; a failing open fails only its mode.
+FileOperations FailingAt(const std::string& step, int error_number) {
+    const std::error_code error(error_number, std::generic_category());
+    FileOperations operations = SystemFileOperations();
+    if (step.rfind("open ", 0) == 0) {
+        operations.open = [error, mode = step.substr(5), system = operations.open](
+                              const fs::path& path, const char* how,
+                              std::error_code& result) -> std::FILE* {
+            if (mode != how) return system(path, how, result);
+            result = error;
+            return nullptr;
+        };
+    } else if (step == "read") {
+        operations.read = [error](void*, std::size_t, std::FILE*, std::error_code& result) {
+            result = error;
+            return std::size_t{0};
+        };
+    } else if (step == "write") {
+        operations.append = [error](const void*, std::size_t, std::FILE*, std::error_code& result) {
+            result = error;
+            return std::size_t{0};
+        };
+    } else if (step == "status") {
+        operations.file_status = [error](std::FILE*, std::error_code& result) {
+            result = error;
+            return FileStatus{.kind = FileStatus::Kind::kOther};
+        };
+    } else if (step == "close") {
+        operations.close = [error](std::FILE* file) {
+            std::fclose(file);
+            return error;
+        };
+    } else if (step == "rename") {
+        operations.rename_new = [error](const fs::path&, const fs::path&) { return error; };
+    }
+    return operations;
+}
+
+// Each failure is reported with the system's reason and loses nothing already in the journal;
+// once the file system behaves again the next append and read go on as before.
+TEST_F(JournalFileTest, EveryFileOperationsFailureIsReported) {
+    enum class Call { kAppend, kRead };
+    const struct {
+        const char* step;
+        int error;
+        bool journal_exists;
+        Call call;
+        bool appended;  // the records reached the file all the same
+    } faults[] = {
+        {"open ab", EACCES, true, Call::kAppend, false},
+        {"open wbx", ENOSPC, false, Call::kAppend, false},
+        {"rename", EIO, false, Call::kAppend, false},
+        {"status", EIO, true, Call::kAppend, false},
+        {"write", ENOSPC, true, Call::kAppend, false},
+        {"close", EIO, true, Call::kAppend, true},
+        {"open rb", EACCES, true, Call::kRead, false},
+        {"status", EIO, true, Call::kRead, false},
+        {"read", EIO, true, Call::kRead, false},
+    };
+    const std::string kept = std::string(kJournalHeader) + Record("P", 1);
+    for (const auto& fault : faults) {
+        SCOPED_TRACE(::testing::Message() << fault.step << " " << fault.error);
+        fs::remove(journal_);
+        if (fault.journal_exists) Write(kept);
+        end_ = {};
+        JournalResult result;
+        {
+            ScopedFileOperations failing(FailingAt(fault.step, fault.error));
+            if (fault.call == Call::kAppend)
+                result = AppendToJournal(journal_, Record("P", 2), end_);
+            else
+                EXPECT_THAT(Attempts("P", &result), IsEmpty());
+        }
+        EXPECT_EQ(result.failure, std::generic_category().message(fault.error));
+        EXPECT_EQ(end_.clean_size, -1);
+        if (!fault.journal_exists) {
+            EXPECT_THAT(NamesIn(folder_), IsEmpty());  // no journal, no temporary file
+            continue;
+        }
+        EXPECT_EQ(Bytes(), fault.appended ? kept + Record("P", 2) : kept);
+        Append(Record("P", 3));
+        const std::vector<std::int32_t> expected =
+            fault.appended ? std::vector<std::int32_t>{1, 2, 3} : std::vector<std::int32_t>{1, 3};
+        EXPECT_EQ(Attempts("P"), expected);
+    }
+}
+
+// Another program starts the journal just after this one found none: before this one creates
+// it, or between the writing of the new journal and its move into place. The header is written
+// once, and both programs' records are kept.
+TEST_F(JournalFileTest, TwoProgramsStartingTheJournalAtOnceWriteOneHeader) {
+    for (const std::string step : {"open", "rename"}) {
+        SCOPED_TRACE(step);
+        fs::remove(journal_);
+        end_ = {};
+        FileOperations racing = SystemFileOperations();
+        bool raced = false;
+        const auto other_program = [&] {
+            raced = true;
+            JournalEnd other_end;
+            EXPECT_TRUE(AppendToJournal(journal_, Record("Other", 1), other_end).ok());
+        };
+        if (step == "open") {
+            racing.open = [&, system = racing.open](const fs::path& path, const char* how,
+                                                    std::error_code& error) -> std::FILE* {
+                if (raced || std::string(how) != "ab") return system(path, how, error);
+                other_program();
+                error = std::make_error_code(std::errc::no_such_file_or_directory);
+                return nullptr;  // as found just before the other program created it
+            };
+        } else {
+            racing.rename_new = [&, system = racing.rename_new](const fs::path& from,
+                                                                const fs::path& to) {
+                if (!raced) other_program();
+                return system(from, to);
+            };
+        }
+        {
+            ScopedFileOperations scoped(racing);
+            Append(Record("P", 1));
+        }
+        EXPECT_TRUE(raced);
+        EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("Other", 1) + Record("P", 1));
+        EXPECT_THAT(NamesIn(folder_), ElementsAre("Halvaren.history.csv"));
+        Append(Record("P", 2));
+        EXPECT_THAT(Attempts("P"), ElementsAre(1, 2));
+    }
 }
 
 #if !defined(_WIN32)

@@ -180,8 +180,8 @@ void Halvaren::RenderSettings() {
     SpacedSeparator();
 
     SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
-    SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
     SettingSlider(*this, console, "Target Consistency %", SettingId::kTargetConsistency, 0, 100);
+    SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
     ImGui::Text("Progress:");
     DrawGuidance(session_table, progress_trends, target_consistency);
     DrawShotProgress(progress_trends, journal_read.reading);

@@ -62,7 +62,7 @@ TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {
     EXPECT_THAT(
         std::vector<std::string>(panel.end() - 11, panel.end()),
         ElementsAre("panel --------------------------------", "panel [x] Keep Practice Journal",
-                    "panel [ ] Write Stream Files", "panel { 0 } Target Consistency %",
+                    "panel { 0 } Target Consistency %", "panel [ ] Write Stream Files",
                     "panel Progress:", "panel Practise next:", "panel Shot 2: no complete run yet",
                     "panel Shot 1: mean of last 10 75.0%", shot_one,
                     "panel This session:", "panel 0 attempts, 0 goals (0.0%), 0 runs completed."));

@@ -44,7 +44,7 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     // One attempt of a run of ten: nothing complete yet.
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
                 ElementsAre("--------------------------------", "[x] Keep Practice Journal",
-                            "[ ] Write Stream Files", "{ 0 } Target Consistency %",
+                            "{ 0 } Target Consistency %", "[ ] Write Stream Files",
                             "Progress:", "Practise next:", "Shot 1: no complete run yet",
                             "Shot 2: no complete run yet",
                             "No complete runs in the practice journal yet.", "This session:",

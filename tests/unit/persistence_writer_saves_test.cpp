@@ -39,7 +39,8 @@ public:
         };
         operations.rename = [this, stats_file, system = operations.rename](const fs::path& from,
                                                                            const fs::path& to) {
-            if (to == stats_file) {
+            // By name: Windows may spell the folder of the resolved target otherwise.
+            if (to.filename() == stats_file.filename()) {
                 std::ifstream in(from, std::ios::binary);
                 Note(std::string(std::istreambuf_iterator<char>(in), {}));
             }
@@ -124,6 +125,9 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
         std::vector<std::string> logs = harness.TakeLogs();
         for (std::string& line : logs)
             if (line.rfind(before_reset, 0) == 0) line = before_reset;
+        std::erase_if(logs, [](const std::string& line) {  // the unload's summary of the session
+            return line.rfind("Session summary for ", 0) == 0;
+        });
         logs.pop_back();  // the unload's own save
         EXPECT_EQ(logs, c.lines) << c.what;
     }

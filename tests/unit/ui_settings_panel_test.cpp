@@ -67,8 +67,8 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "Load a training pack to see shot list.",  //
                                     kSeparator,                                //
                                     "[x] Keep Practice Journal",               //
-                                    "[ ] Write Stream Files",                  //
                                     "{ 0 } Target Consistency %",              //
+                                    "[ ] Write Stream Files",                  //
                                     "Progress:",                               //
                                     "Load a training pack to see its progress."));
     EXPECT_THAT(host.console->writes, IsEmpty());

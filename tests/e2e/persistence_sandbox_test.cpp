@@ -19,13 +19,12 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/NoRegularFiles.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {
@@ -226,34 +225,10 @@ TEST_F(StatsFileSandbox, FileOfOneRecordPerLineIsKeptBeforeItIsReplaced) {
 
 #if !defined(_WIN32)
 
-struct NoRegularFile {
-    const char* what;
-    void (*make)(const std::filesystem::path& at);
-    bool (*untouched)(const std::filesystem::path& at);
-};
-
 // Each is handled as a file that cannot be read: the program ends, and the thing stays.
 TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
-    const NoRegularFile cases[] = {
-        {"a folder", [](const auto& at) { std::filesystem::create_directory(at); },
-         [](const auto& at) { return std::filesystem::is_directory(at); }},
-        {"a FIFO", [](const auto& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
-         [](const auto& at) { return std::filesystem::is_fifo(at); }},
-        // A device of endless zeros, made here (never the machine's own: were the protection
-        // broken, a save would replace the device for the whole machine).
-        {"a link to a device node",
-         [](const auto& at) {
-             const std::filesystem::path node = at.parent_path().parent_path() / "zeros";
-             ASSERT_EQ(mknod(node.c_str(), S_IFCHR | 0600, makedev(1, 5)), 0);
-             std::filesystem::create_symlink(node, at);
-         },
-         [](const auto& at) {
-             return std::filesystem::is_symlink(std::filesystem::symlink_status(at)) &&
-                    std::filesystem::is_character_file(at);
-         }},
-    };
-    for (const auto& c : cases) {
-        if (std::string(c.what) == "a link to a device node" && geteuid() != 0) continue;
+    for (const NoRegularFile& c : NoRegularFiles()) {
+        if (c.needs_root && geteuid() != 0) continue;
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_ / "data");
         const std::filesystem::path file = home_ / "data" / "Halvaren.data";

@@ -2,6 +2,7 @@
 // file-operation seam so that saves queue up behind one another: each reaches the disk in the
 // order it was asked for, holding the store as it stood when it was asked for; their lines come
 // back in that order; the disk work is never the game thread's; the unload waits for the last.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,6 +24,8 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+using ::testing::EndsWith;
 
 const char* const kSaved = "Saved persistent stats to dedicated file.";
 
@@ -82,7 +85,6 @@ struct SavesCase {
 };
 
 TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
-    const std::string before_reset = "Stats file before the lifetime reset kept as: ";
     const SavesCase cases[] = {
         {"outcomes one after another",
          {[](Halvaren& p) { BestOfShotOne(p, 1); }, [](Halvaren& p) { BestOfShotOne(p, 2); },
@@ -123,14 +125,55 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
         EXPECT_EQ(disk.threads().count(std::this_thread::get_id()), 0u)
             << c.what << ": the game thread did disk work";
         std::vector<std::string> logs = harness.TakeLogs();
-        for (std::string& line : logs)
-            if (line.rfind(before_reset, 0) == 0) line = before_reset;
         std::erase_if(logs, [](const std::string& line) {  // the unload's summary of the session
             return line.rfind("Session summary for ", 0) == 0;
         });
         logs.pop_back();  // the unload's own save
         EXPECT_EQ(logs, c.lines) << c.what;
     }
+}
+
+// A lifetime reset asked for between outcomes reaches the disk in its place: the outcome before
+// it first, then the file without the pack. Until the reset is on the disk, the pack's commits
+// wait for it, and it clears the pack as it happens: what was played meanwhile never comes back.
+// The copy it kept is the file as the outcome before it left it.
+TEST(SavesOnTheWriter, ALifetimeResetReachesTheDiskInItsPlaceAmongOutcomes) {
+    PluginHarness harness;
+    harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+    harness.RunAll("sim_wait 0.2");
+    Halvaren& plugin = harness.plugin();
+    plugin.lifetime_store["PackB"][0].lifetime_best_successes = 5;
+    plugin.changed_packs.insert("PackB");
+    plugin.SavePersistentStats();
+    harness.TakeLines();
+    const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
+    SlowDisk disk;
+    ScopedFileOperations slow(disk.Operations(stats_file));
+
+    BestOfShotOne(plugin, 2);
+    const std::string before_reset = SerializePersistentStats(plugin.lifetime_store);
+    LifetimeStore without_pack = plugin.lifetime_store;
+    without_pack.erase("PackA");
+    plugin.ResetLifetimeStats();
+    BestOfShotOne(plugin, 3);
+    std::string error;
+    ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+
+    const std::string reset = SerializePersistentStats(without_pack);
+    // The outcome, the reset, the outcome while it was on its way, the unload.
+    EXPECT_EQ(disk.texts(), (std::vector<std::string>{before_reset, reset, reset, reset}));
+    std::ifstream kept(harness.home() / "data" / "Halvaren.data.before-reset", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before_reset);
+    std::vector<std::string> logs = harness.TakeLogs();
+    ASSERT_EQ(logs.size(), 8u);
+    logs.pop_back();  // the unload's summary of the session
+    const std::string kept_as = "Stats file before the lifetime reset kept as: ";
+    EXPECT_EQ(logs[3].rfind(kept_as, 0), 0u) << logs[3];
+    EXPECT_THAT(logs[3], EndsWith("Halvaren.data.before-reset"));
+    logs[3] = kept_as;
+    EXPECT_EQ(logs, (std::vector<std::string>{kSaved, "Lifetime stats cleared for pack: PackA",
+                                              "Session stats initialized for pack: PackA", kept_as,
+                                              kSaved, kSaved, kSaved}));
 }
 
 // The unload hands over its save and returns only once it is on the disk, its line logged.

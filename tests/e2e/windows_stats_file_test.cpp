@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -249,6 +251,7 @@ const std::vector<std::string> kOutcomeInEachPack = {
     "sim_wait 1",
 };
 constexpr std::size_t kHeldFrom = 5;
+constexpr std::size_t kBravoGoal = 8;
 constexpr std::size_t kLetGoAt = 10;
 
 // A save that meets the file held by another handle fails with the system's reason and leaves
@@ -301,6 +304,36 @@ TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
         EXPECT_EQ(ReadFile(file), whole_session);
         EXPECT_THAT(NamesBesideTheFile(data), IsEmpty());
     }
+}
+
+// Held for a moment only, as a sync client or an antivirus holds a file it reads, the file
+// costs no save at all: the save meeting it waits for it to be let go.
+TEST_F(NonAsciiHomeFolder, FileHeldForAMomentCostsNoSave) {
+    const std::filesystem::path reference_home = home_ / L"reference";
+    const std::vector<std::string> reference_logs = RunSession(reference_home, kOutcomeInEachPack);
+    const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
+    std::thread letting_go;
+    const auto hold_for_a_moment = [&](std::size_t index, const std::vector<std::string>&) {
+        if (index != kBravoGoal) return;
+        const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        letting_go = std::thread([held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            CloseHandle(held);
+        });
+    };
+    const std::vector<std::string> logs = RunSession(home_, kOutcomeInEachPack, hold_for_a_moment);
+    if (letting_go.joinable()) letting_go.join();
+
+    EXPECT_THAT(logs, Not(Contains(HasSubstr("Error"))));
+    // Line for line as undisturbed, but for the first, which names the home folder.
+    ASSERT_FALSE(logs.empty());
+    ASSERT_FALSE(reference_logs.empty());
+    EXPECT_EQ(std::vector<std::string>(logs.begin() + 1, logs.end()),
+              std::vector<std::string>(reference_logs.begin() + 1, reference_logs.end()));
+    EXPECT_EQ(ReadFile(file), ReadFile(reference_home / L"data" / L"Halvaren.data"));
+    EXPECT_THAT(NamesBesideTheFile(home_ / L"data"), IsEmpty());
 }
 
 }  // namespace

@@ -133,20 +133,36 @@ std::error_code FlushToDisk(std::FILE* file) {
     return {};
 }
 
+namespace {
+
+// Another program may hold the file for a moment (a sync client, an antivirus, a backup tool,
+// streaming software reading a stream file): the replace is tried again for up to half a second
+// before it fails. Files are replaced on the plugin's background writer, never on the game's
+// thread, so no frame waits for it.
+std::error_code ReplaceRetryingWhileHeld(const std::filesystem::path& from,
+                                         const std::filesystem::path& to, DWORD flags) {
+    constexpr int kTries = 20;
+    constexpr DWORD kPauseMs = 25;
+    for (int tried = 1;; ++tried) {
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | flags)) return {};
+        const DWORD code = GetLastError();
+        const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+                          code == ERROR_LOCK_VIOLATION;
+        if (!held || tried == kTries) return LastWindowsError();
+        Sleep(kPauseMs);
+    }
+}
+
+}  // namespace
+
 // Write-through: the call returns once the folder entry is on the disk.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        return LastWindowsError();
-    }
-    return {};
+    return ReplaceRetryingWhileHeld(from, to, MOVEFILE_WRITE_THROUGH);
 }
 
 std::error_code ReplaceUnflushed(const std::filesystem::path& from,
                                  const std::filesystem::path& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return LastWindowsError();
-    return {};
+    return ReplaceRetryingWhileHeld(from, to, 0);
 }
 
 // Without MOVEFILE_REPLACE_EXISTING a taken name fails (ERROR_ALREADY_EXISTS: file_exists).

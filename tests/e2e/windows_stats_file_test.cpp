@@ -2,19 +2,23 @@
 // "\data\Halvaren.data" suffix, while the file itself is opened through the folder exactly as
 // the host gives it, so a user folder outside the code page still keeps its bests, its kept
 // copies and its temporary files. A file another program holds locked is left alone, and so is
-// the file while another program holds the stats file's own lock.
+// the file while another program holds the stats file's own lock. A file held for a moment in
+// mid-session (a sync client, an antivirus, a backup tool) costs the save it meets and no best.
 #if defined(_WIN32)
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <random>
 #include <string>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #ifndef NOMINMAX
@@ -31,12 +35,18 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 using ::testing::Not;
 
-// The module loaded into a sandbox host at `home`; runs the script, then unloads as the game
+// What a test does between two script lines: before line `index`, given what was logged so far.
+using BeforeLine = std::function<void(std::size_t index, const std::vector<std::string>& logs)>;
+
+// The module loaded into a sandbox host at `home`; runs the script as the sandbox program does
+// (what a line hands to the plugin's writer is done before the next), then unloads as the game
 // closing does. Returns the texts the plugin logged.
 std::vector<std::string> RunSession(const std::filesystem::path& home,
-                                    const std::vector<std::string>& script) {
+                                    const std::vector<std::string>& script,
+                                    const BeforeLine& before_line = nullptr) {
     std::string error;
     std::optional<sandbox::PluginModule> module =
         sandbox::PluginModule::Open(PluginModulePath(), error);
@@ -55,8 +65,11 @@ std::vector<std::string> RunSession(const std::filesystem::path& home,
         ADD_FAILURE() << "start-up: " << error;
         return logs;
     }
-    for (const std::string& line : script)
-        EXPECT_TRUE(host.Run(line, error)) << line << ": " << error;
+    for (std::size_t index = 0; index < script.size(); ++index) {
+        if (before_line) before_line(index, logs);
+        EXPECT_TRUE(host.Run(script[index], error)) << script[index] << ": " << error;
+        host.RunQueuedCallbacks();
+    }
     EXPECT_TRUE(host.ShutDown(error)) << error;
     return logs;
 }
@@ -207,6 +220,120 @@ TEST_F(NonAsciiHomeFolder, LockHeldByARunningProgramKeepsSavesOut) {
     const std::vector<std::string> stale = RunSession(home_, kTwoOutcomes);
     EXPECT_THAT(stale, Contains("Saved persistent stats to dedicated file."));
     EXPECT_FALSE(std::filesystem::exists(data / L"Halvaren.data.lock"));
+}
+
+// The names beside the stats file that belong to it: kept copies, a lock, temporary files.
+std::vector<std::wstring> NamesBesideTheFile(const std::filesystem::path& data) {
+    std::vector<std::wstring> names;
+    for (const auto& entry : std::filesystem::directory_iterator(data)) {
+        const std::wstring name = entry.path().filename().native();
+        if (name.rfind(L"Halvaren.data.", 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// An outcome saved, then one while another program holds the file, then one after it let go:
+// the second pack's best is only in the save that meets the held file.
+const std::vector<std::string> kOutcomeInEachPack = {
+    "hv_plugin_enabled 1",
+    "sim_training \"Aerial Basics\" 3",
+    "sim_attempt",
+    "sim_goal",
+    "sim_wait 1",
+    "sim_training \"Bravo Drills\" 2",  // held from here
+    "sim_attempt",
+    "sim_boost 0.2",
+    "sim_goal",
+    "sim_wait 1",
+    "sim_training \"Aerial Basics\" 3 1",  // let go from here
+    "sim_attempt",
+    "sim_explode",
+    "sim_wait 1",
+};
+constexpr std::size_t kHeldFrom = 5;
+constexpr std::size_t kBravoGoal = 8;
+constexpr std::size_t kLetGoAt = 10;
+
+// A save that meets the file held by another handle fails with the system's reason and leaves
+// the file, its lock and no temporary file; the next save writes every best of the session,
+// the one the failed save carried too.
+TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
+    const std::filesystem::path reference_home = home_ / L"reference";
+    RunSession(reference_home, kOutcomeInEachPack);
+    const std::string whole_session = ReadFile(reference_home / L"data" / L"Halvaren.data");
+    ASSERT_THAT(whole_session, HasSubstr("Bravo Drills"));
+
+    const struct {
+        const char* holder;
+        DWORD access;
+        DWORD share;
+    } rows[] = {
+        {"a sync client, sharing nothing", GENERIC_READ | GENERIC_WRITE, 0},
+        {"a backup tool, sharing reading", GENERIC_READ, FILE_SHARE_READ},
+    };
+    const std::filesystem::path data = home_ / L"data";
+    const std::filesystem::path file = data / L"Halvaren.data";
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.holder);
+        std::error_code ec;
+        std::filesystem::remove_all(data, ec);
+        HANDLE held = INVALID_HANDLE_VALUE;
+        std::string before_held;
+        std::size_t logged_before_held = 0;
+        const auto hold_then_let_go = [&](std::size_t index, const std::vector<std::string>& logs) {
+            if (index == kHeldFrom) {
+                before_held = ReadFile(file);
+                logged_before_held = logs.size();
+                held = CreateFileW(file.c_str(), row.access, row.share, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+                ASSERT_NE(held, INVALID_HANDLE_VALUE);
+            }
+            if (index != kLetGoAt || held == INVALID_HANDLE_VALUE) return;
+            EXPECT_THAT(NamesBesideTheFile(data), IsEmpty());
+            CloseHandle(held);
+            EXPECT_EQ(ReadFile(file), before_held);
+            const std::vector<std::string> while_held(logs.begin() + logged_before_held,
+                                                      logs.end());
+            EXPECT_THAT(while_held, Not(Contains("Saved persistent stats to dedicated file.")));
+            EXPECT_THAT(while_held,
+                        Contains(HasSubstr("Error saving persistent data to file. Error: ")));
+        };
+        RunSession(home_, kOutcomeInEachPack, hold_then_let_go);
+
+        EXPECT_THAT(before_held, HasSubstr("Aerial Basics"));
+        EXPECT_EQ(ReadFile(file), whole_session);
+        EXPECT_THAT(NamesBesideTheFile(data), IsEmpty());
+    }
+}
+
+// Held for a moment only, as a sync client or an antivirus holds a file it reads, the file
+// costs no save at all: the save meeting it waits for it to be let go.
+TEST_F(NonAsciiHomeFolder, FileHeldForAMomentCostsNoSave) {
+    const std::filesystem::path reference_home = home_ / L"reference";
+    const std::vector<std::string> reference_logs = RunSession(reference_home, kOutcomeInEachPack);
+    const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
+    std::thread letting_go;
+    const auto hold_for_a_moment = [&](std::size_t index, const std::vector<std::string>&) {
+        if (index != kBravoGoal) return;
+        const HANDLE held = CreateFileW(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        letting_go = std::thread([held] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            CloseHandle(held);
+        });
+    };
+    const std::vector<std::string> logs = RunSession(home_, kOutcomeInEachPack, hold_for_a_moment);
+    if (letting_go.joinable()) letting_go.join();
+
+    EXPECT_THAT(logs, Not(Contains(HasSubstr("Error"))));
+    // Line for line as undisturbed, but for the first, which names the home folder.
+    ASSERT_FALSE(logs.empty());
+    ASSERT_FALSE(reference_logs.empty());
+    EXPECT_EQ(std::vector<std::string>(logs.begin() + 1, logs.end()),
+              std::vector<std::string>(reference_logs.begin() + 1, reference_logs.end()));
+    EXPECT_EQ(ReadFile(file), ReadFile(reference_home / L"data" / L"Halvaren.data"));
+    EXPECT_THAT(NamesBesideTheFile(home_ / L"data"), IsEmpty());
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -62,6 +63,7 @@ public:
     LiveSandbox(const fs::path& home, const fs::path& folder, const std::string& name)
         : script_(folder / (name + ".fifo")), out_(folder / (name + ".out")) {
         if (mkfifo(script_.c_str(), 0600) != 0) return;
+        signal(SIGPIPE, SIG_IGN);  // a program that ended early fails a Send, not the test
         program_ = std::make_unique<BackgroundProgram>(
             SandboxProgram(), std::vector<std::string>{"--home", home.string(), script_.string()},
             std::map<std::string, std::string>{}, out_, folder / (name + ".err"));

@@ -97,7 +97,9 @@ public:
     // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
     void Log(std::string line);                // to the console, behind every reply still due
     void HandOver(BackgroundWriter::Job job);  // to the writer; its reply comes back in order
-    void KeepDeliveryQueued();                 // one Execute callback while replies are due
+    // The same, in place of a job of that kind that has not started yet (PostReplacing).
+    void HandOverReplacing(std::string_view kind, BackgroundWriter::Job job);
+    void KeepDeliveryQueued();  // one Execute callback while replies are due
 
     // --- Target and session summary (stats/PracticeSession.cpp) ---
     // After each recorded outcome: the session's figures, the target line when `run` (as it
@@ -145,14 +147,13 @@ public:
     CallbackGuard callback_guard;
 
     // The saves handed to the writer: the packs changed since the last one, how many were handed
-    // over and how many replies taken, and the packs reset, by the save that reset them.
+    // over and how many replies taken, and the packs whose reset is on its way to the disk, by the
+    // save that resets them. Their commits wait for its reply, which resets them in memory or,
+    // refused, leaves them to the next save.
     std::set<std::string> changed_packs;
     std::uint64_t saves_handed_over = 0;
     std::uint64_t saves_taken = 0;
     std::map<std::string, std::uint64_t> packs_reset_at;
-    // Packs whose reset is on its way to the disk: their commits wait for its reply, which
-    // resets them in memory or, refused, leaves them to the next save.
-    std::set<std::string> packs_being_reset;
 
     // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
     // logged text: narrowed to the code page, it cannot name every folder.

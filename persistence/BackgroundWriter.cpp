@@ -5,13 +5,7 @@
 #include <utility>
 
 BackgroundWriter::~BackgroundWriter() {
-    if (!running()) return;
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    work_.notify_one();
-    thread_.join();
+    StopThread();
 }
 
 void BackgroundWriter::Start() {
@@ -21,15 +15,18 @@ void BackgroundWriter::Start() {
 }
 
 void BackgroundWriter::Finish() {
-    if (running()) {
-        {
-            std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_.notify_one();
-        thread_.join();
-    }
+    StopThread();
     Deliver();
+}
+
+void BackgroundWriter::StopThread() {
+    if (!running()) return;
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
 }
 
 void BackgroundWriter::Post(Job job) {

@@ -61,6 +61,7 @@ private:
     };
 
     void Add(std::string_view kind, Job job, bool replacing);
+    void StopThread();  // once every job posted has run
     void Loop();
     static Reply Run(const Job& job);  // a job's reply; a job's exception is raised by its reply
 

@@ -59,7 +59,6 @@ void Halvaren::SavePersistentStats() {
 
 void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::function<void()>& reset) {
     packs_reset_at[pack] = saves_handed_over + 1;
-    packs_being_reset.insert(pack);
     HandOverSave(pack, reset);
 }
 
@@ -70,7 +69,7 @@ void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function
     const std::uint64_t save = ++saves_handed_over;
     std::set<std::string> handed = std::move(changed_packs);
     changed_packs.clear();
-    for (const std::string& pack : packs_being_reset) {
+    for (const auto& [pack, reset_by] : packs_reset_at) {
         if (handed.erase(pack) > 0) changed_packs.insert(pack);
     }
     StoreChanges changes =
@@ -100,17 +99,16 @@ void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
                          const std::optional<std::string>& reset_pack,
                          const std::function<void()>& reset) {
     saves_taken = save;
-    if (reset_pack) packs_being_reset.erase(*reset_pack);
-    if (reset_pack && !saved.reset_refused && reset) reset();
-    for (const std::string& line : saved.lines) cvar_manager->log(line);
     LifetimeStore joined = saved.joined;
     for (auto entry = packs_reset_at.begin(); entry != packs_reset_at.end();) {
         if (entry->second > save) {
             joined.erase(entry->first);
             ++entry;
         } else {
-            entry = packs_reset_at.erase(entry);  // no later reply can be older than it
+            entry = packs_reset_at.erase(entry);  // its reset is on the disk, or was refused
         }
     }
+    if (reset_pack && !saved.reset_refused && reset) reset();
+    for (const std::string& line : saved.lines) cvar_manager->log(line);
     JoinFileBests(*this, joined);
 }

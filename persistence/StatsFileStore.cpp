@@ -119,16 +119,25 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     return loaded;
 }
 
-// A reset made while the file could not be read kept no copy of it: the first read keeps one.
-bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
-    if (!remembered_.reset_copy_pending) return true;
+// The file's bytes as they stood before a lifetime reset, kept beside it; `failure` starts the
+// line of a copy that could not be written.
+bool StatsFileStore::KeepCopyBeforeReset(const std::string& bytes, const std::string& failure,
+                                         LogLines& lines) {
     const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, bytes);
     if (!kept.ok()) {
-        lines.push_back("Could not keep the stats file before the lifetime reset as: " +
-                        LoggedName(kept.file) + ". Error: " + kept.message);
+        lines.push_back(failure + LoggedName(kept.file) + ". Error: " + kept.message);
         return false;
     }
     lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
+    return true;
+}
+
+// A reset made while the file could not be read kept no copy of it: the first read keeps one.
+bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
+    if (!remembered_.reset_copy_pending) return true;
+    if (!KeepCopyBeforeReset(bytes,
+                             "Could not keep the stats file before the lifetime reset as: ", lines))
+        return false;
     remembered_.reset_copy_pending = false;
     return true;
 }
@@ -218,14 +227,8 @@ bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
         remembered_.reset_copy_pending = true;
         return true;
     }
-    const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, read.bytes);
-    if (!kept.ok()) {
-        lines.push_back("Lifetime stats not reset: the stats file could not be kept as: " +
-                        LoggedName(kept.file) + ". Error: " + kept.message);
-        return false;
-    }
-    lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
-    return true;
+    return KeepCopyBeforeReset(
+        read.bytes, "Lifetime stats not reset: the stats file could not be kept as: ", lines);
 }
 
 void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {

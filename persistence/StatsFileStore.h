@@ -61,6 +61,7 @@ private:
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
     bool MayReplaceFile(const std::filesystem::path& target, Saved& saved);
     bool ReadBack(const FileStatus& seen, bool changed, Saved& saved);
+    bool KeepCopyBeforeReset(const std::string& bytes, const std::string& failure, LogLines& lines);
     bool KeepResetCopy(const std::string& bytes, LogLines& lines);
     bool KeepSkippedSegments(LogLines& lines);
     bool KeepFileBeforeReset(LogLines& lines);

@@ -26,7 +26,7 @@ void ReportStreamFailure(Halvaren& plugin, const StreamWriteFailure& failure) {
 // All the game thread does with the texts: hand them to the writer.
 void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
     const StreamFilesState& state = plugin.stream_files_state;
-    plugin.writer.PostReplacing(
+    plugin.HandOverReplacing(
         kStreamJob,
         [&plugin, folder = state.folder, texts = std::move(texts), round = state.round,
          files = &plugin.writer_state.stream_folder]() -> BackgroundWriter::Reply {
@@ -37,7 +37,6 @@ void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
                     ReportStreamFailure(plugin, failure);
             };
         });
-    plugin.KeepDeliveryQueued();
 }
 
 void HandOverTexts(Halvaren& plugin, StreamTexts texts) {

@@ -16,6 +16,11 @@ void Halvaren::HandOver(BackgroundWriter::Job job) {
     KeepDeliveryQueued();
 }
 
+void Halvaren::HandOverReplacing(std::string_view kind, BackgroundWriter::Job job) {
+    writer.PostReplacing(kind, std::move(job));
+    KeepDeliveryQueued();
+}
+
 void Halvaren::KeepDeliveryQueued() {
     if (delivery_queued || !writer.pending()) return;
     delivery_queued = true;

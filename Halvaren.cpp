@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "HalvarenVersion.h"
+#include "persistence/FileAccess.h"
 #include "persistence/PlatformText.h"
 #include "plugin/GameEvents.h"
 
@@ -57,6 +58,8 @@ void Halvaren::onLoad() {
     Log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();
+    // A crash may cut off the journal's creation as it may a save: its leftovers go here too.
+    RemoveLeftoverTemporaryFiles(history_file);
     LoadPersistentStats();
     writer.Start();
     HookGameEvents();

@@ -1,5 +1,6 @@
 // The plugin's practice journal: a line for each recorded outcome, the switch, the trends built
-// at a play test and kept up as outcomes arrive, and failures that leave the stats file alone.
+// at a play test and kept up as outcomes arrive, failures that leave the stats file alone, and
+// what a crash left of its creation.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -11,7 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "persistence/PlatformFiles.h"
+#include "persistence_file_fixture.h"
 #include "support/PluginHarness.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
 
@@ -138,6 +142,26 @@ TEST(PracticeJournal, FailureIsLoggedOnceAndLeavesTheStatsFileAlone) {
         blocked.logs.erase(failure);
         EXPECT_EQ(blocked.logs, kept.logs);
     }
+}
+
+class PracticeJournalLeftovers : public TemporaryFolderTest {
+protected:
+    PracticeJournalLeftovers() : TemporaryFolderTest("halvaren-journal-leftovers-") {}
+};
+
+// A game killed while it created the journal leaves its temporary file; the next load removes
+// it once its process is gone, and leaves one whose game may be creating the journal now.
+TEST_F(PracticeJournalLeftovers, LoadRemovesWhatACrashLeftOfItsCreation) {
+    fs::create_directories(folder_ / "data");
+    const auto leftover = [this](unsigned long process) {
+        return folder_ / "data" / ("Halvaren.history.csv.tmp-" + std::to_string(process) + "-2");
+    };
+    const fs::path gone = leftover(EndedProcessId());
+    const fs::path running = leftover(CurrentProcessId());
+    for (const fs::path& file : {gone, running}) std::ofstream(file) << "half a header";
+    PluginHarness host(folder_);
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(running));
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ FileWriteResult WriteThenRename(const std::filesystem::path& target, std::string
     CopyPermissionBits(target, file);
     result = FillNewFile(file, bytes, result, durability);
     if (result.ok()) {
+        // Taken before the rename: once the file has the name, someone else may replace it.
+        std::error_code ignored;  // a status not told reads as changed at the next look
+        result.written = CurrentFileOperations().status(result.file, ignored);
         if (std::error_code error = rename(result.file, target)) {
             result = {Failure::kRename, error.message(), result.file,
                       error == std::errc::file_exists};

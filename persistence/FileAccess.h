@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "persistence/FileOperations.h"
+
 struct FileReadResult {
     enum class Outcome { kRead, kMissing, kUnreadable };
     Outcome outcome = Outcome::kRead;
@@ -25,6 +27,9 @@ struct FileWriteResult {
     std::string message;         // the system's message for the failure
     std::filesystem::path file;  // the file written: the temporary file or the kept copy
     bool name_taken = false;     // CreateFileHolding: another file got the name first
+    // A replacement's file as it was given the name (a rename keeps its identity, size and time):
+    // what a later look at the name finds while no one else has written it since.
+    FileStatus written{};
     bool ok() const { return failure == Failure::kNone; }
 };
 

@@ -242,8 +242,7 @@ void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& 
 }
 
 // The store joined with what the file held, without the packs reset since the file was read.
-void StatsFileStore::WriteStore(const LifetimeStore& store, const std::filesystem::path& target,
-                                Saved& saved) {
+void StatsFileStore::WriteStore(const LifetimeStore& store, Saved& saved) {
     const LifetimeStore* written = &store;
     LifetimeStore joined;
     if (!saved.joined.empty() || !remembered_.reset_packs.empty()) {
@@ -258,8 +257,7 @@ void StatsFileStore::WriteStore(const LifetimeStore& store, const std::filesyste
         return;
     }
     saved.lines.push_back("Saved persistent stats to dedicated file.");
-    std::error_code ignored;  // a file that cannot be examined reads as changed at the next save
-    remembered_.last_seen = CurrentFileOperations().status(target, ignored);
+    remembered_.last_seen = result.written;
     remembered_.reset_packs.clear();
 }
 
@@ -297,7 +295,7 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
                 logged_path_);
             return saved;
         }
-        WriteStore(store, target, saved);
+        WriteStore(store, saved);
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
     }

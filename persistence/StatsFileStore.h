@@ -65,7 +65,7 @@ private:
     bool KeepResetCopy(const std::string& bytes, LogLines& lines);
     bool KeepSkippedSegments(LogLines& lines);
     bool KeepFileBeforeReset(LogLines& lines);
-    void WriteStore(const LifetimeStore& store, const std::filesystem::path& target, Saved& saved);
+    void WriteStore(const LifetimeStore& store, Saved& saved);
     void AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const;
 
     std::filesystem::path file_;

@@ -210,6 +210,36 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
     }
 }
 
+// A sync client may put its file in place the moment after a save renamed its own: the save
+// remembers its own file, not what the name holds after it, so the next save joins the other.
+TEST_F(StatsFileSharingTest, FilePutInPlaceJustAfterASaveIsJoinedByTheNext) {
+    LifetimeStore session;
+    session["PackA"][0] = Bests(6, 8, 60.0f, 50.0f, 4.0f);
+    LifetimeStore synced;
+    synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    Load(*plugin_);
+    TakeLines();
+    FileOperations operations = SystemFileOperations();
+    operations.rename = [&, system = operations.rename](const fs::path& from, const fs::path& to) {
+        const std::error_code error = system(from, to);
+        WriteBytes(Beside(".synced"), SerializePersistentStats(synced));
+        fs::rename(Beside(".synced"), stats_file_);
+        return error;
+    };
+    plugin_->lifetime_store = session;
+    {
+        ScopedFileOperations sync_client(operations);
+        plugin_->SavePersistentStats();
+    }
+    EXPECT_EQ(TakeLines(), Lines{kSaved});
+    plugin_->SavePersistentStats();
+    EXPECT_EQ(TakeLines(),
+              (Lines{Changed(Logged()), "Loaded persistent stats for 1 packs from file.", kSaved}));
+    LifetimeStore both = session;
+    both["PackZ"] = synced["PackZ"];
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(both));
+}
+
 // Two games on one home saving in turn end with the bests of both.
 TEST_F(StatsFileSharingTest, TwoInstancesSavingInTurnKeepTheBestsOfBoth) {
     std::unique_ptr<Halvaren> other = MakePlugin();

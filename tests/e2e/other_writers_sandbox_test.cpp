@@ -229,14 +229,15 @@ TEST_F(OtherWritersSandbox, WhatIsNoRegularFileWhenTheGameSavesIsLeftAlone) {
         LiveSandbox game(home_, folder_, std::string("game with ") + c.what);
         ASSERT_TRUE(game.started());
         game.Send(Training("PackA") + kGoal);
-        ASSERT_TRUE(Eventually([&] { return FileHolds("PackA|0|1|1|"); }));
+        // The journal's line for an outcome is written after the outcome's save: with the
+        // header and the first outcome's line there, the writer is done with that outcome.
+        ASSERT_TRUE(Eventually([&] { return JournalLines() == 2; }));
+        ASSERT_TRUE(FileHolds("PackA|0|1|1|")) << FileBytes();
 
         fs::remove(file_);
         c.make(file_);
-        // The journal's line for an outcome is written after the outcome's save.
-        const std::size_t journal_lines = JournalLines();
         game.Send(kGoal);
-        ASSERT_TRUE(Eventually([&] { return JournalLines() > journal_lines; }));
+        ASSERT_TRUE(Eventually([&] { return JournalLines() == 3; }));
         EXPECT_TRUE(c.untouched(file_));
         EXPECT_THAT(Leftovers({"Halvaren.data"}), testing::IsEmpty());
 

@@ -12,11 +12,10 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {
@@ -116,13 +115,6 @@ private:
     std::string shown_;
 };
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class InteractivePrompt : public TemporaryFolderTest {
 protected:
     InteractivePrompt() : TemporaryFolderTest("halvaren-e2e-prompt-") {}
@@ -167,7 +159,7 @@ TEST_F(InteractivePrompt, HelpACompletedCommandAndQuit) {
     session.Type("quit\r");
     EXPECT_EQ(session.ExitStatus(), 1);  // a line was refused
     // The host shut down as at the end of input: it wrote the configuration.
-    EXPECT_THAT(ReadFile(folder_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"5\""));
+    EXPECT_THAT(FileContents(folder_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"5\""));
 }
 
 TEST_F(InteractivePrompt, EndOfInputLeavesAndTheHistoryComesBackNextTime) {

@@ -19,13 +19,13 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/NoRegularFiles.h"
 #include "tests/support/TemporaryFolderTest.h"
 
@@ -39,11 +39,6 @@ using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr auto kPatience = std::chrono::seconds(30);
-
-std::string ReadBytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // True once `condition` holds, false when it has not within kPatience.
 bool Eventually(const std::function<bool()>& condition) {
@@ -91,7 +86,7 @@ public:
         fd_ = -1;
         const int status = program_ ? program_->Wait(kPatience.count()) : -1;
         EXPECT_EQ(status, 0) << "the program did not end well";
-        return SplitLines(ReadBytes(out_));
+        return SplitLines(FileContents(out_));
     }
 
 private:
@@ -122,9 +117,9 @@ protected:
         file_ = data_ / "Halvaren.data";
     }
 
-    std::string FileBytes() const { return ReadBytes(file_); }
+    std::string FileBytes() const { return FileContents(file_); }
     std::size_t JournalLines() const {
-        return SplitLines(ReadBytes(data_ / "Halvaren.history.csv")).size();
+        return SplitLines(FileContents(data_ / "Halvaren.history.csv")).size();
     }
     bool FileHolds(const std::string& text) const {
         return FileBytes().find(text) != std::string::npos;
@@ -317,7 +312,7 @@ TEST_F(OtherWritersSandbox, ResetOnAFullDiskIsRefusedAndChangesNothing) {
     EXPECT_THAT(room.out, Contains("log Stats file before the lifetime reset kept as: " + copy));
     EXPECT_THAT(room.out, Contains("log Lifetime stats cleared for pack: PackA"));
     EXPECT_THAT(room.out, Contains(StartsWith("panel 1 0/0 0/0 ")));
-    EXPECT_EQ(ReadBytes(copy), bytes);
+    EXPECT_EQ(FileContents(copy), bytes);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <string>
@@ -24,6 +23,7 @@
 #endif
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/NoRegularFiles.h"
 #include "tests/support/TemporaryFolderTest.h"
 
@@ -71,10 +71,7 @@ protected:
         EXPECT_EQ(result.status, 0) << result.err;
         return result.out;
     }
-    std::string StatsFileBytes() const {
-        std::ifstream in(home_ / "data" / "Halvaren.data", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string StatsFileBytes() const { return FileContents(home_ / "data" / "Halvaren.data"); }
     static std::vector<std::string> FileLines(const std::vector<std::string>& out) {
         std::vector<std::string> lines;
         for (const auto& line : out) {
@@ -150,8 +147,7 @@ TEST_F(StatsFileSandbox, UnreadableFileIsKeptBesideItAtStartUp) {
     EXPECT_THAT(out, Contains("log Error deserializing persistent data from file. Resetting "
                               "stats. Error: invalid stoi argument"));
     EXPECT_THAT(out, Contains("log Unreadable stats file kept as: " + kept));
-    std::ifstream in(kept, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), unreadable);
+    EXPECT_EQ(FileContents(kept), unreadable);
     EXPECT_EQ(StatsFileBytes().rfind(kBestOfShotOne, 0), 0u);
 }
 
@@ -196,12 +192,8 @@ sim_click "Reset Lifetime Stats"
                 Contains("log Stats file before the lifetime reset kept as: " + first.string()));
     EXPECT_THAT(out,
                 Contains("log Stats file before the lifetime reset kept as: " + second.string()));
-    const auto bytes = [](const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    EXPECT_EQ(bytes(first), played);
-    EXPECT_EQ(bytes(second), "");
+    EXPECT_EQ(FileContents(first), played);
+    EXPECT_EQ(FileContents(second), "");
     EXPECT_EQ(StatsFileBytes().find(kBestOfShotOne), std::string::npos);
 }
 
@@ -218,8 +210,7 @@ TEST_F(StatsFileSandbox, FileOfOneRecordPerLineIsKeptBeforeItIsReplaced) {
     EXPECT_THAT(out, Contains("log Loaded persistent stats for 0 packs from file."));
     EXPECT_THAT(
         out, Contains("log Stats file had 1 unreadable segments; it is kept as: " + kept.string()));
-    std::ifstream in(kept, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), one_a_line);
+    EXPECT_EQ(FileContents(kept), one_a_line);
     EXPECT_EQ(StatsFileBytes().rfind(kBestOfShotOne, 0), 0u);
 }
 

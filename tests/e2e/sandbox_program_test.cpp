@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {
@@ -31,13 +31,6 @@ protected:
     std::string PathLine() const {
         return "log Persistence file path set to: " + (home_ / "data" / "Halvaren.data").string();
     }
-    static std::string ReadFile(const std::filesystem::path& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
-
     std::filesystem::path home_;
 };
 
@@ -124,7 +117,7 @@ TEST_F(SandboxRun, AModuleWithoutTheExportsExitsWithTwo) {
 TEST_F(SandboxRun, VariablesFlaggedForTheConfigurationAreKeptBetweenRuns) {
     ProcessResult first = RunSandboxScript(home_, "hv_max_attempts 7\nhv_text_scale 1.5\n");
     ASSERT_EQ(first.status, 0) << first.err;
-    EXPECT_THAT(ReadFile(home_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"7\"\n"));
+    EXPECT_THAT(FileContents(home_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"7\"\n"));
     ProcessResult second = RunSandboxScript(home_, "hv_max_attempts\nhv_text_scale\nhv_text_x\n");
     EXPECT_THAT(second.out, Contains("cvar hv_max_attempts = 7"));
     EXPECT_THAT(second.out, Contains("cvar hv_text_scale = 1.5"));

@@ -16,6 +16,7 @@
 #include "sandbox/view/WindowLayout.h"
 #include "sdk/PluginSettingsWindow.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TemporaryFolderTest.h"
 #include "tests/support/VirtualDisplay.h"
 
@@ -25,13 +26,6 @@ using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 constexpr int kWaitSeconds = 60;  // generous: the sanitizer build is slow to start
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> Fields(const std::string& record) {
     std::vector<std::string> fields;
@@ -102,13 +96,13 @@ protected:
         return false;
     }
     int CountOutput(const std::string& start) {
-        std::istringstream out(ReadFile(folder_ / "out.txt"));
+        std::istringstream out(FileContents(folder_ / "out.txt"));
         int found = 0;
         for (std::string line; std::getline(out, line);) found += line.rfind(start, 0) == 0;
         return found;
     }
-    std::string Out() { return ReadFile(folder_ / "out.txt"); }
-    std::string Err() { return ReadFile(folder_ / "err.txt"); }
+    std::string Out() { return FileContents(folder_ / "out.txt"); }
+    std::string Err() { return FileContents(folder_ / "err.txt"); }
 
     // Escape, as the player leaves; the sandbox's exit status.
     int Quit() {
@@ -133,7 +127,7 @@ TEST_F(SandboxWindow, BoostHeldAndAGoalEndInTheStatsFile) {
     ASSERT_TRUE(WaitForOutput("log Saved persistent stats")) << Out() << Err();
     EXPECT_EQ(Quit(), 0) << Err();
 
-    const std::string file = ReadFile(home_ / "data" / "Halvaren.data");
+    const std::string file = FileContents(home_ / "data" / "Halvaren.data");
     const std::vector<std::string> shot = Fields(file.substr(0, file.find(';')));
     ASSERT_EQ(shot.size(), 7u) << file;
     EXPECT_EQ(shot[0], "Pack");
@@ -194,8 +188,8 @@ TEST_F(SandboxWindow, EscapeUnloadsAndSavesWhatTheConsoleSet) {
     EXPECT_EQ(Quit(), 0) << Err();
 
     EXPECT_THAT(Out(), HasSubstr("log Saved persistent stats to dedicated file.\n"));
-    EXPECT_THAT(ReadFile(home_ / "data" / "Halvaren.data"), StartsWith("Pack|0|0|0|"));
-    EXPECT_THAT(ReadFile(home_ / "cfg" / "config.cfg"), HasSubstr("hv_text_x \"321\"\n"));
+    EXPECT_THAT(FileContents(home_ / "data" / "Halvaren.data"), StartsWith("Pack|0|0|0|"));
+    EXPECT_THAT(FileContents(home_ / "cfg" / "config.cfg"), HasSubstr("hv_text_x \"321\"\n"));
 }
 
 }  // namespace

@@ -8,22 +8,16 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "sandbox/program/TemporaryFolder.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 // Runs the sandbox with no arguments, standard input from NUL, both outputs into `folder`.
 DWORD RunWithInputFromNul(const std::filesystem::path& folder) {
@@ -61,8 +55,8 @@ TEST(WindowsSandboxProgram, WithInputFromNulItPlaysTheDemoRatherThanPrompting) {
     const std::filesystem::path folder = sandbox::CreateTemporaryFolder("halvaren-nul-", error);
     ASSERT_FALSE(folder.empty()) << error;
     EXPECT_EQ(RunWithInputFromNul(folder), 0u);
-    EXPECT_THAT(ReadFile(folder / "err.txt"), HasSubstr("(removed at exit)"));
-    const std::string out = ReadFile(folder / "out.txt");
+    EXPECT_THAT(FileContents(folder / "err.txt"), HasSubstr("(removed at exit)"));
+    const std::string out = FileContents(folder / "out.txt");
     EXPECT_THAT(out, HasSubstr("log Session stats initialized for pack: "));
     EXPECT_THAT(out, Not(HasSubstr("Type help")));
     std::error_code ec;

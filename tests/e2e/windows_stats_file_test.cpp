@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -30,6 +29,7 @@
 #include "sandbox/host/Host.h"
 #include "sandbox/host/PluginModule.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 
 namespace {
 
@@ -82,11 +82,6 @@ const std::vector<std::string> kTwoOutcomes = {
     "sim_explode",         "sim_wait 1",
 };
 
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(WindowsStatsFile, LoggedPathIsTheHostFolderPlusTheLiteralSuffix) {
     // A folder of this test's own, with an ASCII name, so that the logged text is predictable.
     std::random_device seed;
@@ -106,7 +101,7 @@ TEST(WindowsStatsFile, LoggedPathIsTheHostFolderPlusTheLiteralSuffix) {
         std::filesystem::remove_all(host, ec);
         const std::vector<std::string> logs = RunSession(row.host_folder, kTwoOutcomes);
         EXPECT_THAT(logs, Contains("Persistence file path set to: " + row.logged));
-        EXPECT_THAT(ReadFile(host / "data" / "Halvaren.data"), HasSubstr("Aerial Basics"))
+        EXPECT_THAT(FileContents(host / "data" / "Halvaren.data"), HasSubstr("Aerial Basics"))
             << row.logged;
         std::filesystem::remove_all(host, ec);
     }
@@ -134,7 +129,7 @@ TEST_F(NonAsciiHomeFolder, StatsFileIsSavedAndLoadedAgain) {
     EXPECT_THAT(saving, Contains("Saved persistent stats to dedicated file."));
     EXPECT_THAT(saving, Not(Contains(HasSubstr("Error"))));
     const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
-    EXPECT_THAT(ReadFile(file), HasSubstr("Aerial Basics"));
+    EXPECT_THAT(FileContents(file), HasSubstr("Aerial Basics"));
     EXPECT_FALSE(std::filesystem::exists(home_ / L"data" / L"Halvaren.data.tmp"));
 
     const std::vector<std::string> loading = RunSession(home_, {});
@@ -167,9 +162,9 @@ TEST_F(NonAsciiHomeFolder, KeptCopiesAndLeftoversLiveBesideTheFile) {
 
     std::ofstream(data / L"Halvaren.data", std::ios::binary) << "A|one|1|2|3|4|5";
     RunSession(home_, kTwoOutcomes);
-    EXPECT_EQ(ReadFile(data / L"Halvaren.data.bad"), "A|zero|1|2|3|4|5");
-    EXPECT_EQ(ReadFile(data / L"Halvaren.data.bad.2"), "A|one|1|2|3|4|5");
-    EXPECT_THAT(ReadFile(data / L"Halvaren.data"), HasSubstr("Aerial Basics"));
+    EXPECT_EQ(FileContents(data / L"Halvaren.data.bad"), "A|zero|1|2|3|4|5");
+    EXPECT_EQ(FileContents(data / L"Halvaren.data.bad.2"), "A|one|1|2|3|4|5");
+    EXPECT_THAT(FileContents(data / L"Halvaren.data"), HasSubstr("Aerial Basics"));
 }
 
 // Another program holding the file without sharing it (a sharing violation) makes it
@@ -177,7 +172,7 @@ TEST_F(NonAsciiHomeFolder, KeptCopiesAndLeftoversLiveBesideTheFile) {
 TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
     RunSession(home_, kTwoOutcomes);
     const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
-    const std::string saved = ReadFile(file);
+    const std::string saved = FileContents(file);
     const HANDLE lock = CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(lock, INVALID_HANDLE_VALUE);
@@ -194,7 +189,7 @@ TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
     // The system's own words for the lock ("Sharing violation" under Wine), not the C runtime's
     // "Permission denied".
     EXPECT_THAT(logs, Not(Contains(HasSubstr("Permission denied"))));
-    EXPECT_EQ(ReadFile(file), saved);
+    EXPECT_EQ(FileContents(file), saved);
     const std::vector<std::string> after = RunSession(home_, {});
     EXPECT_THAT(after, Contains("Loaded persistent stats for 1 packs from file."));
 }
@@ -205,14 +200,14 @@ TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
 TEST_F(NonAsciiHomeFolder, LockHeldByARunningProgramKeepsSavesOut) {
     RunSession(home_, kTwoOutcomes);
     const std::filesystem::path data = home_ / L"data";
-    const std::string saved = ReadFile(data / L"Halvaren.data");
+    const std::string saved = FileContents(data / L"Halvaren.data");
     std::ofstream(data / L"Halvaren.data.lock", std::ios::binary)
         << std::to_string(GetCurrentProcessId()) << "\n";
     const std::vector<std::string> held = RunSession(home_, kTwoOutcomes);
     EXPECT_THAT(held,
                 Contains(HasSubstr("Stats file not saved: another program holds its lock: ")));
     EXPECT_THAT(held, Not(Contains("Saved persistent stats to dedicated file.")));
-    EXPECT_EQ(ReadFile(data / L"Halvaren.data"), saved);
+    EXPECT_EQ(FileContents(data / L"Halvaren.data"), saved);
     EXPECT_TRUE(std::filesystem::exists(data / L"Halvaren.data.lock"));
 
     // Windows gives process ids in multiples of four: an odd one names no process.
@@ -260,7 +255,7 @@ constexpr std::size_t kLetGoAt = 10;
 TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
     const std::filesystem::path reference_home = home_ / L"reference";
     RunSession(reference_home, kOutcomeInEachPack);
-    const std::string whole_session = ReadFile(reference_home / L"data" / L"Halvaren.data");
+    const std::string whole_session = FileContents(reference_home / L"data" / L"Halvaren.data");
     ASSERT_THAT(whole_session, HasSubstr("Bravo Drills"));
 
     const struct {
@@ -282,7 +277,7 @@ TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
         std::size_t logged_before_held = 0;
         const auto hold_then_let_go = [&](std::size_t index, const std::vector<std::string>& logs) {
             if (index == kHeldFrom) {
-                before_held = ReadFile(file);
+                before_held = FileContents(file);
                 logged_before_held = logs.size();
                 held = CreateFileW(file.c_str(), row.access, row.share, nullptr, OPEN_EXISTING,
                                    FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -291,7 +286,7 @@ TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
             if (index != kLetGoAt || held == INVALID_HANDLE_VALUE) return;
             EXPECT_THAT(NamesBesideTheFile(data), IsEmpty());
             CloseHandle(held);
-            EXPECT_EQ(ReadFile(file), before_held);
+            EXPECT_EQ(FileContents(file), before_held);
             const std::vector<std::string> while_held(logs.begin() + logged_before_held,
                                                       logs.end());
             EXPECT_THAT(while_held, Not(Contains("Saved persistent stats to dedicated file.")));
@@ -301,7 +296,7 @@ TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
         RunSession(home_, kOutcomeInEachPack, hold_then_let_go);
 
         EXPECT_THAT(before_held, HasSubstr("Aerial Basics"));
-        EXPECT_EQ(ReadFile(file), whole_session);
+        EXPECT_EQ(FileContents(file), whole_session);
         EXPECT_THAT(NamesBesideTheFile(data), IsEmpty());
     }
 }
@@ -332,7 +327,7 @@ TEST_F(NonAsciiHomeFolder, FileHeldForAMomentCostsNoSave) {
     ASSERT_FALSE(reference_logs.empty());
     EXPECT_EQ(std::vector<std::string>(logs.begin() + 1, logs.end()),
               std::vector<std::string>(reference_logs.begin() + 1, reference_logs.end()));
-    EXPECT_EQ(ReadFile(file), ReadFile(reference_home / L"data" / L"Halvaren.data"));
+    EXPECT_EQ(FileContents(file), FileContents(reference_home / L"data" / L"Halvaren.data"));
     EXPECT_THAT(NamesBesideTheFile(home_ / L"data"), IsEmpty());
 }
 

@@ -8,12 +8,12 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "persistence/FileOperations.h"
 #include "persistence/Journal.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"
 
@@ -50,10 +50,7 @@ protected:
         journal_ = folder_ / "Halvaren.history.csv";
     }
 
-    std::string Bytes() const {
-        std::ifstream in(journal_, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string Bytes() const { return FileContents(journal_); }
     void Write(const std::string& bytes) const {
         std::ofstream(journal_, std::ios::binary) << bytes;
     }

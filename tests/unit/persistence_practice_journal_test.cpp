@@ -8,13 +8,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "persistence/PlatformFiles.h"
 #include "persistence_file_fixture.h"
 #include "support/PluginHarness.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -26,11 +26,6 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 const char* const kTime = "2026-12-14T09:30:05Z";
-
-std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 fs::path Journal(PluginHarness& host) {
     return host.home() / "data" / "Halvaren.history.csv";
@@ -62,10 +57,11 @@ TEST(PracticeJournal, EachRecordedOutcomeIsALine) {
         "sim_attempt\nsim_boost 0.5\nsim_goal\nsim_wait 0.2\n" +
         Attempt("sim_explode") + Attempt("sim_reset"));
     const std::string line = std::string(kTime) + ",\"Saves, 100%\",2,";
-    EXPECT_EQ(Bytes(Journal(host)), "time_utc,pack,shot,attempt,run_length,result,boost\r\n" +
-                                        line + "1,2,goal,16.666664\r\n" +  //
-                                        line + "2,2,miss,0.000000\r\n" +   //
-                                        line + "1,2,miss,0.000000\r\n");
+    EXPECT_EQ(FileContents(Journal(host)),
+              "time_utc,pack,shot,attempt,run_length,result,boost\r\n" + line +
+                  "1,2,goal,16.666664\r\n" +        //
+                  line + "2,2,miss,0.000000\r\n" +  //
+                  line + "1,2,miss,0.000000\r\n");
     EXPECT_THAT(Runs(host, 1), ElementsAre(50.0f));
 }
 
@@ -78,7 +74,7 @@ TEST(PracticeJournal, SwitchedOffNothingIsKept) {
     EXPECT_THAT(Runs(host, 0), IsEmpty());
     host.RunAll("hv_keep_history 1\n" + Attempt("sim_explode"));
     EXPECT_THAT(Runs(host, 0), ElementsAre(0.0f));
-    const std::string journal = Bytes(Journal(host));
+    const std::string journal = FileContents(Journal(host));
     EXPECT_EQ(std::count(journal.begin(), journal.end(), '\n'), 2);  // the header, one outcome
 }
 
@@ -113,7 +109,7 @@ Session PlayTwoRuns(bool journal_blocked, const std::string& before, const std::
     if (journal_blocked) fs::create_directory(Journal(host));
     host.RunAll(after + Attempt("sim_goal") + Attempt("sim_explode") + "sim_playtest\n" +
                 Attempt("sim_goal") + Attempt("sim_goal"));
-    Session session{host.TakeLogs(), Bytes(host.home() / "data" / "Halvaren.data")};
+    Session session{host.TakeLogs(), FileContents(host.home() / "data" / "Halvaren.data")};
     session.logs.erase(session.logs.begin());  // the path line: a home of its own
     EXPECT_FALSE(session.stats_file.empty());
     return session;

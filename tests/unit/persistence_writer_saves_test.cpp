@@ -6,9 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -20,6 +18,7 @@
 #include "persistence/StatsText.h"
 #include "sandbox/host/Host.h"
 #include "support/PluginHarness.h"
+#include "tests/support/FileContents.h"
 
 namespace fs = std::filesystem;
 
@@ -44,8 +43,7 @@ public:
                                                                            const fs::path& to) {
             // By name: Windows may spell the folder of the resolved target otherwise.
             if (to.filename() == stats_file.filename()) {
-                std::ifstream in(from, std::ios::binary);
-                Note(std::string(std::istreambuf_iterator<char>(in), {}));
+                Note(FileContents(from));
             }
             return system(from, to);
         };
@@ -162,8 +160,7 @@ TEST(SavesOnTheWriter, ALifetimeResetReachesTheDiskInItsPlaceAmongOutcomes) {
     const std::string reset = SerializePersistentStats(without_pack);
     // The outcome, the reset, the outcome while it was on its way, the unload.
     EXPECT_EQ(disk.texts(), (std::vector<std::string>{before_reset, reset, reset, reset}));
-    std::ifstream kept(harness.home() / "data" / "Halvaren.data.before-reset", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), before_reset);
+    EXPECT_EQ(FileContents(harness.home() / "data" / "Halvaren.data.before-reset"), before_reset);
     std::vector<std::string> logs = harness.TakeLogs();
     ASSERT_EQ(logs.size(), 8u);
     logs.pop_back();  // the unload's summary of the session

@@ -41,6 +41,11 @@ std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "Halvaren.history.csv";
 }
 
+// The progress report, beside the stats file.
+std::filesystem::path ReportFile(const std::filesystem::path& host_folder) {
+    return host_folder / "data" / "HalvarenReport.html";
+}
+
 // The figures for streaming software, beside the stats file.
 std::filesystem::path StreamFolderPath(const std::filesystem::path& host_folder) {
     return host_folder / "data" / "HalvarenStream";
@@ -54,6 +59,8 @@ void Halvaren::onLoad() {
     stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
     stats_file = StatsFile(host_folder);
     history_file = HistoryFile(host_folder);
+    report_file = ReportFile(host_folder);
+    report_file_path = LoggedPath(host_folder, "data/HalvarenReport.html");
     stream_files_state.folder = StreamFolderPath(host_folder);
     Log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
@@ -65,6 +72,7 @@ void Halvaren::onLoad() {
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
+    RegisterReportCommand();
     RefreshStreamFiles();
 }
 

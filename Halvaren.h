@@ -14,6 +14,7 @@
 
 #include "persistence/BackgroundWriter.h"
 #include "persistence/Journal.h"
+#include "persistence/PlatformBrowser.h"
 #include "persistence/StatsFileStore.h"
 #include "persistence/StoreHandover.h"
 #include "persistence/StreamFilesState.h"
@@ -93,6 +94,11 @@ public:
     void LoadProgressTrends();          // the active pack's, read from the journal on the writer
     void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
     void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
+
+    // --- Progress report (persistence/ProgressReport.cpp) ---
+    void RegisterReportCommand();  // halvaren_report (plugin/ConsoleVariables.cpp)
+    void WriteProgressReport();    // the report from the journal and the bests, on the writer
+    void OpenProgressReport();     // the report in the system's browser, on the writer
 
     // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
     void Log(std::string line);                // to the console, behind every reply still due
@@ -184,6 +190,12 @@ public:
     StreamFilesState stream_files_state;  // what the stream folder was handed, and its failures
 
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
+
+    std::filesystem::path report_file;  // the progress report beside the stats file; by onLoad
+    std::string report_file_path;       // the same as the log shows it
+    // Opens a file in the system's browser, giving the reason when it cannot; replaceable in
+    // tests, which never open one.
+    std::function<std::string(const std::filesystem::path&)> open_in_browser = OpenInBrowser;
 
     // What only the writer's jobs touch (or the game thread, while the writer is not running).
     struct WriterState {

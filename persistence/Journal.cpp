@@ -170,8 +170,12 @@ JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_
     return AppendToOpenJournal(file, records, known, end);
 }
 
-JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
-                          const std::function<void(const JournalOutcome&)>& take, JournalEnd& end) {
+namespace {
+
+// Reads the journal through `consume` (ReadRecords's), and notes where it ends.
+JournalResult ReadJournalThrough(const std::filesystem::path& journal,
+                                 const std::function<std::size_t(std::string_view)>& consume,
+                                 JournalEnd& end) {
     end.clean_size = -1;
     std::error_code error;
     OpenFile file(CurrentFileOperations().open(journal, "rb", error));
@@ -184,9 +188,22 @@ JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view
     const std::optional<std::int64_t> size = SizeOfRegular(file.get(), failure);
     if (!size) return failure;
     std::optional<std::string> torn;
-    const JournalResult read = ReadRecords(
-        file.get(), [&](std::string_view text) { return ReadJournalOutcomes(text, pack, take); },
-        torn);
+    const JournalResult read = ReadRecords(file.get(), consume, torn);
     if (read.ok()) end.clean_size = CleanSize(*size, torn);
     return read;
+}
+
+}  // namespace
+
+JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
+                          const std::function<void(const JournalOutcome&)>& take, JournalEnd& end) {
+    return ReadJournalThrough(
+        journal, [&](std::string_view text) { return ReadJournalOutcomes(text, pack, take); }, end);
+}
+
+JournalResult ReadWholeJournal(const std::filesystem::path& journal,
+                               const std::function<void(const JournalEntry&)>& take) {
+    JournalEnd unused;  // the writer's own end is only ever learnt by its appends and reads
+    return ReadJournalThrough(
+        journal, [&](std::string_view text) { return ReadJournalEntries(text, take); }, unused);
 }

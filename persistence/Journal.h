@@ -39,3 +39,8 @@ JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_
 // is refused without reading.
 JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
                           const std::function<void(const JournalOutcome&)>& take, JournalEnd& end);
+
+// Hands `take` every outcome of every pack in the journal, in order, as ReadJournal does one
+// pack's: for the progress report. No journal is no failure.
+JournalResult ReadWholeJournal(const std::filesystem::path& journal,
+                               const std::function<void(const JournalEntry&)>& take);

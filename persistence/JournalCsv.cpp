@@ -92,7 +92,8 @@ bool ReadWholeInt(std::string_view text, Int& value) {
 }
 
 // The outcome the last five fields of a record tell (shot, attempt, run_length, result, boost).
-bool ReadOutcome(const std::array<std::string, 5>& fields, JournalOutcome& outcome) {
+template <typename Field>
+bool ReadOutcome(const std::array<Field, 5>& fields, JournalOutcome& outcome) {
     std::int64_t shot = 0;
     if (!ReadWholeInt(fields[0], shot) || shot < 1 ||
         shot > std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1)
@@ -100,8 +101,9 @@ bool ReadOutcome(const std::array<std::string, 5>& fields, JournalOutcome& outco
     outcome.shot_index = static_cast<std::int32_t>(shot - 1);
     if (!ReadWholeInt(fields[1], outcome.attempt) || outcome.attempt < 1) return false;
     if (!ReadWholeInt(fields[2], outcome.run_length)) return false;
-    if (fields[3] != "goal" && fields[3] != "miss") return false;
-    outcome.goal = fields[3] == "goal";
+    const std::string_view result = fields[3];
+    if (result != "goal" && result != "miss") return false;
+    outcome.goal = result == "goal";
     return true;  // the boost plays no part in the trends
 }
 
@@ -109,6 +111,66 @@ bool ReadOutcome(const std::array<std::string, 5>& fields, JournalOutcome& outco
 std::string_view PackName(std::string_view field) {
     if (!field.empty() && field.front() == kTextMark) field.remove_prefix(1);
     return field;
+}
+
+// Two decimal digits at `at`, or -1.
+int TwoDigits(std::string_view text, std::size_t at) {
+    const char tens = text[at];
+    const char ones = text[at + 1];
+    if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
+    return (tens - '0') * 10 + (ones - '0');
+}
+
+// The journal's own form of a time, 2026-12-14T09:30:05Z, and nothing else.
+bool ReadUtcTime(std::string_view text, std::int64_t& time_utc) {
+    if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
+        text[13] != ':' || text[16] != ':' || text[19] != 'Z')
+        return false;
+    const int century = TwoDigits(text, 0);
+    const int year = TwoDigits(text, 2);
+    const int month = TwoDigits(text, 5);
+    const int day = TwoDigits(text, 8);
+    const int hour = TwoDigits(text, 11);
+    const int minute = TwoDigits(text, 14);
+    const int second = TwoDigits(text, 17);
+    if (century < 0 || year < 0 || month < 0 || day < 0 || hour < 0 || hour > 23 || minute < 0 ||
+        minute > 59 || second < 0 || second > 59)
+        return false;
+    using namespace std::chrono;
+    const year_month_day date{std::chrono::year{century * 100 + year},
+                              std::chrono::month{static_cast<unsigned>(month)},
+                              std::chrono::day{static_cast<unsigned>(day)}};
+    if (!date.ok()) return false;
+    time_utc =
+        sys_days{date}.time_since_epoch().count() * 86400 + hour * 3600 + minute * 60 + second;
+    return true;
+}
+
+// Splits one line without quotes at its commas; false when it has other than seven fields.
+bool SplitPlainRecord(std::string_view line, std::array<std::string_view, 7>& fields) {
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    std::size_t count = 0;
+    for (;;) {
+        const std::size_t comma = line.find(',');
+        if (count == fields.size()) return false;
+        fields[count++] = line.substr(0, comma);
+        if (comma == std::string_view::npos) break;
+        line.remove_prefix(comma + 1);
+    }
+    return count == fields.size();
+}
+
+// A record with quotes, field by field as ReadJournalOutcomes reads it; moves `pos` past it.
+// False when the text ends inside it.
+bool ReadQuotedRecord(std::string_view text, std::size_t& pos, std::array<std::string, 8>& fields,
+                      std::size_t& count) {
+    count = 0;
+    for (;;) {
+        const FieldEnd end = ReadField(text, pos, fields[count < 7 ? count : 7]);
+        ++count;
+        if (end == FieldEnd::kTextEnded) return false;
+        if (end == FieldEnd::kLineBreak) return true;
+    }
 }
 
 }  // namespace
@@ -190,6 +252,47 @@ std::size_t ReadJournalOutcomes(std::string_view text, std::string_view pack,
         JournalOutcome outcome;
         if (count == rest.size() && ReadOutcome(rest, outcome)) take(outcome);
     }
+}
+
+std::size_t ReadJournalEntries(std::string_view text,
+                               const std::function<void(const JournalEntry&)>& take) {
+    std::array<std::string_view, 7> plain;
+    std::array<std::string, 8> quoted;
+    std::size_t done = 0;  // the end of the last complete record
+    while (done < text.size()) {
+        const char* const from = text.data() + done;
+        const void* line_break = std::memchr(from, '\n', text.size() - done);
+        if (line_break == nullptr) return done;
+        const std::size_t line =
+            static_cast<std::size_t>(static_cast<const char*>(line_break) - from);
+        JournalEntry entry;
+        bool whole = false;
+        if (std::memchr(from, '"', line) == nullptr) {
+            whole = SplitPlainRecord({from, line}, plain);
+            done += line + 1;
+            if (whole) {
+                entry.pack = PackName(plain[1]);
+                whole = ReadUtcTime(plain[0], entry.time_utc) &&
+                        ReadOutcome(std::array<std::string_view, 5>{plain[2], plain[3], plain[4],
+                                                                    plain[5], plain[6]},
+                                    entry.outcome);
+            }
+        } else {
+            std::size_t pos = done;
+            std::size_t count = 0;
+            if (!ReadQuotedRecord(text, pos, quoted, count)) return done;
+            done = pos;
+            if (count == 7) {
+                entry.pack = PackName(quoted[1]);
+                whole = ReadUtcTime(quoted[0], entry.time_utc) &&
+                        ReadOutcome(std::array<std::string_view, 5>{quoted[2], quoted[3], quoted[4],
+                                                                    quoted[5], quoted[6]},
+                                    entry.outcome);
+            }
+        }
+        if (whole) take(entry);
+    }
+    return done;
 }
 
 std::size_t SkipJournalRecords(std::string_view text) {

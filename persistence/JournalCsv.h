@@ -32,6 +32,13 @@ struct JournalOutcome {
     bool goal = false;
 };
 
+// One outcome of any pack, with its time: what the progress report reads of every record.
+struct JournalEntry {
+    std::int64_t time_utc = 0;  // seconds since 1970-01-01T00:00:00Z
+    std::string_view pack;      // valid during the call that hands the entry over
+    JournalOutcome outcome;
+};
+
 void AppendCsvField(std::string& out, std::string_view field);  // quoted only where it must be
 void AppendUtcTime(std::string& out, std::int64_t time_utc);    // 2026-12-14T09:30:05Z
 void AppendJournalRecord(std::string& out, const JournalRecord& record);  // with its CR LF
@@ -42,6 +49,13 @@ void AppendJournalRecord(std::string& out, const JournalRecord& record);  // wit
 // left for the caller, who adds the rest of the file or, at its end, drops it as torn.
 std::size_t ReadJournalOutcomes(std::string_view text, std::string_view pack,
                                 const std::function<void(const JournalOutcome&)>& take);
+
+// Reads every record of `text`, whatever its pack, handing each to `take`, as
+// ReadJournalOutcomes reads one pack's: the header, records that do not read as an outcome and a
+// time that is not the journal's form are passed over, and the return says how far the complete
+// records reach. Built for whole journals: a record without quotes is split without copying.
+std::size_t ReadJournalEntries(std::string_view text,
+                               const std::function<void(const JournalEntry&)>& take);
 
 // How far the complete records of `text` reach, as ReadJournalOutcomes counts them.
 std::size_t SkipJournalRecords(std::string_view text);

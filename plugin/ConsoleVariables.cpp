@@ -1,5 +1,5 @@
 // The settings live in host console variables; each has a cached copy in the plugin that
-// follows the variable through its change callback.
+// follows the variable through its change callback. The plugin's commands are registered here too.
 #include "Halvaren.h"
 #include "plugin/Settings.h"
 
@@ -47,4 +47,11 @@ void Halvaren::RegisterToggleCommand() {
                                            .setValue(window_open ? 0 : 1);
                                    }),
                                    "Toggle the Halvaren window", 0);
+}
+
+void Halvaren::RegisterReportCommand() {
+    cvar_manager->registerNotifier(
+        "halvaren_report",
+        callback_guard.Guard([this](std::vector<std::string>) { WriteProgressReport(); }),
+        "Write the progress report, data/HalvarenReport.html, from the practice journal", 0);
 }

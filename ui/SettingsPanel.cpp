@@ -1,6 +1,6 @@
 // The plugin's page in the host's settings window: the settings, the buttons, the shot table,
-// the switches of the journal and the stream files, the target, each shot's progress over time
-// and the session so far.
+// the switches of the journal and the stream files, the target, the progress report's buttons,
+// each shot's progress over time and the session so far.
 #include <imgui.h>
 
 #include "Halvaren.h"
@@ -181,6 +181,9 @@ void Halvaren::RenderSettings() {
 
     SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
     SettingSlider(*this, console, "Target Consistency %", SettingId::kTargetConsistency, 0, 100);
+    if (ImGui::Button("Write Progress Report", ImVec2(0, 0))) WriteProgressReport();
+    ImGui::SameLine();
+    if (ImGui::Button("Open Progress Report", ImVec2(0, 0))) OpenProgressReport();
     SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
     ImGui::Text("Progress:");
     DrawGuidance(session_table, progress_trends, target_consistency);

@@ -1,5 +1,6 @@
 #include "sandbox/host/Host.h"
 
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 
@@ -10,12 +11,28 @@
 
 namespace sandbox {
 
+namespace {
+
+// The sandbox plays the game on machines without a person in front of them (tests, CI): a
+// plugin's "open in the browser" must never start one. The plugin's opener honours this.
+void KeepBrowsersClosed() {
+#if defined(_WIN32)
+    _putenv_s("HALVAREN_NO_BROWSER", "1");
+#else
+    setenv("HALVAREN_NO_BROWSER", "1", 1);
+#endif
+}
+
+}  // namespace
+
 Host::Host(std::filesystem::path home, PluginModule module, LineSink out, LineSink notes)
     : module_(std::make_unique<PluginModule>(std::move(module))),
       home_(std::move(home)),
       out_(std::move(out)),
       notes_(std::move(notes)),
-      console_(out_) {}
+      console_(out_) {
+    KeepBrowsersClosed();
+}
 
 // Every callable the plugin handed over is code of its module: all of them are dropped here,
 // before module_ (the last member to go) unloads the module. Until then the module stays mapped

@@ -44,9 +44,10 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     // One attempt of a run of ten: nothing complete yet.
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
                 ElementsAre("--------------------------------", "[x] Keep Practice Journal",
-                            "{ 0 } Target Consistency %", "[ ] Write Stream Files",
-                            "Progress:", "Practise next:", "Shot 1: no complete run yet",
-                            "Shot 2: no complete run yet",
+                            "{ 0 } Target Consistency %",
+                            "[ Write Progress Report ] [ Open Progress Report ]",
+                            "[ ] Write Stream Files", "Progress:", "Practise next:",
+                            "Shot 1: no complete run yet", "Shot 2: no complete run yet",
                             "No complete runs in the practice journal yet.", "This session:",
                             "1 attempts, 1 goals (100.0%), 0 runs completed. Best run improved on "
                             "shots 1."));

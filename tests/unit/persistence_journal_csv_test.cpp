@@ -188,3 +188,65 @@ TEST(JournalCsv, TimeFieldIsUtcToTheSecond) {
 }
 
 }  // namespace
+
+// What ReadJournalEntries hands over, as text: "time pack shot_index/attempt/run_length/result".
+struct TakenEntries {
+    std::vector<std::string> entries;
+    std::size_t used = 0;
+};
+TakenEntries ReadAll(std::string_view text) {
+    TakenEntries taken;
+    taken.used = ReadJournalEntries(text, [&](const JournalEntry& e) {
+        taken.entries.push_back(
+            std::to_string(e.time_utc) + " " + std::string(e.pack) + " " +
+            std::to_string(e.outcome.shot_index) + "/" + std::to_string(e.outcome.attempt) + "/" +
+            std::to_string(e.outcome.run_length) + (e.outcome.goal ? "/goal" : "/miss"));
+    });
+    return taken;
+}
+
+TEST(JournalCsv, EveryPacksEntriesAsEachPacksOwnReadGivesThem) {
+    std::string text(kJournalHeader);
+    for (const NameCase& c : kNames) text += Record(c.pack, 1, 2, 10, false);
+    const TakenEntries taken = ReadAll(text);
+    EXPECT_EQ(taken.used, text.size());
+    ASSERT_EQ(taken.entries.size(), std::size(kNames));
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        EXPECT_EQ(taken.entries[i], "1797240605 " + kNames[i].pack + " 1/2/10/miss")
+            << kNames[i].what;
+}
+
+TEST(JournalCsv, EntriesWithATimeNotInTheJournalsFormArePassedOver) {
+    const char* const times[] = {
+        "t",
+        "2026-12-14 09:30:05Z",  // a space for the T
+        "2026-12-14T09:30:05",   // no Z
+        "2026-12-14T09:30:05.5Z",
+        "2026-13-14T09:30:05Z",  // month 13
+        "2026-02-30T09:30:05Z",  // no such day
+        "2026-12-14T24:00:00Z",
+        "2026-12-14T09:60:05Z",
+        "2026-12-14T09:30:60Z",
+        "2026-1a-14T09:30:05Z",
+    };
+    for (const char* time : times) {
+        const std::string text = std::string(time) + ",P,1,1,10,goal,2.5\r\n" + Record("Q");
+        const TakenEntries taken = ReadAll(text);
+        EXPECT_THAT(taken.entries, ElementsAre("1797240605 Q 0/1/10/goal")) << time;
+        EXPECT_EQ(taken.used, text.size()) << time;
+    }
+    EXPECT_THAT(ReadAll("2028-02-29T00:00:00Z,P,1,1,10,goal,2.5\n").entries,
+                ElementsAre("1835395200 P 0/1/10/goal"));  // a leap day
+}
+
+TEST(JournalCsv, EntriesStopBeforeATornLastRecord) {
+    const std::string whole = Record("P", 0, 1) + Record("Q, \"x\"", 0, 2) + Record("P", 0, 3);
+    const std::size_t second = Record("P", 0, 1).size();
+    const std::size_t third = whole.size() - Record("P", 0, 3).size();
+    for (std::size_t cut = second + 1; cut < whole.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const TakenEntries taken = ReadAll(std::string_view(whole).substr(0, cut));
+        EXPECT_EQ(taken.used, cut < third ? second : third);
+        EXPECT_EQ(taken.entries.size(), cut < third ? 1u : 2u);
+    }
+}

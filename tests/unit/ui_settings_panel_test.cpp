@@ -68,8 +68,9 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     kSeparator,                                //
                                     "[x] Keep Practice Journal",               //
                                     "{ 0 } Target Consistency %",              //
-                                    "[ ] Write Stream Files",                  //
-                                    "Progress:",                               //
+                                    "[ Write Progress Report ] [ Open Progress Report ]",
+                                    "[ ] Write Stream Files",  //
+                                    "Progress:",               //
                                     "Load a training pack to see its progress."));
     EXPECT_THAT(host.console->writes, IsEmpty());
 }

@@ -5,6 +5,9 @@
 // it. The step may take at most 1.5 times the reference.
 // Trends: building one pack's trends from a journal of 1,000,000 lines over 200 packs against
 // reading the same file and splitting it into lines. At most 3 times the reference.
+// Progress report: the whole report written from that journal (read, every pack's runs, days and
+// sessions, the page, the file replaced), at most the reference itself, and no more than a few
+// MB (the size is shown as the counter report_bytes).
 // Play-test start: what the game thread spends on the journal when a play test starts with that
 // journal (the read handed to the background writer), at most 1/100 of the same reference.
 //
@@ -26,6 +29,7 @@
 #include "Halvaren.h"
 #include "bench/BenchFolder.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/RecordingConsole.h"
 
 namespace fs = std::filesystem;
 
@@ -107,6 +111,21 @@ void BM_BuildPackTrends(benchmark::State& state) {
     if (plugin->progress_trends.shots().empty()) state.SkipWithError("no trends");
 }
 
+// With the writer not started, the job runs at once on the caller, and its reply with it.
+void BM_WriteProgressReport(benchmark::State& state) {
+    auto plugin = JournalPlugin(LargeJournal(), {});
+    auto console = std::make_shared<RecordingConsole>();
+    plugin->cvar_manager = console;
+    plugin->report_file = Folder().path() / "HalvarenReport.html";
+    plugin->report_file_path = "HalvarenReport.html";
+    plugin->target_consistency = 70;
+    for (auto _ : state) plugin->WriteProgressReport();
+    if (console->lines.empty() || console->lines.back().rfind("Progress report written", 0) != 0)
+        state.SkipWithError("no report");
+    else
+        state.counters["report_bytes"] = static_cast<double>(fs::file_size(plugin->report_file));
+}
+
 // The writer reads the journal and hands the trends back between play-test starts, outside the
 // measured time.
 void BM_PlayTestStartWithJournal(benchmark::State& state) {
@@ -149,6 +168,10 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
 BENCHMARK(BM_JournalAppendAfterOutcome)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenWriteClose)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildPackTrends)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_WriteProgressReport)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

@@ -7,7 +7,7 @@
 #   scripts/dev.sh test-tsan   the tests that run the plugin's background writer, under ThreadSanitizer
 #   scripts/dev.sh build       configure and build only (build/)
 #   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo,
-#                              and docs/window.png from the window under Xvfb
+#                              docs/window.png under Xvfb, docs/report.png in headless Chromium
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh format      check that every C++ file is as clang-format writes it
 #   scripts/dev.sh setup       install the Debian packages the project needs
@@ -31,6 +31,7 @@ packages=(
   locales                        # tests that run under a decimal-comma locale
   clang libclang-rt-dev          # the stats-file fuzzer
   clang-format git               # the format check
+  chromium                       # the progress report's tests and picture: a real browser, headless
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -119,6 +120,21 @@ pictures() {
       -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
     "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
   "$root/scripts/window-picture.sh" "$root/build/halvaren-sandbox" "$docs/window.png"
+  report_picture "$docs/report.png"
+}
+
+# The demo's progress report as headless Chromium shows it (after pictures has played the demo).
+report_picture() {  # report_picture FILE.png
+  local profile
+  printf 'halvaren_report\n' | "$root/build/halvaren-sandbox" --home "$pictures_home" - |
+    grep '^log Progress report' >&2
+  profile=$(mktemp -d)
+  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$profile" --hide-scrollbars --window-size=1000,1500 \
+    --screenshot="$1" "file://$pictures_home/data/HalvarenReport.html" 2>/dev/null
+  rm -rf "$profile"
+  echo "image $1"
 }
 
 case "${1:-}" in

@@ -13,7 +13,7 @@ namespace {
 // The run chart's view box: the plot from kLeft to kRight, 100% at kTop, 0% at kBottom.
 constexpr int kChartWidth = 1000;
 constexpr int kChartHeight = 250;
-constexpr int kLeft = 60;
+constexpr int kLeft = 100;
 constexpr int kRight = 990;
 constexpr int kTop = 15;
 constexpr int kBottom = 215;

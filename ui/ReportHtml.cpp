@@ -38,11 +38,11 @@ h1{margin:.2em 0}h2{margin:1.6em 0 .3em;border-bottom:2px solid var(--line)}h3{m
 table{border-collapse:collapse;margin:.3em 0}th,td{padding:.25em .7em;border-bottom:1px solid var(--line);
 text-align:right}th:first-child,td:first-child{text-align:left}thead th{background:var(--panel)}
 tr.next td{background:var(--next)}
-.charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(20rem,1fr));gap:.8rem}
+.charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(24rem,1fr));gap:.8rem}
 figure{margin:0;padding:.4rem;background:var(--panel);border-radius:6px;break-inside:avoid}
 figcaption{font-weight:600}
 svg{display:block;width:100%;height:auto}svg.calendar{max-width:52rem}
-svg text{fill:var(--muted);font-size:22px}svg.calendar text{font-size:10px}
+svg text{fill:var(--muted);font-size:30px}svg.calendar text{font-size:10px}
 .grid{stroke:var(--line);stroke-width:1}
 .target{stroke:var(--target);stroke-width:3;stroke-dasharray:12 8}.target-label{fill:var(--target)}
 .trend{fill:none;stroke:var(--run);stroke-width:2;opacity:.45}
@@ -56,6 +56,14 @@ section.pack{break-before:page}nav{break-after:page}}
 </head>
 <body>
 )";
+
+// "1 day", "2 days".
+void AppendCount(std::string& out, std::int64_t count, std::string_view thing) {
+    AppendNumber(out, count);
+    out += ' ';
+    out += thing;
+    if (count != 1) out += 's';
+}
 
 // The shots of a pack: those the stats file holds and those the journal names.
 ShotTable PackShots(const ReportPack* journal, const ShotTable* stored) {
@@ -97,10 +105,11 @@ void AppendBestRunCell(std::string& out, const ShotStats& record) {
     out += "</td>";
 }
 
+// A goal without boost is a least boost of 0.0; only the sentinels mean no goal.
 void AppendLeastBoostCell(std::string& out, const ShotStats& record) {
-    const float least = ComputeDerivedFigures(record).best_least_boost;
+    const float least = record.lifetime_best_min_boost;
     out += "<td>";
-    if (least > 0.0f) {
+    if (least >= 0.0f && least < kNewRecordMinBoost) {
         AppendPercent(out, least);
         out.pop_back();  // boost is no percentage: the figure alone, one decimal
     } else {
@@ -169,8 +178,7 @@ void AppendCharts(std::string& out, const ShotTable& shots, const ReportPack* jo
         out += "<figure class=\"shot-chart\"><figcaption>Shot ";
         AppendNumber(out, ShotNumber(shot));
         out += ": ";
-        AppendNumber(out, static_cast<std::int64_t>(runs->size()));
-        out += runs->size() == 1 ? " run" : " runs";
+        AppendCount(out, static_cast<std::int64_t>(runs->size()), "run");
         out += "</figcaption>";
         AppendRunChart(out, *runs, *times, target);
         out += "</figure>";
@@ -228,12 +236,12 @@ void AppendPackSection(std::string& out, std::size_t number, std::string_view na
         out += "Last practised ";
         AppendDate(out, journal->last_time);
         out += "; ";
-        AppendNumber(out, outcomes);
-        out += " attempts on ";
-        AppendNumber(out, static_cast<std::int64_t>(journal->outcomes_by_day.size()));
-        out += " days, in ";
-        AppendNumber(out, static_cast<std::int64_t>(journal->sessions.size()));
-        out += " sessions.";
+        AppendCount(out, outcomes, "attempt");
+        out += " on ";
+        AppendCount(out, static_cast<std::int64_t>(journal->outcomes_by_day.size()), "day");
+        out += ", in ";
+        AppendCount(out, static_cast<std::int64_t>(journal->sessions.size()), "session");
+        out += '.';
     } else {
         out += "Not in the practice journal: the bests from the stats file only.";
     }

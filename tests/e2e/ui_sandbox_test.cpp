@@ -33,7 +33,7 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> panel = result.Tagged("panel");
-    ASSERT_EQ(panel.size(), 29u);
+    ASSERT_EQ(panel.size(), 30u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "

@@ -111,15 +111,9 @@ std::vector<Point> RunPoints(const std::vector<float>& consistencies,
     return points;
 }
 
+// A point a run; no line joins them: it would add a third to the chart of a shot of many runs.
 void AppendRuns(std::string& out, const std::vector<Point>& points) {
-    out += "<polyline class=\"trend\" points=\"";
-    for (const Point& point : points) {
-        Append(out, point.x);
-        out += ',';
-        Append(out, point.y);
-        out += ' ';
-    }
-    out += "\"/><g class=\"runs\">";
+    out += "<g class=\"runs\">";
     for (const Point& point : points) {
         out += "<circle cx=\"";
         Append(out, point.x);

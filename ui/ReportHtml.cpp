@@ -13,7 +13,7 @@
 namespace {
 
 constexpr std::size_t kShotsToPractise = 3;    // as the page's "Practise next:"
-constexpr std::size_t kSessionsListed = 50;    // the newest; older ones are summed up in one line
+constexpr std::size_t kSessionsListed = 20;    // the newest; older ones are summed up in one line
 constexpr std::string_view kNone = "&#8212;";  // an em dash: no figure
 
 // The page allows nothing from outside it: no script, no fetch, no font, no image from anywhere.
@@ -45,7 +45,6 @@ svg{display:block;width:100%;height:auto}svg.calendar{max-width:52rem}
 svg text{fill:var(--muted);font-size:30px}svg.calendar text{font-size:10px}
 .grid{stroke:var(--line);stroke-width:1}
 .target{stroke:var(--target);stroke-width:3;stroke-dasharray:12 8}.target-label{fill:var(--target)}
-.trend{fill:none;stroke:var(--run);stroke-width:2;opacity:.45}
 .runs circle{fill:var(--run);r:6px}
 .empty-days{fill:var(--panel)}.day{rx:2px}
 .l1{fill:var(--l1)}.l2{fill:var(--l2)}.l3{fill:var(--l3)}.l4{fill:var(--l4)}

@@ -160,6 +160,14 @@ bool SplitPlainRecord(std::string_view line, std::array<std::string_view, 7>& fi
     return count == fields.size();
 }
 
+// The entry a record's seven fields tell; false when they tell no outcome.
+bool ReadEntry(const std::array<std::string_view, 7>& fields, JournalEntry& entry) {
+    entry.pack = PackName(fields[1]);
+    return ReadUtcTime(fields[0], entry.time_utc) &&
+           ReadOutcome(std::array{fields[2], fields[3], fields[4], fields[5], fields[6]},
+                       entry.outcome);
+}
+
 // A record with quotes, field by field as ReadJournalOutcomes reads it; moves `pos` past it.
 // False when the text ends inside it.
 bool ReadQuotedRecord(std::string_view text, std::size_t& pos, std::array<std::string, 8>& fields,
@@ -268,27 +276,16 @@ std::size_t ReadJournalEntries(std::string_view text,
         JournalEntry entry;
         bool whole = false;
         if (std::memchr(from, '"', line) == nullptr) {
-            whole = SplitPlainRecord({from, line}, plain);
             done += line + 1;
-            if (whole) {
-                entry.pack = PackName(plain[1]);
-                whole = ReadUtcTime(plain[0], entry.time_utc) &&
-                        ReadOutcome(std::array<std::string_view, 5>{plain[2], plain[3], plain[4],
-                                                                    plain[5], plain[6]},
-                                    entry.outcome);
-            }
+            whole = SplitPlainRecord({from, line}, plain) && ReadEntry(plain, entry);
         } else {
             std::size_t pos = done;
             std::size_t count = 0;
             if (!ReadQuotedRecord(text, pos, quoted, count)) return done;
             done = pos;
-            if (count == 7) {
-                entry.pack = PackName(quoted[1]);
-                whole = ReadUtcTime(quoted[0], entry.time_utc) &&
-                        ReadOutcome(std::array<std::string_view, 5>{quoted[2], quoted[3], quoted[4],
-                                                                    quoted[5], quoted[6]},
-                                    entry.outcome);
-            }
+            whole = count == 7 && ReadEntry({quoted[0], quoted[1], quoted[2], quoted[3], quoted[4],
+                                             quoted[5], quoted[6]},
+                                            entry);
         }
         if (whole) take(entry);
     }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <string_view>
 #include <utility>
 
 #include "ui/ReportParts.h"
@@ -32,22 +33,37 @@ int PercentY(double percent) {
     return kBottom - static_cast<int>(std::lround(percent * (kBottom - kTop) / 100.0));
 }
 
+// A line across the plot at `y`.
+void AppendLineAcross(std::string& out, std::string_view kind, int y) {
+    out += "<line class=\"";
+    out += kind;
+    out += "\" x1=\"";
+    Append(out, kLeft);
+    out += "\" x2=\"";
+    Append(out, kRight);
+    out += "\" y1=\"";
+    Append(out, y);
+    out += "\" y2=\"";
+    Append(out, y);
+    out += "\"/>";
+}
+
+// A text element's start tag; `to_left`: the text ends at x.
+void OpenText(std::string& out, std::string_view kind, int x, int y, bool to_left) {
+    out += "<text class=\"";
+    out += kind;
+    out += "\" x=\"";
+    Append(out, x);
+    out += "\" y=\"";
+    Append(out, y);
+    out += to_left ? "\" text-anchor=\"end\">" : "\">";
+}
+
 void AppendAxes(std::string& out) {
     for (const int percent : {0, 50, 100}) {
         const int y = PercentY(percent);
-        out += "<line class=\"grid\" x1=\"";
-        Append(out, kLeft);
-        out += "\" x2=\"";
-        Append(out, kRight);
-        out += "\" y1=\"";
-        Append(out, y);
-        out += "\" y2=\"";
-        Append(out, y);
-        out += "\"/><text class=\"axis\" x=\"";
-        Append(out, kLeft - 8);
-        out += "\" y=\"";
-        Append(out, y + 5);
-        out += "\" text-anchor=\"end\">";
+        AppendLineAcross(out, "grid", y);
+        OpenText(out, "axis", kLeft - 8, y + 5, true);
         Append(out, percent);
         out += "%</text>";
     }
@@ -56,38 +72,20 @@ void AppendAxes(std::string& out) {
 void AppendTargetLine(std::string& out, std::int32_t target_percent) {
     if (target_percent <= 0) return;
     const int y = PercentY(std::min(target_percent, 100));
-    out += "<line class=\"target\" x1=\"";
-    Append(out, kLeft);
-    out += "\" x2=\"";
-    Append(out, kRight);
-    out += "\" y1=\"";
-    Append(out, y);
-    out += "\" y2=\"";
-    Append(out, y);
-    out += "\"/><text class=\"target-label\" x=\"";
-    Append(out, kRight);
-    out += "\" y=\"";
-    Append(out, y - 5);
-    out += "\" text-anchor=\"end\">target ";
+    AppendLineAcross(out, "target", y);
+    OpenText(out, "target-label", kRight, y - 5, true);
+    out += "target ";
     Append(out, target_percent);
     out += "%</text>";
 }
 
 // The first and last run's dates under the plot.
 void AppendTimeAxis(std::string& out, std::int64_t first, std::int64_t last) {
-    out += "<text class=\"axis\" x=\"";
-    Append(out, kLeft);
-    out += "\" y=\"";
-    Append(out, kChartHeight - 10);
-    out += "\">";
+    OpenText(out, "axis", kLeft, kChartHeight - 10, false);
     AppendDate(out, first);
     out += "</text>";
     if (DayOf(last) == DayOf(first)) return;
-    out += "<text class=\"axis\" x=\"";
-    Append(out, kRight);
-    out += "\" y=\"";
-    Append(out, kChartHeight - 10);
-    out += "\" text-anchor=\"end\">";
+    OpenText(out, "axis", kRight, kChartHeight - 10, true);
     AppendDate(out, last);
     out += "</text>";
 }
@@ -202,9 +200,7 @@ void AppendPracticeCalendar(std::string& out, const ReportPack& pack) {
     out += "\" role=\"img\">";
     static const std::pair<int, const char*> kWeekdays[] = {{0, "Mon"}, {2, "Wed"}, {4, "Fri"}};
     for (const auto& [row, label] : kWeekdays) {
-        out += "<text class=\"axis\" x=\"0\" y=\"";
-        Append(out, kCalendarTop + row * kCell + 10);
-        out += "\">";
+        OpenText(out, "axis", 0, kCalendarTop + row * kCell + 10, false);
         out += label;
         out += "</text>";
     }

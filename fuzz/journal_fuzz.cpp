@@ -1,7 +1,8 @@
 // libFuzzer target for the practice journal's reader. The journal is text that anything could
-// have written or cut short: reading it must never fail, both readers must agree on where its
-// complete records end, and a record the writer appends after it (its torn end closed first, as
-// the writer does) must read back as the very outcome written.
+// have written or cut short: reading it must never fail, the readers (one pack's, every pack's for
+// the progress report, the skipping one) must agree on where its complete records end, and a
+// record the writer appends after it (its torn end closed first, as the writer does) must read
+// back as the very outcome written, with its pack and time.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -60,5 +61,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     outcomes.clear();
     ReadJournalOutcomes(std::string_view(appended).substr(0, closed), pack, take);
     Require(outcomes.size() + 1 == before);
+
+    bool last_is_the_record = false;
+    const auto take_entry = [&](const JournalEntry& entry) {
+        last_is_the_record = entry.pack == pack && entry.time_utc == record.time_utc &&
+                             SameOutcome(entry.outcome, record);
+    };
+    Require(ReadJournalEntries(journal, take_entry) == clean);
+    Require(ReadJournalEntries(appended, take_entry) == appended.size());
+    Require(last_is_the_record);
     return 0;
 }

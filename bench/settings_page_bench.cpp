@@ -72,7 +72,7 @@ std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
     plugin->target_consistency = 70;  // every line of the guidance shown
     for (std::int32_t shot = 0; shot < kShots; shot += 7)
         plugin->session_summary.NoteBestRunImproved(kPack, shot);
-    plugin->session_summary.AddOutcome(kPack, true, true);
+    plugin->session_summary.AddOutcome(kPack, 0, 1, true, true);
     return plugin;
 }
 

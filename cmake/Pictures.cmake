@@ -35,6 +35,14 @@ if(HALVAREN_PICTURES)
     COMPILE_DEFINITIONS "HALVAREN_OVERLAY_FONT=\"${HALVAREN_OVERLAY_FONT}\"")
   target_link_libraries(halvaren_sandbox_host PUBLIC halvaren_imgui_sdlrenderer)
   target_compile_definitions(halvaren_sandbox_host PUBLIC HALVAREN_PICTURES=1)
+
+  # scripts/dev.sh pictures --check: the committed pictures against what the code draws now.
+  target_sources(halvaren_sandbox_host PRIVATE sandbox/view/PictureComparison.cpp)
+  add_executable(halvaren-picture-check sandbox/view/picture_check_main.cpp)
+  target_link_libraries(halvaren-picture-check PRIVATE halvaren_sandbox_host)
+  target_compile_options(halvaren-picture-check PRIVATE ${HALVAREN_WARNINGS})
+  set_target_properties(halvaren-picture-check PROPERTIES
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 else()
   target_sources(halvaren_sandbox_host PRIVATE sandbox/view/NoPictures.cpp)
 endif()

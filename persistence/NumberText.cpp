@@ -23,3 +23,19 @@ void AppendFixed1(std::string& out, float value) {
                                       std::chars_format::fixed, 1);
     out.append(buffer, result.ptr);
 }
+
+void AppendCount(std::string& out, std::int64_t count, std::string_view one,
+                 std::string_view many) {
+    AppendInt(out, count);
+    out += ' ';
+    out += count == 1 ? one : many;
+}
+
+void AppendNumbered(std::string& out, std::string_view one, std::string_view many,
+                    const std::vector<std::int64_t>& numbers) {
+    out += numbers.size() == 1 ? one : many;
+    for (std::size_t i = 0; i < numbers.size(); ++i) {
+        out += i == 0 ? " " : i + 1 == numbers.size() ? " and " : ", ";
+        AppendInt(out, numbers[i]);
+    }
+}

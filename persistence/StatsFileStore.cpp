@@ -209,10 +209,10 @@ bool StatsFileStore::KeepSkippedSegments(LogLines& lines) {
         remembered_.unreadable = true;
         return false;
     }
-    lines.push_back((TextBuilder()
-                     << "Stats file had " << static_cast<std::int64_t>(remembered_.skipped_segments)
-                     << " unreadable segments; it is kept as: " << LoggedName(kept.file))
-                        .str());
+    std::string line = "Stats file had ";
+    AppendCount(line, static_cast<std::int64_t>(remembered_.skipped_segments), "unreadable segment",
+                "unreadable segments");
+    lines.push_back(line + "; it is kept as: " + LoggedName(kept.file));
     remembered_.skipped_segments = 0;
     remembered_.skipped_text = std::string();
     return true;

@@ -1,12 +1,27 @@
 // The settings live in host console variables; each has a cached copy in the plugin that
 // follows the variable through its change callback. The plugin's commands are registered here too.
+#include <string>
+
 #include "Halvaren.h"
 #include "plugin/Settings.h"
 
 namespace {
 
+// A bounded setting's variable is given back the whole value within the bounds that the plugin
+// took, so that the console shows what is in force (12.5 becomes 13, 150 becomes 100). The
+// change callback that follows finds the variable whole and writes nothing.
+void CacheBounded(Halvaren& plugin, const Setting& setting, CVarWrapper cvar) {
+    const std::int32_t value = BoundedValue(setting, cvar.getFloatValue());
+    plugin.*setting.int_field = value;
+    if (cvar.getStringValue() != std::to_string(value)) cvar.setValue(value);
+}
+
 // Copies the variable's value into the setting's cached field, with the getter of its kind.
 void Cache(Halvaren& plugin, const Setting& setting, CVarWrapper cvar) {
+    if (setting.bounded) {
+        CacheBounded(plugin, setting, cvar);
+        return;
+    }
     switch (setting.kind) {
         case SettingKind::Bool:
             plugin.*setting.bool_field = cvar.getBoolValue();
@@ -26,7 +41,8 @@ void Halvaren::RegisterConsoleVariables() {
     for (const Setting& setting : AllSettings()) {
         CVarWrapper cvar =
             cvar_manager->registerCvar(setting.name, setting.default_value, setting.description,
-                                       true, false, 0.0f, false, 0.0f, true);
+                                       true, setting.bounded, static_cast<float>(setting.min),
+                                       setting.bounded, static_cast<float>(setting.max), true);
         cvar.addOnValueChanged(
             callback_guard.Guard([this, &setting](std::string, CVarWrapper changed) {
                 Cache(*this, setting, changed);

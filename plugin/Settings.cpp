@@ -1,5 +1,7 @@
 #include "plugin/Settings.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "Halvaren.h"
@@ -13,6 +15,11 @@ constexpr Setting BoolSetting(const char* name, const char* value, const char* d
 constexpr Setting IntSetting(const char* name, const char* value, const char* description,
                              std::int32_t Halvaren::*field) {
     return {name, value, description, SettingKind::Int, nullptr, field, nullptr};
+}
+constexpr Setting BoundedIntSetting(const char* name, const char* value, const char* description,
+                                    std::int32_t Halvaren::*field, std::int32_t min,
+                                    std::int32_t max) {
+    return {name, value, description, SettingKind::Int, nullptr, field, nullptr, true, min, max};
 }
 constexpr Setting FloatSetting(const char* name, const char* value, const char* description,
                                float Halvaren::*field) {
@@ -36,9 +43,10 @@ constexpr std::array<Setting, static_cast<std::size_t>(SettingId::kCount)> kSett
     BoolSetting("hv_keep_history", "1",
                 "Keep a practice journal of every outcome (data/Halvaren.history.csv)",
                 &Halvaren::keep_history),
-    IntSetting("hv_target_consistency", "0",
-               "Target consistency in percent for a completed run; 0 turns the target off",
-               &Halvaren::target_consistency),
+    BoundedIntSetting("hv_target_consistency", "0",
+                      "Target consistency in whole percent (0 to 100) for a completed run; 0 "
+                      "turns the target off",
+                      &Halvaren::target_consistency, 0, 100),
     BoolSetting("hv_show_streak", "0", "Show the goal streak in the overlay",
                 &Halvaren::show_streak),
     BoolSetting("hv_stream_files", "0",
@@ -71,4 +79,11 @@ const std::array<Setting, static_cast<std::size_t>(SettingId::kCount)>& AllSetti
 
 const Setting& SettingOf(SettingId id) {
     return kSettings[static_cast<std::size_t>(id)];
+}
+
+std::int32_t BoundedValue(const Setting& setting, float number) {
+    if (std::isnan(number)) return setting.min;
+    const float within =
+        std::clamp(number, static_cast<float>(setting.min), static_cast<float>(setting.max));
+    return static_cast<std::int32_t>(std::lround(within));
 }

@@ -19,6 +19,11 @@ struct Setting {
     bool Halvaren::*bool_field;
     std::int32_t Halvaren::*int_field;
     float Halvaren::*float_field;
+    // An integer setting with bounds takes whole values from `min` to `max` only: registered so
+    // with the host, and kept so by the plugin whatever the host stores.
+    bool bounded = false;
+    std::int32_t min = 0;
+    std::int32_t max = 0;
 };
 
 // In the order of registration.
@@ -40,3 +45,6 @@ enum class SettingId : std::size_t {
 
 const std::array<Setting, static_cast<std::size_t>(SettingId::kCount)>& AllSettings();
 const Setting& SettingOf(SettingId id);
+
+// A bounded setting's value from its variable's number: the nearest whole value within the bounds.
+std::int32_t BoundedValue(const Setting& setting, float number);

@@ -8,6 +8,8 @@
 #   scripts/dev.sh build       configure and build only (build/)
 #   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo,
 #                              docs/window.png under Xvfb, docs/report.png in headless Chromium
+#   scripts/dev.sh pictures --check
+#                              fail when a picture in docs/ differs from what the code draws now
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh format      check that every C++ file is as clang-format writes it
 #   scripts/dev.sh setup       install the Debian packages the project needs
@@ -32,6 +34,7 @@ packages=(
   clang libclang-rt-dev          # the stats-file fuzzer
   clang-format git               # the format check
   chromium                       # the progress report's tests and picture: a real browser, headless
+  faketime                       # the pictures: the journal and report on a fixed day
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -66,10 +69,10 @@ build() {  # build DIR [cmake options...]: everything, the tests and benchmarks 
 
 # The sandbox and the plugin module alone, the build's progress on standard error, so that what
 # the sandbox then prints stays apart from it.
-build_sandbox() {
+build_sandbox() {  # build_sandbox [MORE TARGETS...]
   say "Building the sandbox and the plugin module in build/ (the first time takes a few minutes)"
   configure "$root/build"
-  cmake --build "$root/build" -j "$jobs" --target halvaren-sandbox Halvaren >&2
+  cmake --build "$root/build" -j "$jobs" --target halvaren-sandbox Halvaren "$@" >&2
 }
 
 build_targets() {  # build_targets DIR "CMAKE OPTIONS" TARGET...
@@ -110,23 +113,31 @@ format_check() {
   (cd "$root" && clang-format --dry-run --Werror "${files[@]}")
 }
 
-# The demo session with its one frame and its settings page also written as pictures.
-pictures() {
-  local docs=$root/docs
+# The demo session with its one frame and its settings page also written as pictures, into docs/
+# or the folder given.
+pictures() {  # pictures [DIR]
+  local docs=${1:-$root/docs}
   pictures_home=$(mktemp -d)
-  trap 'rm -rf "$pictures_home"' EXIT
+  trap 'rm -rf "$pictures_home" ${drawn:+"$drawn"}' EXIT
   mkdir -p "$docs"
   sed -e "s|^sim_frame\$|sim_frame \"$docs/overlay.png\"|" \
       -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
-    "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
+    picture_clock "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
   "$root/scripts/window-picture.sh" "$root/build/halvaren-sandbox" "$docs/window.png"
   report_picture "$docs/report.png"
+}
+
+# The journal and the report carry the wall clock's time, which would make the report's picture
+# a new one every minute: the sandbox plays them on a fixed day (libfaketime; the timers and the
+# writer keep the real monotonic clock).
+picture_clock() {  # picture_clock COMMAND...
+  FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@2026-12-01 18:00:00' "$@"
 }
 
 # The demo's progress report as headless Chromium shows it (after pictures has played the demo).
 report_picture() {  # report_picture FILE.png
   local profile
-  printf 'halvaren_report\n' | "$root/build/halvaren-sandbox" --home "$pictures_home" - |
+  printf 'halvaren_report\n' | picture_clock "$root/build/halvaren-sandbox" --home "$pictures_home" - |
     grep '^log Progress report' >&2
   profile=$(mktemp -d)
   chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
@@ -137,16 +148,34 @@ report_picture() {  # report_picture FILE.png
   echo "image $1"
 }
 
+# Draws every picture afresh and fails when a committed one differs from it beyond the small
+# tolerance for font rendering (sandbox/view/PictureComparison.h), naming the command that
+# remakes them.
+check_pictures() {
+  local picture stale=0 count=0 start=$SECONDS
+  drawn=$(mktemp -d)
+  pictures "$drawn" >/dev/null
+  for picture in "$drawn"/*.png; do
+    count=$((count + 1))
+    "$root/build/halvaren-picture-check" "$root/docs/${picture##*/}" "$picture" \
+      "scripts/dev.sh pictures" || stale=1
+  done
+  say "pictures --check: $count pictures drawn and compared in $((SECONDS - start)) s"
+  return "$stale"
+}
+
 case "${1:-}" in
   setup) setup ;;
   build) setup; build "$root/build" ;;
   demo) setup; build_sandbox; exec "$root/build/halvaren-sandbox" --echo </dev/null ;;
-  pictures) setup; build_sandbox; pictures ;;
+  pictures) setup
+            if [ "${2:-}" = --check ]; then build_sandbox halvaren-picture-check; check_pictures
+            else build_sandbox; pictures; fi ;;
   test) setup; build "$root/build"; run_tests "$root/build" ;;
   format) setup; format_check ;;
   bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_tests "$root/build-asan" ;;
   test-tsan) setup; test_tsan "$root/build-tsan" ;;
-  *) sed -n '3,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  *) sed -n '3,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

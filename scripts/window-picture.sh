@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Remakes the README's picture of the sandbox's window (--window): a short practice run, then the
-# window with the settings page open (F2) and boost held (B), photographed in an X server of its
-# own (Xvfb) with real key presses (xdotool), as the window's tests play it. scripts/dev.sh
-# pictures runs it; it needs xvfb, xdotool, x11-apps (xwd) and netpbm, which dev.sh installs.
+# Remakes the README's picture of the sandbox's window (--window): two runs against a target, a
+# third run under way and an attempt in progress, then the window with the settings page open
+# (F2), photographed in an X server of its own (Xvfb) with a real key press (xdotool), as the
+# window's tests play it. scripts/dev.sh pictures runs it; it needs xvfb, xdotool, x11-apps (xwd)
+# and netpbm, which dev.sh installs. The picture is the same on every run, so that
+# `scripts/dev.sh pictures --check` can compare it: the script's boost is counted in the sandbox's
+# virtual time, no key is held while the window plays in real time, and the pointer stays off
+# the window.
 #   scripts/window-picture.sh SANDBOX PICTURE.png
 set -euo pipefail
 
@@ -28,11 +32,12 @@ cat >"$work/practice.hvs" <<'EOF'
 hv_plugin_enabled 1
 hv_window_open 1
 hv_show_boost 1
-hv_max_attempts 5
+hv_max_attempts 3
+hv_target_consistency 60
 hv_text_x 1490
 hv_text_y 110
 hv_text_scale 1.2
-sim_training "Aerial Basics" 5
+sim_training "Aerial Basics" 3
 sim_attempt
 sim_boost 0.71
 sim_goal
@@ -46,8 +51,21 @@ sim_boost 0.69
 sim_goal
 sim_wait 0.2
 sim_attempt
+sim_boost 0.52
+sim_goal
+sim_wait 0.2
+sim_attempt
+sim_explode
+sim_wait 0.2
+sim_attempt
 sim_reset
 sim_wait 0.2
+sim_attempt
+sim_boost 0.6
+sim_goal
+sim_wait 0.2
+sim_attempt
+sim_boost 0.45
 EOF
 
 # Xvfb writes its display number to -displayfd once it takes clients.
@@ -65,14 +83,15 @@ SDL_RENDER_DRIVER=software "$sandbox" --window --home "$work/home" "$work/practi
 player=$!
 window=$(timeout 60 xdotool search --sync --onlyvisible --name '^Halvaren sandbox$') ||
   fail "the window did not open"
+xdotool mousemove 0 0  # no widget of the page under the pointer
 xdotool windowfocus --sync "$window"
-xdotool key F2 keydown b
-sleep 1.5  # the page drawn and boost counted for a while, in real time
+xdotool key F2
+sleep 1  # the page drawn; nothing changes after that
 # The screen, cut to the window: xwd of the window alone misreads the colours of SDL's visual.
 eval "$(xdotool getwindowgeometry --shell "$window")"
 xwd -silent -root | xwdtopnm 2>/dev/null |
   pamcut -left "$X" -top "$Y" -width "$WIDTH" -height "$HEIGHT" | pnmtopng >"$work/window.png"
-xdotool keyup b key Escape
+xdotool key Escape
 wait "$player" || fail "the sandbox failed"
 player=""
 mv "$work/window.png" "$picture"

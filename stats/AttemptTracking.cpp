@@ -49,6 +49,7 @@ void Halvaren::OnTrainingShotAttempt() {
                 .str());
     }
     current_boost = 0.0f;
+    session_summary.NoteAttemptStarted();
     RefreshStreamFiles();
 }
 

@@ -16,7 +16,9 @@ constexpr float kLeaveWatchInterval = 1.0f;
 }  // namespace
 
 void Halvaren::FollowPractice(bool success, const ShotStats& run, bool run_completed) {
-    session_summary.AddOutcome(active_pack, success, run_completed);
+    // Outside a pack nothing is kept, so there is nothing to sum up.
+    if (!active_pack.empty())
+        session_summary.AddOutcome(active_pack, current_shot, run.attempts, success, run_completed);
     if (run_completed && MeetsTarget(run.successes, run.attempts, target_consistency)) {
         std::string line =
             (TextBuilder() << "Target met on shot " << ShotNumber(current_shot) << ": ").str();
@@ -32,7 +34,7 @@ void Halvaren::NoteBestRunChange(const ShotStats& before, const ShotStats& after
         before.lifetime_best_successes == after.lifetime_best_successes &&
         before.lifetime_best_total_boost == after.lifetime_best_total_boost)
         return;
-    session_summary.NoteBestRunImproved(active_pack, current_shot);
+    if (!active_pack.empty()) session_summary.NoteBestRunImproved(active_pack, current_shot);
 }
 
 void Halvaren::SummarizeSession() {

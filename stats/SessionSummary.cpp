@@ -26,9 +26,12 @@ PackSession& SessionSummary::Of(const std::string& pack) {
     return added;
 }
 
-void SessionSummary::AddOutcome(const std::string& pack, bool goal, bool run_completed) {
+void SessionSummary::AddOutcome(const std::string& pack, std::int32_t shot_index,
+                                std::int32_t attempt, bool goal, bool run_completed) {
     PackSession& session = Of(pack);
-    session.attempts += 1;
+    OutcomeOf outcome{pack, shot_index, attempt};
+    if (last_outcome_ != outcome) session.attempts += 1;
+    last_outcome_ = std::move(outcome);
     if (goal) session.goals += 1;
     if (run_completed) session.runs_completed += 1;
 }
@@ -58,22 +61,20 @@ std::vector<PackSession> SessionSummary::TakeAll() {
 
 std::string SessionFiguresText(const PackSession& session) {
     std::string text;
-    AppendInt(text, session.attempts);
-    text += " attempts, ";
-    AppendInt(text, session.goals);
-    text += " goals (";
+    AppendCount(text, session.attempts, "attempt", "attempts");
+    text += ", ";
+    AppendCount(text, session.goals, "goal", "goals");
+    text += " (";
     AppendFixed1(text, GoalPercent(session));
     text += "%), ";
-    AppendInt(text, session.runs_completed);
-    text += " runs completed.";
-    const char* separator = " Best run improved on shots ";
-    for (const std::int32_t shot : session.improved_shots) {
-        text += separator;
-        AppendInt(text, ShotNumber(shot));
-        separator = ", ";
-    }
-    if (!session.improved_shots.empty()) text += '.';
-    return text;
+    AppendCount(text, session.runs_completed, "run", "runs");
+    text += " completed.";
+    if (session.improved_shots.empty()) return text;
+    std::vector<std::int64_t> shots;
+    for (const std::int32_t shot : session.improved_shots) shots.push_back(ShotNumber(shot));
+    text += " Best run improved on ";
+    AppendNumbered(text, "shot", "shots", shots);
+    return text + '.';
 }
 
 std::string SessionSummaryLine(const PackSession& session) {

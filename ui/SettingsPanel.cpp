@@ -3,7 +3,13 @@
 // each shot's progress over time and the session so far.
 #include <imgui.h>
 
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "Halvaren.h"
+#include "persistence/NumberText.h"
 #include "plugin/Settings.h"
 #include "stats/ShotNumber.h"
 #include "ui/DerivedFigures.h"
@@ -13,6 +19,11 @@
 namespace {
 
 constexpr std::size_t kShotsToPractise = 3;  // lines under "Practise next:"
+constexpr std::size_t kRunsForAChart = 2;
+constexpr float kChartTop = 100.0f;  // percent
+constexpr float kChartHeight = 40.0f;
+constexpr ImU32 kTargetLineColour = IM_COL32(255, 190, 60, 255);  // apart from the plot's own
+constexpr float kTargetLineThickness = 1.5f;
 
 // The host keeps the setting; the widget has already changed the cached copy in place.
 void StoreSetting(CVarManagerWrapper* console, SettingId id, int value) {
@@ -37,16 +48,39 @@ void SettingSlider(Halvaren& plugin, CVarManagerWrapper* console, const char* la
     if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, id, field);
 }
 
+const char* const kHeaders[] = {
+    "Shot #",
+    "Success/Best",
+    "Attempts/Best",
+    "Consistency",
+    "Avg Boost (All)",
+    "Avg Boost (Success/Best)",
+    "Min Boost (Curr/Best)",
+};
+constexpr int kColumns = static_cast<int>(std::size(kHeaders));
+
+// Equal columns cut the longest headers in a window of ordinary width: the first time a window
+// shows the table, each column gets its header's width and an equal share of what is left. From
+// then on the widths are Dear ImGui's, kept as the player drags the borders.
+void FitColumnsOnce() {
+    ImGuiStorage* storage = ImGui::GetStateStorage();
+    const ImGuiID fitted = ImGui::GetID("session_stats_table_fitted");
+    if (storage->GetBool(fitted)) return;
+    storage->SetBool(fitted, true);
+    const float padding = 2.0f * ImGui::GetStyle().ItemSpacing.x;
+    float widths[kColumns];
+    float needed = 0.0f;
+    for (int i = 0; i < kColumns; ++i) {
+        widths[i] = ImGui::CalcTextSize(kHeaders[i]).x + padding;
+        needed += widths[i];
+    }
+    const float total = ImGui::GetColumnOffset(kColumns) - ImGui::GetColumnOffset(0);
+    const float share = std::max(0.0f, total - needed) / static_cast<float>(kColumns);
+    // The last column takes what its left border leaves.
+    for (int i = 0; i + 1 < kColumns; ++i) ImGui::SetColumnWidth(i, widths[i] + share);
+}
+
 void DrawShotTableHeader() {
-    static const char* const kHeaders[] = {
-        "Shot #",
-        "Success/Best",
-        "Attempts/Best",
-        "Consistency",
-        "Avg Boost (All)",
-        "Avg Boost (Success/Best)",
-        "Min Boost (Curr/Best)",
-    };
     for (const char* header : kHeaders) {
         ImGui::TextUnformatted(header);
         ImGui::NextColumn();
@@ -77,10 +111,22 @@ void DrawShotTable(const ShotTable& table) {
         ImGui::Text("Load a training pack to see shot list.");
         return;
     }
-    ImGui::Columns(7, "session_stats_table", true);
+    ImGui::Columns(kColumns, "session_stats_table", true);
+    FitColumnsOnce();
     DrawShotTableHeader();
     for (const auto& [shot, stats] : table) DrawShotTableRow(shot, stats);
     ImGui::Columns(1);
+}
+
+// "Target: 50%, met by the last run of 2 of 3 shots"
+std::string TargetReachText(std::int32_t target_consistency, std::size_t met, std::size_t shots) {
+    std::string text = "Target: ";
+    AppendInt(text, target_consistency);
+    text += "%, met by the last run of ";
+    AppendInt(text, static_cast<std::int64_t>(met));
+    text += " of ";
+    AppendCount(text, static_cast<std::int64_t>(shots), "shot", "shots");
+    return text;
 }
 
 // The target's reach and the shots to practise next, for a pack with shots.
@@ -88,10 +134,8 @@ void DrawGuidance(const ShotTable& pack_shots, const ProgressTrends& trends,
                   std::int32_t target_consistency) {
     if (pack_shots.empty()) return;
     if (target_consistency > 0) {
-        ImGui::Text(
-            "Target: %d%%, met by the last run of %lld of %lld shots", target_consistency,
-            static_cast<long long>(ShotsMeetingTarget(pack_shots, trends, target_consistency)),
-            static_cast<long long>(pack_shots.size()));
+        const std::size_t met = ShotsMeetingTarget(pack_shots, trends, target_consistency);
+        ImGui::TextUnformatted(TargetReachText(target_consistency, met, pack_shots.size()).c_str());
     }
     ImGui::Text("Practise next:");
     for (const ShotToPractise& shot : ShotsToPractise(pack_shots, trends, kShotsToPractise)) {
@@ -103,8 +147,30 @@ void DrawGuidance(const ShotTable& pack_shots, const ProgressTrends& trends,
     }
 }
 
-// Each shot with complete runs: its figures, then its runs' consistency as a line from 0 to 100%.
-void DrawShotProgress(const ProgressTrends& trends, bool reading) {
+// The runs' consistency as a line from 0 to 100%, and the target as a line across, so that the
+// gap shows at a glance. One run makes no line, so the chart waits for the second.
+void DrawConsistencyChart(std::int32_t shot, const std::vector<float>& consistencies,
+                          std::int32_t target_consistency) {
+    if (consistencies.size() < kRunsForAChart) {
+        ImGui::Text("The chart of its runs appears after the second complete run.");
+        return;
+    }
+    ImGui::PushID(shot);
+    ImGui::PlotLines("##consistency", consistencies.data(), static_cast<int>(consistencies.size()),
+                     0, nullptr, 0.0f, kChartTop, ImVec2(0.0f, kChartHeight));
+    ImGui::PopID();
+    if (target_consistency <= 0) return;
+    // The plot's own area, inside the frame's padding, as the plot scales it.
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 min(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
+    const ImVec2 max(ImGui::GetItemRectMax().x - padding.x, ImGui::GetItemRectMax().y - padding.y);
+    const float y = max.y - (max.y - min.y) * static_cast<float>(target_consistency) / kChartTop;
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(min.x, y), ImVec2(max.x, y), kTargetLineColour,
+                                        kTargetLineThickness);
+}
+
+// Each shot with complete runs: its figures, then the chart of its runs.
+void DrawShotProgress(const ProgressTrends& trends, bool reading, std::int32_t target_consistency) {
     if (reading) {  // the writer is still reading the journal
         ImGui::Text("Reading the practice journal...");
         return;
@@ -120,11 +186,7 @@ void DrawShotProgress(const ProgressTrends& trends, bool reading) {
             static_cast<long long>(ShotNumber(shot)), static_cast<long long>(summary.runs),
             summary.last, summary.mean_of_last_ten, summary.best, progress.streak,
             progress.best_streak);
-        ImGui::PushID(shot);
-        ImGui::PlotLines("##consistency", progress.consistencies.data(),
-                         static_cast<int>(progress.consistencies.size()), 0, nullptr, 0.0f, 100.0f,
-                         ImVec2(0.0f, 40.0f));
-        ImGui::PopID();
+        DrawConsistencyChart(shot, progress.consistencies, target_consistency);
     }
     if (any) return;
     if (trends.pack().empty())
@@ -187,6 +249,6 @@ void Halvaren::RenderSettings() {
     SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
     ImGui::Text("Progress:");
     DrawGuidance(session_table, progress_trends, target_consistency);
-    DrawShotProgress(progress_trends, journal_read.reading);
+    DrawShotProgress(progress_trends, journal_read.reading, target_consistency);
     DrawThisSession(session_summary, active_pack);
 }

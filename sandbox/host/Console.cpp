@@ -6,8 +6,25 @@
 
 namespace sandbox {
 
-ConsoleVariable::ConsoleVariable(std::string name, std::string value, bool save_to_cfg)
-    : name_(std::move(name)), value_(std::move(value)), save_to_cfg_(save_to_cfg) {}
+namespace {
+
+// The host keeps a bounded variable's value within its bounds: a number beyond one is stored as
+// that bound, whatever form it was set in.
+std::string WithinBounds(std::string value, const CVarBounds& bounds) {
+    const float number = ReadCVarFloat(value);
+    if (bounds.min && number < *bounds.min) return CVarTextOf(*bounds.min);
+    if (bounds.max && number > *bounds.max) return CVarTextOf(*bounds.max);
+    return value;
+}
+
+}  // namespace
+
+ConsoleVariable::ConsoleVariable(std::string name, std::string value, bool save_to_cfg,
+                                 CVarBounds bounds)
+    : name_(std::move(name)),
+      value_(WithinBounds(std::move(value), bounds)),
+      save_to_cfg_(save_to_cfg),
+      bounds_(bounds) {}
 
 bool ConsoleVariable::GetBoolValue() {
     return ReadCVarBool(value_);
@@ -30,7 +47,7 @@ void ConsoleVariable::SetValue(float value) {
 }
 
 void ConsoleVariable::SetValue(const std::string& value) {
-    std::string old_value = std::exchange(value_, value);
+    std::string old_value = std::exchange(value_, WithinBounds(value, bounds_));
     // A callback may add callbacks; those run from the next change on.
     std::vector<CVarChangedCallback> callbacks = callbacks_;
     for (CVarChangedCallback& callback : callbacks) callback(old_value, CVarWrapper(this));
@@ -45,14 +62,15 @@ void Console::Log(const std::string& text) {
 }
 
 ConsoleVariable& Console::Register(const std::string& name, const std::string& default_value,
-                                   bool save_to_cfg, const std::string& description) {
+                                   bool save_to_cfg, const std::string& description,
+                                   CVarBounds bounds) {
     if (!description.empty()) descriptions_[name] = description;
     auto found = variables_.find(name);
     if (found != variables_.end()) return *found->second;
     auto kept = kept_values_.find(name);
     std::string value = kept != kept_values_.end() ? kept->second : default_value;
     if (kept != kept_values_.end()) kept_values_.erase(kept);
-    auto variable = std::make_unique<ConsoleVariable>(name, std::move(value), save_to_cfg);
+    auto variable = std::make_unique<ConsoleVariable>(name, std::move(value), save_to_cfg, bounds);
     return *variables_.emplace(name, std::move(variable)).first->second;
 }
 

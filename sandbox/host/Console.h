@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,15 @@ namespace sandbox {
 
 using LineSink = std::function<void(const std::string& line)>;
 
+// The range a plugin registered a variable with; a side without a bound is open.
+struct CVarBounds {
+    std::optional<float> min;
+    std::optional<float> max;
+};
+
 class ConsoleVariable final : public CVarBackend {
 public:
-    ConsoleVariable(std::string name, std::string value, bool save_to_cfg);
+    ConsoleVariable(std::string name, std::string value, bool save_to_cfg, CVarBounds bounds = {});
 
     std::string GetName() override { return name_; }
     std::string GetStringValue() override { return value_; }
@@ -25,7 +32,7 @@ public:
     float GetFloatValue() override;
     void SetValue(int value) override;  // every form runs the change callbacks, in order
     void SetValue(float value) override;
-    void SetValue(const std::string& value) override;
+    void SetValue(const std::string& value) override;  // a number beyond a bound becomes it
     void AddOnValueChanged(CVarChangedCallback callback) override;
 
     bool save_to_cfg() const { return save_to_cfg_; }
@@ -35,6 +42,7 @@ private:
     std::string name_;
     std::string value_;
     bool save_to_cfg_;
+    CVarBounds bounds_;
     std::vector<CVarChangedCallback> callbacks_;
 };
 
@@ -51,9 +59,11 @@ public:
     void Log(const std::string& text);  // prints "log TEXT"
 
     // A new variable starts at the value kept from the configuration, else at its default; a
-    // variable registered again is the same variable with its value.
+    // variable registered again is the same variable with its value. A value beyond the bounds
+    // starts at the nearest bound, as any later value does.
     ConsoleVariable& Register(const std::string& name, const std::string& default_value,
-                              bool save_to_cfg, const std::string& description = {});
+                              bool save_to_cfg, const std::string& description = {},
+                              CVarBounds bounds = {});
     ConsoleVariable* FindVariable(const std::string& name);  // null when not registered
 
     // The latest registration of a name is the one that runs.

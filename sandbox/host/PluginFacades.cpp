@@ -8,12 +8,16 @@ void PluginConsole::log(std::string text) {
     if (host_) host_->console().Log(text);
 }
 
-// Bounds and the search flag mean nothing to the sandbox's console.
+// The search flag means nothing to the sandbox's console.
 CVarWrapper PluginConsole::registerCvar(std::string name, std::string default_value,
-                                        std::string description, bool, bool, float, bool, float,
-                                        bool save_to_cfg) {
+                                        std::string description, bool, bool has_min, float min,
+                                        bool has_max, float max, bool save_to_cfg) {
     if (!host_) return CVarWrapper();
-    return CVarWrapper(&host_->console().Register(name, default_value, save_to_cfg, description));
+    CVarBounds bounds;
+    if (has_min) bounds.min = min;
+    if (has_max) bounds.max = max;
+    return CVarWrapper(
+        &host_->console().Register(name, default_value, save_to_cfg, description, bounds));
 }
 
 CVarWrapper PluginConsole::getCvar(std::string name) {

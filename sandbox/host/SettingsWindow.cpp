@@ -65,7 +65,7 @@ bool ShowsSlider(const std::vector<std::string>& lines, const std::string& label
 
 }  // namespace
 
-SettingsWindow::SettingsWindow() : context_(ImGui::CreateContext()) {
+SettingsWindow::SettingsWindow(int width) : width_(width), context_(ImGui::CreateContext()) {
     const ImGuiContextScope in(context_);
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the host keeps no layout between runs
@@ -76,9 +76,9 @@ SettingsWindow::SettingsWindow() : context_(ImGui::CreateContext()) {
     // without this flag Dear ImGui aborts on such a page. The pictures' renderer takes them too.
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
     unsigned char* pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    int font_width = 0;
+    int font_height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &font_width, &font_height);
 }
 
 SettingsWindow::~SettingsWindow() {
@@ -96,7 +96,7 @@ std::string SettingsWindow::DrawFrame(PluginSettingsWindow& page, Mouse mouse,
     io.DisplaySize.y = static_cast<float>(std::max(height, kScreenHeight));
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
-    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(kWidth), static_cast<float>(height)));
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width_), static_cast<float>(height)));
     ImGui::Begin(page.GetPluginName().c_str(), nullptr, kWindowFlags);
     ImGui::LogToBuffer();
     page.SetImGuiContext(reinterpret_cast<std::uintptr_t>(context_));

@@ -23,7 +23,8 @@ struct PageItem {
 
 class SettingsWindow {
 public:
-    SettingsWindow();  // creates the host's Dear ImGui context
+    // Creates the host's Dear ImGui context, for a window `width` pixels wide.
+    explicit SettingsWindow(int width = kPictureWidth);
     ~SettingsWindow();
     SettingsWindow(const SettingsWindow&) = delete;
     SettingsWindow& operator=(const SettingsWindow&) = delete;
@@ -52,14 +53,15 @@ public:
 
     // For a renderer: the context that holds the fonts and the last frame's draw data.
     ImGuiContext* context() const { return context_; }
-    int next_width() const { return kWidth; }  // the window's size in the next frame, in pixels
+    int next_width() const { return width_; }  // the window's size in the next frame, in pixels
     int next_height() const { return next_height_; }
     // True when the last frame's window was exactly as tall as its page. A page that grew or
     // shrank since the frame before is fitted in the next frame.
     bool page_fitted() const { return page_fitted_; }
 
+    static constexpr int kPictureWidth = 1280;  // the page's picture and text
+
 private:
-    static constexpr int kWidth = 1280;
     static constexpr int kScreenHeight = 1080;
     static constexpr int kTallest = 16384;  // a longer page scrolls in the window
 
@@ -78,6 +80,7 @@ private:
     std::optional<ImRect> Measure(PluginSettingsWindow& page, const std::string& label,
                                   unsigned int& id);
 
+    int width_;
     ImGuiContext* context_;
     std::vector<std::string> last_shown_;
     int next_height_ = kScreenHeight;

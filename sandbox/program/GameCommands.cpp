@@ -58,10 +58,6 @@ bool EnterTraining(Host& host, const Words& words, std::string& error) {
         error = "SHOTS must be at most " + std::to_string(kMostShots);
         return false;
     }
-    if (round < 0 || (round >= shots && !(shots == 0 && round == 0))) {
-        error = "ROUND must be a shot of the pack, from 0 to SHOTS-1";
-        return false;
-    }
     host.game().EnterTraining(words[1], shots, round);
     CallGameFunction(host, game_function::kStartPlayTest);
     return true;
@@ -146,7 +142,8 @@ constexpr const char* kAttempt = game_function::kShotAttempt;
 
 constexpr ScriptCommand kGameCommands[] = {
     {"sim_training", "PACK SHOTS [ROUND]", 2, 3, EnterTraining,
-     "enter custom training with a pack at shot ROUND (default 0); starts a play test"},
+     "enter custom training with a pack at shot ROUND (default 0; the game may report any "
+     "round); starts a play test"},
     {"sim_playtest", "", 0, 0, PlayTest, "start a play test of the current pack again"},
     {"sim_leave", "", 0, 0, Leave, "leave custom training"},
     {"sim_attempt", "", 0, 0, Raise<&kAttempt>, "the player starts a shot attempt"},

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <optional>
 #include <set>
+#include <utility>
 
 #include "sandbox/host/Host.h"
 #include "sandbox/host/ImGuiContextScope.h"
@@ -49,7 +50,10 @@ constexpr KeyAction kKeyActions[] = {
 
 constexpr const char* kKeyStrip =
     "Space attempt   B boost (hold)   G goal   X explode   R reset   Left/Right shot   "
-    "P play test   F2 settings   F6 console   Esc quit";
+    "P play test   F2 settings   PgUp/PgDn/Home/End scroll them   F6 console   Esc quit";
+
+// Keys that scroll the settings window, for a page longer than the window; the wheel does too.
+enum class SettingsScroll { kNone, kPageUp, kPageDown, kTop, kBottom };
 
 class SdlDisplay final : public Display {
 public:
@@ -100,6 +104,7 @@ private:
     void DrawFrame();
     void DrawGameView(int width, int height);
     void DrawSettings();
+    void ScrollSettings();
     void DrawKeyStrip(float width, float top, float height);
     void RunTypedLines();
     bool Typing() {  // a text field of the window has the keyboard: keys are letters
@@ -122,6 +127,7 @@ private:
     std::deque<SDL_Event> pending_;  // events that wait for the next frame
     std::set<SDL_Scancode> keys_pressed_in_frame_;
     bool settings_open_ = false;
+    SettingsScroll settings_scroll_ = SettingsScroll::kNone;  // asked for, done at the next frame
     bool quit_ = false;
     std::string status_;
     Clock::time_point status_until_;
@@ -238,6 +244,12 @@ void LiveWindow::HandleKey(const SDL_KeyboardEvent& key) {
     }
     if (code == SDLK_ESCAPE) quit_ = true;
     if (typing) return;
+    if (settings_open_) {
+        if (code == SDLK_PAGEUP) settings_scroll_ = SettingsScroll::kPageUp;
+        if (code == SDLK_PAGEDOWN) settings_scroll_ = SettingsScroll::kPageDown;
+        if (code == SDLK_HOME) settings_scroll_ = SettingsScroll::kTop;
+        if (code == SDLK_END) settings_scroll_ = SettingsScroll::kBottom;
+    }
     for (const KeyAction& action : kKeyActions)
         if (code == action.key) RunKeyAction(action);
 }
@@ -316,6 +328,7 @@ void LiveWindow::DrawSettings() {
     auto* page = dynamic_cast<PluginSettingsWindow*>(host_.plugin());
     const std::string title = (page ? page->GetPluginName() : host_.plugin_name()) + "###settings";
     if (ImGui::Begin(title.c_str(), &settings_open_, ImGuiWindowFlags_NoCollapse)) {
+        ScrollSettings();
         if (page != nullptr) {
             page->SetImGuiContext(reinterpret_cast<std::uintptr_t>(ui_));
             page->RenderSettings();
@@ -324,6 +337,27 @@ void LiveWindow::DrawSettings() {
         }
     }
     ImGui::End();
+}
+
+// Inside the settings window: Dear ImGui keeps the scroll within the page.
+void LiveWindow::ScrollSettings() {
+    const float page = ImGui::GetWindowHeight() * 0.8f;
+    switch (std::exchange(settings_scroll_, SettingsScroll::kNone)) {
+        case SettingsScroll::kNone:
+            return;
+        case SettingsScroll::kPageUp:
+            ImGui::SetScrollY(std::max(0.0f, ImGui::GetScrollY() - page));
+            return;
+        case SettingsScroll::kPageDown:
+            ImGui::SetScrollY(std::min(ImGui::GetScrollMaxY(), ImGui::GetScrollY() + page));
+            return;
+        case SettingsScroll::kTop:
+            ImGui::SetScrollY(0.0f);
+            return;
+        case SettingsScroll::kBottom:
+            ImGui::SetScrollY(ImGui::GetScrollMaxY());
+            return;
+    }
 }
 
 void LiveWindow::DrawKeyStrip(float width, float top, float height) {

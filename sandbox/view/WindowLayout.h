@@ -8,10 +8,11 @@ inline constexpr const char* kWindowTitle = "Halvaren sandbox";
 inline constexpr int kWindowWidth = 1280;  // the game view at two thirds, and the key strip
 inline constexpr int kWindowHeight = 744;
 
-// The host's settings window (F2), in the window's pixels, where it first appears.
+// The host's settings window (F2), in the window's pixels, where it first appears: as tall as the
+// window leaves above the key strip, so that a pack of a few shots shows its Progress section.
 inline constexpr float kSettingsX = 24.0f;
 inline constexpr float kSettingsY = 24.0f;
 inline constexpr float kSettingsWidth = 960.0f;
-inline constexpr float kSettingsHeight = 480.0f;
+inline constexpr float kSettingsHeight = 690.0f;
 
 }  // namespace sandbox

@@ -68,8 +68,8 @@ const std::vector<StoryLine> kStory = {
     Log(IndexChanged("0")),
     // a restart that brings the bests back, seen in the settings page's table
     {"> plugin unload halvaren"},
-    Log("Session summary for Aerial Basics: 4 attempts, 2 goals (50.0%), 1 runs completed. Best "
-        "run improved on shots 1."),
+    Log("Session summary for Aerial Basics: 4 attempts, 2 goals (50.0%), 1 run completed. Best "
+        "run improved on shot 1."),
     {"> plugin load halvaren"},
     Log("Loaded persistent stats for 1 packs from file."),
     {"panel Active Pack: Aerial Basics"},
@@ -86,13 +86,13 @@ const std::vector<StoryLine> kStory = {
     {"panel Shot 1: mean of last 10 50.0%"},
     {"panel Shot 1: runs 1, last 50.0%, mean of last 10 50.0%, best 50.0%, streak 1 (best 1)"},
     {"panel This session:"},
-    {"panel 1 attempts, 1 goals (100.0%), 0 runs completed. Best run improved on shots 2."},
+    {"panel 1 attempt, 1 goal (100.0%), 0 runs completed. Best run improved on shot 2."},
     // the stats file
     {"file Aerial Basics|0|2|4|31.666660|23.333328|6.666665;Aerial Basics|1|", true},
     // the end of input unloads the plugin, which saves and sums up
     Log(kSaved),
-    Log("Session summary for Aerial Basics: 1 attempts, 1 goals (100.0%), 0 runs completed. Best "
-        "run improved on shots 2."),
+    Log("Session summary for Aerial Basics: 1 attempt, 1 goal (100.0%), 0 runs completed. Best "
+        "run improved on shot 2."),
 };
 
 bool Matches(const std::string& raw, const StoryLine& wanted) {

@@ -57,9 +57,10 @@ TEST_F(GuidanceSandbox, TargetMetOnOneShotAndThePagesLines) {
             "Practise next:", "Shot 3: no complete run yet", "Shot 1: mean of last 10 66.7%",
             "Shot 2: mean of last 10 100.0%",
             "Shot 1: runs 1, last 66.7%, mean of last 10 66.7%, best 66.7%, streak 0 (best 2)",
+            "The chart of its runs appears after the second complete run.",
             "Shot 2: runs 1, last 100.0%, mean of last 10 100.0%, best 100.0%, streak 3 (best 3)",
-            "This session:",
-            "6 attempts, 5 goals (83.3%), 2 runs completed. Best run improved on shots 1, 2."));
+            "The chart of its runs appears after the second complete run.", "This session:",
+            "6 attempts, 5 goals (83.3%), 2 runs completed. Best run improved on shots 1 and 2."));
     // The target's slider stands after the journal's check box.
     const std::vector<std::string> panel = result.Tagged("panel");
     const auto journal = std::find(panel.begin(), panel.end(), "[x] Keep Practice Journal");
@@ -92,13 +93,37 @@ TEST_F(GuidanceSandbox, SummaryWhenLeavingTraining) {
     const std::vector<std::string> logs = result.Tagged("log");
     const std::string summary =
         "Session summary for Aerials: 6 attempts, 5 goals (83.3%), 2 runs completed. Best run "
-        "improved on shots 1, 2.";
+        "improved on shots 1 and 2.";
     EXPECT_EQ(std::count(logs.begin(), logs.end(), summary), 1);  // not again at the end
     // Logged while the script ran, before the page and the unload.
     const auto at = std::find(result.out.begin(), result.out.end(), "log " + summary);
     const auto page = std::find(result.out.begin(), result.out.end(), "panel Progress:");
     EXPECT_LT(at, page);
     EXPECT_THAT(Progress(result), Contains("0 attempts, 0 goals (0.0%), 0 runs completed."));
+}
+
+// The target from the console: the host holds it within 0 to 100, the plugin in whole percents;
+// the page's slider and line, and the console, show the value in force.
+TEST_F(GuidanceSandbox, TheTargetStaysWithin0To100AtTheConsoleAndOnThePage) {
+    struct Case {
+        const char* set;
+        const char* shown;
+    };
+    const Case cases[] = {{"150", "100"}, {"-10", "0"}, {"12.5", "13"}, {"75", "75"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        const ProcessResult result =
+            Run(std::string("sim_training Aerials 2\nhv_target_consistency ") + c.set +
+                "\nhv_target_consistency\nsim_panel\n");
+        EXPECT_THAT(result.Tagged("cvar"),
+                    ElementsAre(std::string("hv_target_consistency = ") + c.shown));
+        EXPECT_THAT(result.Tagged("panel"),
+                    Contains(std::string("{ ") + c.shown + " } Target Consistency %"));
+        if (std::string(c.shown) != "0") {
+            EXPECT_THAT(Progress(result), Contains(std::string("Target: ") + c.shown +
+                                                   "%, met by the last run of 0 of 2 shots"));
+        }
+    }
 }
 
 }  // namespace

@@ -209,7 +209,7 @@ TEST_F(StatsFileSandbox, FileOfOneRecordPerLineIsKeptBeforeItIsReplaced) {
     const auto out = Run(kPlayedSession);
     EXPECT_THAT(out, Contains("log Loaded persistent stats for 0 packs from file."));
     EXPECT_THAT(
-        out, Contains("log Stats file had 1 unreadable segments; it is kept as: " + kept.string()));
+        out, Contains("log Stats file had 1 unreadable segment; it is kept as: " + kept.string()));
     EXPECT_EQ(FileContents(kept), one_a_line);
     EXPECT_EQ(StatsFileBytes().rfind(kBestOfShotOne, 0), 0u);
 }

@@ -93,7 +93,7 @@ TEST_F(StatsTrainingRun, BestsComeBackInTheNextSession) {
         (std::vector<std::string>{Initialized("PackA"), Started("1"), Success("1", "0.000000"),
                                   LeastBoost("1", "0.000000"), kSaved, Started("2"),
                                   Failure("2", "0.000000"), kSaved, kSaved /* at unload */,
-                                  "Session summary for PackA: 2 attempts, 1 goals (50.0%), 0 runs "
+                                  "Session summary for PackA: 2 attempts, 1 goal (50.0%), 0 runs "
                                   "completed."}));
 }
 

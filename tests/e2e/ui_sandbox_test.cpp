@@ -49,8 +49,8 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
                             "[ ] Write Stream Files", "Progress:", "Practise next:",
                             "Shot 1: no complete run yet", "Shot 2: no complete run yet",
                             "No complete runs in the practice journal yet.", "This session:",
-                            "1 attempts, 1 goals (100.0%), 0 runs completed. Best run improved on "
-                            "shots 1."));
+                            "1 attempt, 1 goal (100.0%), 0 runs completed. Best run improved on "
+                            "shot 1."));
 }
 
 TEST_F(SandboxPresentation, CheckboxTurnsTheOverlayOnAndStoresTheVariable) {

@@ -79,8 +79,8 @@ std::vector<std::string> TodaysLines(const std::string& path) {
         "log FAILURE recorded. Attempt 1. Boost Used: 0.000000",
         saved,
         saved,
-        "log Session summary for PackA: 3 attempts, 2 goals (66.7%), 1 runs completed. Best run "
-        "improved on shots 1.",
+        "log Session summary for PackA: 3 attempts, 2 goals (66.7%), 1 run completed. Best run "
+        "improved on shot 1.",
         std::string("file PackA|0|0|0|0.000000|0.000000|") + kNoGoal +
             ";PackA|1|0|1|0.000000|0.000000|" + kNoGoal,
     };

@@ -299,7 +299,7 @@ TEST_F(StatsFileTest, FileWithSkippedSegmentsThatCannotBeKeptIsLeft) {
     EXPECT_EQ(
         TakeLines(),
         (Lines{kOpened, "Loaded persistent stats for 0 packs from file.",
-               "Stats file had 1 unreadable segments; it is kept as: " + Logged(".bad"), kSaved}));
+               "Stats file had 1 unreadable segment; it is kept as: " + Logged(".bad"), kSaved}));
     EXPECT_EQ(FileBytes(Beside(".bad")), one_a_line);
 }
 

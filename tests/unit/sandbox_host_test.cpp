@@ -143,6 +143,10 @@ TEST_F(SandboxHost, TheGameStateIsATrainingEditorWhileTrainingOnly) {
     EXPECT_FALSE(game->GetLocalCar().IsNull());
     host.Run({"sim_nocar"});
     EXPECT_TRUE(game->GetLocalCar().IsNull());
+    // A round the game reports outside the pack is reported as it is, and the playlist steps on
+    // from it as the game's round does.
+    host.Run({"sim_training \"Aerial Basics\" 3 5"});
+    EXPECT_EQ(TrainingEditorWrapper(game->GetCurrentGameState().memory_address).GetRoundNum(), 5);
     host.Run({"sim_car", "sim_leave"});
     EXPECT_TRUE(game->GetCurrentGameState().IsNull());
     EXPECT_FALSE(game->IsInCustomTraining());
@@ -164,8 +168,7 @@ TEST_F(SandboxHost, RefusesBadGameArguments) {
         {"sim_training Pack -1", "SHOTS must not be negative"},
         {"sim_training Pack 10001", "SHOTS must be at most 10000"},
         {"sim_training Pack 2147483647", "SHOTS must be at most 10000"},
-        {"sim_training Pack 5 5", "ROUND must be a shot of the pack, from 0 to SHOTS-1"},
-        {"sim_training Pack 5 -1", "ROUND must be a shot of the pack, from 0 to SHOTS-1"},
+        {"sim_training Pack 5 x", "ROUND must be a whole number, not \"x\""},
         {"sim_training Pack 5 0 extra", "usage: sim_training PACK SHOTS [ROUND]"},
         {"sim_wait -1", "SECONDS must be a number from 0 to 1000000000, not \"-1\""},
         {"sim_wait soon", "SECONDS must be a number from 0 to 1000000000, not \"soon\""},
@@ -181,7 +184,9 @@ TEST_F(SandboxHost, RefusesBadGameArguments) {
         EXPECT_THAT(host.refusals, ElementsAre(std::string(row.line) + ": " + row.reason));
     }
     ProbeHost host(folder_);
+    // The game may report a round outside the pack: past its end, before its start, in none.
     host.Run({"sim_training Pack 0", "sim_training \"\" 1", "sim_training Pack 10000 9999",
+              "sim_training Pack 3 5", "sim_training Pack 3 -1", "sim_training Pack 0 2",
               "sim_wait 0", "sim_boost 0"});
     EXPECT_THAT(host.refusals, IsEmpty());
 }

@@ -70,7 +70,7 @@ TEST_F(PracticeSessionTest, SummaryWhenThePlayerLeavesTraining) {
     EXPECT_THAT(Play("sim_wait 5"), IsEmpty());
     EXPECT_THAT(Play("sim_leave\nsim_wait 1"),
                 ElementsAre("Session summary for Saves, hard: 5 attempts, 3 goals (60.0%), 2 "
-                            "runs completed. Best run improved on shots 1, 2."));
+                            "runs completed. Best run improved on shots 1 and 2."));
     // Summarised once: nothing more to say, when the watch or the unload come.
     EXPECT_THAT(Play("sim_wait 5"), IsEmpty());
     EXPECT_THAT(Matching(Play("plugin unload halvaren"), "Session summary"), IsEmpty());
@@ -82,8 +82,8 @@ TEST_F(PracticeSessionTest, SummaryWhenThePlayerSwitchesPacks) {
     EXPECT_THAT(Matching(Play("sim_playtest"), "Session summary"), IsEmpty());
     EXPECT_THAT(Play("sim_training B 2"),
                 ElementsAre("Session stats initialized for pack: B",
-                            "Session summary for A: 1 attempts, 1 goals (100.0%), 0 runs "
-                            "completed. Best run improved on shots 1."));
+                            "Session summary for A: 1 attempt, 1 goal (100.0%), 0 runs "
+                            "completed. Best run improved on shot 1."));
     // B played nothing yet: nothing to summarise when switching back.
     EXPECT_THAT(Matching(Play("sim_training A 2"), "Session summary"), IsEmpty());
 }
@@ -92,7 +92,7 @@ TEST_F(PracticeSessionTest, SummaryWhenThePluginUnloadsAfterTheSave) {
     Play(std::string("hv_plugin_enabled 1\nsim_training A 2\n") + kMiss);
     const std::vector<std::string> logs = Play("plugin unload halvaren");
     ASSERT_FALSE(logs.empty());
-    EXPECT_EQ(logs.back(), "Session summary for A: 1 attempts, 0 goals (0.0%), 0 runs completed.");
+    EXPECT_EQ(logs.back(), "Session summary for A: 1 attempt, 0 goals (0.0%), 0 runs completed.");
     EXPECT_EQ(Matching(logs, "Session summary").size(), 1u);
 }
 
@@ -101,6 +101,29 @@ TEST_F(PracticeSessionTest, NothingPlayedNothingSummarised) {
         "hv_plugin_enabled 1\nsim_training A 2\nsim_training B 2\nsim_leave\nsim_wait 2\n"
         "plugin unload halvaren");
     EXPECT_THAT(Matching(logs, "Session summary"), IsEmpty());
+}
+
+// Reloaded in mid-training, the plugin has no pack until the next play test: the outcomes it
+// records meanwhile are kept for no pack, and no summary names an empty one.
+TEST_F(PracticeSessionTest, NoSummaryWithoutAPack) {
+    Play("hv_plugin_enabled 1\nsim_training A 2\nplugin unload halvaren\nplugin load halvaren");
+    const std::vector<std::string> logs = Play(std::string(kGoal) + "plugin unload halvaren");
+    ASSERT_THAT(Matching(logs, "SUCCESS recorded"), testing::SizeIs(1));
+    EXPECT_THAT(Matching(logs, "Session summary"), IsEmpty());
+}
+
+// A goal and a ball explosion for one attempt are both recorded; the summary counts the attempt
+// once and its goals as the run does, so that it agrees with the run it completed.
+TEST_F(PracticeSessionTest, SummaryOfADoubleOutcomeAgreesWithTheRun) {
+    const std::vector<std::string> logs =
+        Play(std::string("hv_plugin_enabled 1\nhv_max_attempts 2\nhv_target_consistency 100\n") +
+             "sim_training A 1\nsim_attempt\nsim_goal\nsim_explode\nsim_wait 0.2\n" + kGoal +
+             "plugin unload halvaren");
+    EXPECT_THAT(Matching(logs, "Target met"),
+                ElementsAre("Target met on shot 1: 100.0% (target 100%)."));
+    EXPECT_THAT(Matching(logs, "Session summary"),
+                ElementsAre("Session summary for A: 2 attempts, 2 goals (100.0%), 1 run "
+                            "completed. Best run improved on shot 1."));
 }
 
 // The session feeds the streak only through the journal's outcomes: switched off, the journal

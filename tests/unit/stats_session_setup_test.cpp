@@ -49,8 +49,8 @@ TEST_F(SessionSetup, PackBAfterPackAStoresAAndBuildsBFromItsStoredShots) {
     // The summary of the pack left behind follows the set-up's line.
     EXPECT_EQ(Play("sim_training PackB 3 1"),
               (std::vector<std::string>{Initialized("PackB"),
-                                        "Session summary for PackA: 1 attempts, 1 goals (100.0%), "
-                                        "0 runs completed. Best run improved on shots 1."}));
+                                        "Session summary for PackA: 1 attempt, 1 goal (100.0%), "
+                                        "0 runs completed. Best run improved on shot 1."}));
 
     EXPECT_TRUE(SameTable(plugin().lifetime_store.at("PackA"), played_a));
     EXPECT_EQ(plugin().lifetime_store.at("PackA").at(0).attempts, 2) << "run fields go along";
@@ -202,8 +202,8 @@ TEST_F(LifetimeReset, AfterLeavingTrainingErasesTheLastPackAndEmptiesTheSession)
     plugin().ResetLifetimeStats();
     EXPECT_EQ(SavesMarked(harness.TakeLogs()),
               (std::vector<std::string>{"Lifetime stats cleared for pack: PackA", Initialized(""),
-                                        "Session summary for PackA: 1 attempts, 1 goals (100.0%), "
-                                        "0 runs completed. Best run improved on shots 1.",
+                                        "Session summary for PackA: 1 attempt, 1 goal (100.0%), "
+                                        "0 runs completed. Best run improved on shot 1.",
                                         kAnySave}));
     EXPECT_TRUE(plugin().lifetime_store.empty());
     EXPECT_TRUE(plugin().session_table.empty());

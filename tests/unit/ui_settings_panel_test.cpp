@@ -1,9 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
+#include <optional>
 
 #include "sandbox/host/SettingsWindow.h"
+#include "sandbox/view/WindowLayout.h"
 #include "tests/unit/ui_fakes.h"
 
 namespace ui_test {
@@ -166,6 +171,7 @@ TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
                             "streak 2 (best 2)",
                             "Shot 5: runs 1, last 0.0%, mean of last 10 0.0%, best 0.0%, streak 0 "
                             "(best 0)",
+                            "The chart of its runs appears after the second complete run.",
                             "This session:", "0 attempts, 0 goals (0.0%), 0 runs completed."));
     // The table is unchanged above it.
     EXPECT_EQ(TableLines(window.LastShown()).size(), 5u);
@@ -188,10 +194,10 @@ TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
         trends.Add(shot, 1, 2, goals >= 1);
         trends.Add(shot, 2, 2, goals >= 2);
     }
-    plugin.session_summary.AddOutcome("Pack", true, false);
-    plugin.session_summary.AddOutcome("Pack", false, true);
+    plugin.session_summary.AddOutcome("Pack", 0, 1, true, false);
+    plugin.session_summary.AddOutcome("Pack", 0, 2, false, true);
     plugin.session_summary.NoteBestRunImproved("Pack", 2);
-    plugin.session_summary.AddOutcome("Other", true, true);
+    plugin.session_summary.AddOutcome("Other", 0, 1, true, true);
     struct Case {
         std::int32_t target;
         const char* line;  // none: no target line
@@ -209,10 +215,99 @@ TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
         EXPECT_EQ(progress[1], c.line ? c.line : "Practise next:");
         EXPECT_THAT(std::vector<std::string>(progress.end() - 2, progress.end()),
                     ElementsAre("This session:",
-                                "2 attempts, 1 goals (50.0%), 1 runs completed. "
-                                "Best run improved on shots 3."));
+                                "2 attempts, 1 goal (50.0%), 1 run completed. "
+                                "Best run improved on shot 3."));
     }
     EXPECT_THAT(host.console->writes, IsEmpty());
+}
+
+TEST_F(PanelFixture, TargetReachAgreesWithAPackOfOneShot) {
+    plugin.active_pack = "Pack";
+    plugin.session_table = {{0, ShotStats()}};
+    plugin.progress_trends.Restart("Pack");
+    plugin.progress_trends.Add(0, 1, 1, true);
+    plugin.target_consistency = 50;
+    EXPECT_EQ(ProgressLines(Show()).at(1), "Target: 50%, met by the last run of 1 of 1 shot");
+}
+
+// The target's line across the chart, in its own colour: drawn from two complete runs on, and
+// higher in the chart for a higher target.
+TEST_F(PanelFixture, ChartShowsTheTargetAsALineAcross) {
+    const ImU32 kTargetColour = IM_COL32(255, 190, 60, 255);
+    const auto target_line_y = [&]() -> std::optional<float> {
+        Show();
+        ImGui::SetCurrentContext(window.context());
+        const ImDrawData* data = ImGui::GetDrawData();
+        std::vector<float> ys;
+        for (int list = 0; list < data->CmdListsCount; ++list)
+            for (const ImDrawVert& vertex : data->CmdLists[list]->VtxBuffer)
+                if (vertex.col == kTargetColour) ys.push_back(vertex.pos.y);
+        if (ys.empty()) return std::nullopt;
+        return (*std::min_element(ys.begin(), ys.end()) + *std::max_element(ys.begin(), ys.end())) /
+               2.0f;
+    };
+    plugin.active_pack = "Pack";
+    plugin.session_table = {{0, ShotStats()}};
+    plugin.progress_trends.Restart("Pack");
+    plugin.progress_trends.Add(0, 1, 1, true);
+    plugin.target_consistency = 50;
+    EXPECT_EQ(target_line_y(), std::nullopt) << "one run: no chart";
+    plugin.progress_trends.Add(0, 1, 1, false);
+    plugin.target_consistency = 0;
+    EXPECT_EQ(target_line_y(), std::nullopt) << "no target";
+    plugin.target_consistency = 25;
+    const std::optional<float> low = target_line_y();
+    plugin.target_consistency = 75;
+    const std::optional<float> high = target_line_y();
+    ASSERT_TRUE(low && high);
+    EXPECT_LT(*high, *low);
+    // The plot is 40 pixels tall, less its frame's padding above and below.
+    const float inner = 40.0f - 2.0f * ImGui::GetStyle().FramePadding.y;
+    EXPECT_NEAR(*low - *high, inner / 2.0f, 1.0f);
+}
+
+// The host's settings window in the sandbox's own window, at its default width: each column of
+// the shot table is at least as wide as its header, so that no header is cut.
+TEST_F(PanelFixture, HeadersWholeAtTheSettingsWindowsDefaultWidth) {
+    sandbox::SettingsWindow live(static_cast<int>(sandbox::kSettingsWidth));
+    plugin.active_pack = "Pack";
+    for (std::int32_t shot = 0; shot < 5; ++shot) plugin.session_table[shot] = ShotStats();
+    ASSERT_THAT(TableLines(live.Show(plugin)), testing::Contains(kTableHeader));
+    ImGui::SetCurrentContext(live.context());
+    ImGuiWindow* page = ImGui::FindWindowByName(plugin.GetPluginName().c_str());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->ColumnsStorage.Size, 1);
+    const ImGuiOldColumns& columns = page->ColumnsStorage[0];
+    ASSERT_EQ(columns.Count, 7);
+    const char* const headers[] = {"Shot #",
+                                   "Success/Best",
+                                   "Attempts/Best",
+                                   "Consistency",
+                                   "Avg Boost (All)",
+                                   "Avg Boost (Success/Best)",
+                                   "Min Boost (Curr/Best)"};
+    const float spacing = ImGui::GetStyle().ItemSpacing.x;
+    float used = 0.0f;
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(headers[i]);
+        const float width = (columns.Columns[i + 1].OffsetNorm - columns.Columns[i].OffsetNorm) *
+                            (columns.OffMaxX - columns.OffMinX);
+        EXPECT_GE(width, ImGui::CalcTextSize(headers[i]).x + spacing);
+        used += width;
+    }
+    EXPECT_LE(used, static_cast<float>(sandbox::kSettingsWidth));
+}
+
+// At the window's default height, a pack of a few shots shows its "Progress:" line, the one right
+// under the stream files' check box, without scrolling.
+TEST_F(PanelFixture, ProgressInSightAtTheSettingsWindowsDefaultHeight) {
+    sandbox::SettingsWindow live(static_cast<int>(sandbox::kSettingsWidth));
+    plugin.active_pack = "Pack";
+    for (std::int32_t shot = 0; shot < 5; ++shot) plugin.session_table[shot] = ShotStats();
+    const std::optional<sandbox::PageItem> box = live.Locate(plugin, "Write Stream Files");
+    ASSERT_TRUE(box);
+    ImGui::SetCurrentContext(live.context());
+    EXPECT_LE(box->bottom + ImGui::GetTextLineHeightWithSpacing(), sandbox::kSettingsHeight);
 }
 
 TEST_F(PanelFixture, CheckboxShowsAChangeMadeThroughTheVariable) {

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sandbox/host/Host.h"
 #include "sandbox/program/TemporaryFolder.h"
 #include "support/PluginHarness.h"
+#include "tests/support/RecordingConsole.h"
 #include "tests/support/StatsLogLines.h"
 
 using ::testing::Contains;
@@ -108,6 +112,76 @@ TEST(ConsoleVariables, ValuesOutsideTheSettingsPagesRangesAreTakenUnchanged) {
     }
     ASSERT_TRUE(host.Run("hv_text_scale 25.5"));
     EXPECT_EQ(host.plugin().text_scale, 25.5f);
+}
+
+// The target takes whole percents from 0 to 100: the host holds the variable within the bounds
+// it was registered with, and the plugin gives back the whole percent it took.
+TEST(ConsoleVariables, TheTargetStaysAWholePercentFrom0To100) {
+    struct Case {
+        const char* value;
+        const char* kept;  // what the console shows afterwards
+        std::int32_t target;
+    };
+    const Case cases[] = {
+        {"70", "70", 70},     {"150", "100", 100}, {"100", "100", 100},
+        {"-5", "0", 0},       {"12.5", "13", 13},  {"12.4", "12", 12},
+        {"99.6", "100", 100}, {"abc", "0", 0},     {"0", "0", 0},
+    };
+    PluginHarness host;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        ASSERT_TRUE(host.Run(std::string("hv_target_consistency ") + c.value));
+        EXPECT_EQ(host.plugin().target_consistency, c.target);
+        EXPECT_EQ(host.host().console().FindVariable("hv_target_consistency")->GetStringValue(),
+                  c.kept);
+    }
+}
+
+TEST(ConsoleVariables, AKeptTargetBeyondTheBoundsStartsAtTheBound) {
+    std::string error;
+    const std::filesystem::path home = sandbox::CreateTemporaryFolder("halvaren-wiring-", error);
+    ASSERT_FALSE(home.empty()) << error;
+    std::filesystem::create_directories(home / "cfg");
+    std::ofstream(home / "cfg" / "config.cfg") << "hv_target_consistency \"250\"\n";
+    {
+        PluginHarness host(home);
+        EXPECT_EQ(host.plugin().target_consistency, 100);
+    }
+    std::filesystem::remove_all(home);
+}
+
+// A host that keeps no bounds: the plugin still takes the nearest whole percent within them, and
+// sets the variable to it.
+TEST(ConsoleVariables, ThePluginBoundsTheTargetWhereTheHostDoesNot) {
+    class UnboundedConsole : public RecordingConsole {
+    public:
+        CVarWrapper registerCvar(std::string name, std::string value, std::string, bool, bool,
+                                 float, bool, float, bool) override {
+            auto& variable = variables_[name];
+            variable = std::make_unique<sandbox::ConsoleVariable>(name, value, false);
+            return CVarWrapper(variable.get());
+        }
+        CVarWrapper getCvar(std::string name) override {
+            return CVarWrapper(variables_.at(name).get());
+        }
+
+    private:
+        std::map<std::string, std::unique_ptr<sandbox::ConsoleVariable>> variables_;
+    };
+    auto console = std::make_shared<UnboundedConsole>();
+    Halvaren plugin;
+    plugin.cvar_manager = console;
+    plugin.RegisterConsoleVariables();
+    plugin.ReadConsoleVariables();
+    const std::pair<const char*, std::int32_t> cases[] = {
+        {"150", 100}, {"-20", 0}, {"1000000000", 100}, {"nan", 0}, {"33.5", 34}, {"33", 33}};
+    for (const auto& [value, target] : cases) {
+        SCOPED_TRACE(value);
+        CVarWrapper cvar = console->getCvar("hv_target_consistency");
+        cvar.setValue(std::string(value));
+        EXPECT_EQ(plugin.target_consistency, target);
+        EXPECT_EQ(cvar.getStringValue(), std::to_string(target));
+    }
 }
 
 TEST(ToggleCommand, FlipsTheVariableAndTheOverlayFollowsIt) {

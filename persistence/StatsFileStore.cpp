@@ -14,19 +14,25 @@
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "plugin/LogLine.h"
-#include "stats/LifetimeBest.h"
 
 namespace {
 
 const std::string kLoadErrorPrefix =
     "Error deserializing persistent data from file. Resetting stats. Error: ";
 const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
+const std::string kCannotOpenForWriting = "Error: Could not open persistence file for writing.";
 const std::string kKeptSuffix = ".bad";
 const std::string kBeforeResetSuffix = ".before-reset";
 
 std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
     return "Persistence file could not be read, so no save will replace it: " + logged_path +
            ". Error: " + message;
+}
+
+std::string ChangedLine(const std::string& logged_path) {
+    return "Stats file changed on disk since this game last read or wrote it; its bests are "
+           "joined with this session's: " +
+           logged_path;
 }
 
 // One line for each record of the older format that a reading took.
@@ -68,12 +74,13 @@ void StatsFileStore::KeepUnreadableFile(const std::string& bytes, LogLines& line
     }
 }
 
-// The file's text into `store`, with the lines a load logs after opening it.
-void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
+// The file's text into `store`, with the lines a load logs after opening it; false when it held
+// no bests to join (empty, or text that did not convert).
+bool StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
     if (text.empty()) {
         store.clear();
         lines.push_back("Persistence file was empty.");
-        return;
+        return false;
     }
     StatsTextNotes notes;
     try {
@@ -85,6 +92,7 @@ void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
                 .str());
         remembered_.skipped_segments = notes.skipped_segments;
         remembered_.skipped_text = notes.skipped_segments > 0 ? text : std::string();
+        return true;
     } catch (const std::logic_error& error) {  // the text did not convert
         AddLegacyRecordLines(notes, lines);
         lines.push_back(kLoadErrorPrefix + error.what());
@@ -96,6 +104,7 @@ void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
         store.clear();
         remembered_.unreadable = true;
     }
+    return false;
 }
 
 StatsFileStore::Loaded StatsFileStore::Load() {
@@ -116,6 +125,7 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     }
     loaded.lines.push_back("Persistence file successfully opened and read.");
     LoadText(read.bytes, loaded.store, loaded.lines);
+    remembered_.base = loaded.store;
     return loaded;
 }
 
@@ -145,7 +155,8 @@ bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
 // Reads the file again, as a load would, for its bests to join this session's: after a load or
 // a save that could not read it (`changed` false), or because someone else wrote it since this
 // object last read or wrote it. Packs reset meanwhile stay out of the join.
-bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved) {
+bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved,
+                              std::optional<LifetimeStore>& theirs) {
     const FileReadResult read = ReadWholeFile(file_);
     if (read.outcome == FileReadResult::Outcome::kUnreadable) {
         // Lines of a read that still fails stay unlogged: the save's refusal line says it.
@@ -160,9 +171,7 @@ bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved
         remembered_.reset_copy_pending = false;
         return true;
     }
-    LogLines lines = {changed ? "Stats file changed on disk since this game last read or wrote "
-                                "it; its bests are joined with this session's: " +
-                                    logged_path_
+    LogLines lines = {changed ? ChangedLine(logged_path_)
                               : "Persistence file successfully opened and read."};
     if (!KeepResetCopy(read.bytes, lines)) {
         remembered_.unreadable = true;
@@ -170,33 +179,31 @@ bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved
         return false;
     }
     LifetimeStore loaded;
-    LoadText(read.bytes, loaded, lines);
+    const bool converted = LoadText(read.bytes, loaded, lines);
     if (remembered_.unreadable) return false;
     saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
-    for (const std::string& pack : remembered_.reset_packs) loaded.erase(pack);
-    saved.joined = std::move(loaded);
+    // A file with no bests to join (kept aside when it did not convert) is replaced as it is.
+    if (converted) theirs = std::move(loaded);
     return true;
 }
 
 // The file is examined at every save, its last link not followed: anything but a regular file
-// or none is handled as a file that cannot be read, and a file the player made read-only is
-// left as it is.
-bool StatsFileStore::MayReplaceFile(const std::filesystem::path& target, Saved& saved) {
+// or none is handled as a file that cannot be read, and a file the player made read-only is one
+// that cannot be opened for writing: both are left as they are.
+StatsFileStore::Refusal StatsFileStore::MayReplaceFile(const std::filesystem::path& target,
+                                                       Saved& saved,
+                                                       std::optional<LifetimeStore>& theirs,
+                                                       FileStatus& seen) {
     std::error_code error;
-    const FileStatus seen = CurrentFileOperations().status(target, error);
+    seen = CurrentFileOperations().status(target, error);
+    if (seen.kind == FileStatus::Kind::kRegular && seen.read_only) return Refusal::kReadOnly;
     if (seen.kind == FileStatus::Kind::kOther || remembered_.unreadable) {
-        if (!ReadBack(seen, false, saved)) return false;
+        if (!ReadBack(seen, false, saved, theirs)) return Refusal::kUnreadable;
     } else if (!seen.SameVersion(remembered_.last_seen) &&
                seen.kind == FileStatus::Kind::kRegular) {
-        if (!ReadBack(seen, true, saved)) return false;
+        if (!ReadBack(seen, true, saved, theirs)) return Refusal::kUnreadable;
     }
-    const bool read_only = seen.kind == FileStatus::Kind::kRegular && seen.read_only;
-    if (read_only && !remembered_.read_only) {
-        saved.lines.push_back("Stats file is read-only, so no save will replace it: " +
-                              logged_path_);
-    }
-    remembered_.read_only = read_only;
-    return !read_only;
+    return Refusal::kNone;
 }
 
 // Segments the load skipped would be erased by the save: their file is kept aside once.
@@ -233,7 +240,7 @@ bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
 
 void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
     if (result.failure == FileWriteResult::Failure::kCreate) {
-        lines.push_back("Error: Could not open persistence file for writing.");
+        lines.push_back(kCannotOpenForWriting);
         lines.push_back("Could not create temporary file: " + LoggedName(result.file) +
                         ". Error: " + result.message);
     } else {
@@ -241,24 +248,78 @@ void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& 
     }
 }
 
-// The store joined with what the file held, without the packs reset since the file was read.
-void StatsFileStore::WriteStore(const LifetimeStore& store, Saved& saved) {
-    const LifetimeStore* written = &store;
-    LifetimeStore joined;
-    if (!saved.joined.empty() || !remembered_.reset_packs.empty()) {
-        joined = store;
-        for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
-        JoinStoredBests(joined, saved.joined);
-        written = &joined;
+// The store as it is while the file is the one this object last read or wrote (without the
+// packs reset since); otherwise the file found, `theirs`, with what this game changed since.
+const LifetimeStore& StatsFileStore::StoreToWrite(const LifetimeStore& store,
+                                                  const std::optional<LifetimeStore>& theirs,
+                                                  LifetimeStore& joined, Saved& saved) const {
+    if (theirs) {
+        joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs);
+        saved.joined = ChangesOfJoin(store, joined);
+        return joined;
     }
-    const FileWriteResult result = ReplaceFileContents(file_, text_cache_.Serialize(*written));
-    if (!result.ok()) {
-        AddReplaceFailure(result, saved.lines);
-        return;
+    if (remembered_.reset_packs.empty()) return store;
+    joined = store;
+    for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
+    return joined;
+}
+
+// The file a swap took out of the name when it was not the one this save read: someone put it
+// in place after the look. kJoin with its bests in `theirs`; kKept when it held none to join
+// (empty, or kept aside as it did not convert); kUnread when it could not be read or kept.
+StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::path& displaced,
+                                                        std::optional<LifetimeStore>& theirs,
+                                                        Saved& saved) {
+    const FileReadResult read = ReadWholeFile(displaced);
+    if (read.outcome != FileReadResult::Outcome::kRead) return Displaced::kUnread;
+    saved.lines.push_back(ChangedLine(logged_path_));
+    LifetimeStore loaded;
+    const bool converted = LoadText(read.bytes, loaded, saved.lines);
+    if (remembered_.unreadable) return Displaced::kUnread;
+    if (!converted) return Displaced::kKept;
+    theirs = std::move(loaded);
+    return Displaced::kJoin;
+}
+
+// The new file is swapped into place, and what came out is looked at: a file put in place after
+// the look is joined and the save made again, a few times at most; then it goes back in place,
+// unread by this save, for the next one to join.
+void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                                FileStatus expected, Saved& saved) {
+    constexpr int kRounds = 3;
+    FileOperations& files = CurrentFileOperations();
+    for (int round = 1;; ++round) {
+        LifetimeStore joined;
+        const LifetimeStore& written = StoreToWrite(store, theirs, joined, saved);
+        const FileWriteResult result = SwapFileContents(file_, text_cache_.Serialize(written));
+        if (!result.ok()) {
+            AddReplaceFailure(result, saved.lines);
+            return;
+        }
+        const Displaced displaced = !result.swapped || result.displaced.SameVersion(expected)
+                                        ? Displaced::kKept
+                                    : round < kRounds ? ReadDisplaced(result.file, theirs, saved)
+                                                      : Displaced::kUnread;
+        if (displaced == Displaced::kKept) {
+            if (result.swapped) files.remove(result.file);
+            saved.lines.push_back("Saved persistent stats to dedicated file.");
+            remembered_.last_seen = result.written;
+            remembered_.base = written;
+            remembered_.reset_packs.clear();
+            return;
+        }
+        if (displaced == Displaced::kUnread) {
+            saved.joined.clear();
+            files.rename(result.file, ResolveSymbolicLinks(file_));
+            saved.lines.push_back(
+                "Stats file not saved: another program replaced it while this game saved it; "
+                "the next save joins it: " +
+                logged_path_);
+            return;
+        }
+        files.remove(result.file);
+        expected = result.written;
     }
-    saved.lines.push_back("Saved persistent stats to dedicated file.");
-    remembered_.last_seen = result.written;
-    remembered_.reset_packs.clear();
 }
 
 StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind,
@@ -280,22 +341,28 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
         const StatsFileLock lock(target, lock_wait_);
         if (lock.outcome() == StatsFileLock::Outcome::kHeld) {
             saved.lines.push_back("Stats file not saved: another program holds its lock: " +
-                                  LoggedName(lock.file()));
+                                  LoggedName(lock.file()) + lock.Holder());
             return saved;
         }
+        // A lock file that cannot be opened is a folder that cannot be written (or is gone).
         if (lock.outcome() == StatsFileLock::Outcome::kFailed) {
-            saved.lines.push_back("Error: Could not open persistence file for writing.");
-            saved.lines.push_back("Could not create lock file: " + LoggedName(lock.file()) +
-                                  ". Error: " + lock.message());
+            saved.lines.push_back(kCannotOpenForWriting);
             return saved;
         }
-        if (!MayReplaceFile(target, saved) || !KeepSkippedSegments(saved.lines)) {
+        std::optional<LifetimeStore> theirs;
+        FileStatus seen;
+        const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
+        if (refusal == Refusal::kReadOnly) {
+            saved.lines.push_back(kCannotOpenForWriting);
+            return saved;
+        }
+        if (refusal == Refusal::kUnreadable || !KeepSkippedSegments(saved.lines)) {
             saved.lines.push_back(
                 "Stats file not saved: it could not be read, so it is left as it is: " +
                 logged_path_);
             return saved;
         }
-        WriteStore(store, saved);
+        WriteStore(store, std::move(theirs), seen, saved);
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
     }

@@ -16,6 +16,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/PlatformFiles.h"
+#include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
 #include "persistence_file_fixture.h"
 #include "stats/LifetimeBest.h"
@@ -51,73 +52,86 @@ protected:
 
 // --- The lock ---
 
+// A lock file left by any earlier game, whatever it holds, is no lock: only the system's lock
+// on it, held while a save runs, is. A held lock names its holder in the log when it can.
 struct LockCase {
     const char* what;
-    std::optional<std::string> lock;  // what the lock file holds; nothing: no lock
-    bool old;                         // older than a minute
-    bool saved;
+    std::optional<std::string> lock;  // what the lock file holds; nothing: no lock file
+    bool held;                        // another save holds the system's lock on it
+    std::string holder;               // what the line says of the holder
 };
 
 TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
     const std::string alive = std::to_string(CurrentProcessId()) + "\n";
     const std::string gone = std::to_string(EndedProcessId()) + "\n";
     const LockCase cases[] = {
-        {"free", std::nullopt, false, true},
-        {"held by a running process", alive, false, false},
-        {"held by a writer that has not written its id yet", "", false, false},
-        {"stale: its process is gone", gone, false, true},
-        {"stale: older than a minute", alive, true, true},
-        {"stale: older than a minute, no id", "", true, true},
+        {"no lock file", std::nullopt, false, ""},
+        {"left by a game that ended", gone, false, ""},
+        {"left empty by a game killed as it took it", "", false, ""},
+        {"naming a running process, but not held", alive, false, ""},
+        {"held, naming its holder", alive, true,
+         " (process " + alive.substr(0, alive.size() - 1) + ")"},
+        {"held, naming no one", "", true, ""},
     };
     for (const LockCase& c : cases) {
         WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
         fs::remove(Beside(".lock"));
         Load(*plugin_);
         TakeLines();
-        if (c.lock) {
-            WriteBytes(Beside(".lock"), *c.lock);
-            if (c.old) MakeOld(Beside(".lock"), std::chrono::minutes(2));
+        if (c.lock) WriteBytes(Beside(".lock"), *c.lock);
+        std::optional<StatsFileLock> other;
+        if (c.held) {
+            other.emplace(stats_file_, LockWait{.tries = 1});
+            ASSERT_EQ(other->outcome(), StatsFileLock::Outcome::kTaken) << c.what;
+            WriteBytes(Beside(".lock"), *c.lock);  // as its holder wrote it
         }
         plugin_->lifetime_store = SomeStore();
         plugin_->SavePersistentStats();
-        if (c.saved) {
+        if (!c.held) {
             EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what;
             EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore())) << c.what;
-            EXPECT_FALSE(fs::exists(Beside(".lock"))) << c.what;
+            EXPECT_EQ(FileBytes(Beside(".lock")), alive) << c.what << ": names the last holder";
         } else {
             EXPECT_EQ(TakeLines(), Lines{"Stats file not saved: another program holds its lock: " +
-                                         Logged(".lock")})
+                                         Logged(".lock") + c.holder})
                 << c.what;
             EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5") << c.what;
-            EXPECT_EQ(FileBytes(Beside(".lock")), *c.lock) << c.what << ": the lock stays";
+            other.reset();
+            plugin_->SavePersistentStats();
+            EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": released with its holder";
         }
     }
 }
 
-// The lock is there while the file is replaced, and gone after, whether the rename worked or not.
+// The lock is held while the file is put in place, and released after, whether that worked or
+// not.
 TEST_F(StatsFileSharingTest, LockIsHeldWhileTheFileIsReplacedAndReleasedAfter) {
-    for (const bool rename_fails : {false, true}) {
-        bool locked_at_rename = false;
+    for (const bool swap_fails : {false, true}) {
+        std::optional<StatsFileLock::Outcome> at_swap;
         FileOperations operations = SystemFileOperations();
-        operations.rename = [&, system = operations.rename](const fs::path& from,
-                                                            const fs::path& to) {
-            locked_at_rename = fs::exists(Beside(".lock"));
-            if (rename_fails) return std::make_error_code(std::errc::io_error);
+        operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+            at_swap = StatsFileLock(stats_file_, LockWait{.tries = 1}).outcome();
+            if (swap_fails) return std::make_error_code(std::errc::io_error);
             return system(from, to);
         };
+        WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+        Load(*plugin_);
         plugin_->lifetime_store = SomeStore();
         {
             ScopedFileOperations observed(operations);
             plugin_->SavePersistentStats();
         }
-        EXPECT_TRUE(locked_at_rename) << rename_fails;
-        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << rename_fails;
+        EXPECT_EQ(at_swap, StatsFileLock::Outcome::kHeld) << swap_fails;
+        EXPECT_EQ(StatsFileLock(stats_file_, LockWait{.tries = 1}).outcome(),
+                  StatsFileLock::Outcome::kTaken)
+            << swap_fails;
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << swap_fails;
         TakeLines();
     }
 }
 
-// The flush of the temporary file is what makes the rename safe after a power cut.
-TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheRename) {
+// The flush of the temporary file is what makes the swap safe after a power cut.
+TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheSwap) {
     std::vector<std::string> calls;
     std::FILE* temporary = nullptr;
     FileOperations operations = SystemFileOperations();
@@ -135,16 +149,19 @@ TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheRename) {
         if (file == temporary) calls.push_back("close");
         return system(file);
     };
-    operations.rename = [&, system = operations.rename](const fs::path& from, const fs::path& to) {
-        calls.push_back("rename");
+    operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+        calls.push_back("swap");
         return system(from, to);
     };
+    WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+    Load(*plugin_);
+    TakeLines();
     plugin_->lifetime_store = SomeStore();
     {
         ScopedFileOperations observed(operations);
         plugin_->SavePersistentStats();
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"flush", "close", "rename"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"flush", "close", "swap"}));
     EXPECT_EQ(TakeLines(), Lines{kSaved});
 }
 
@@ -210,34 +227,85 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
     }
 }
 
-// A sync client may put its file in place the moment after a save renamed its own: the save
-// remembers its own file, not what the name holds after it, so the next save joins the other.
-TEST_F(StatsFileSharingTest, FilePutInPlaceJustAfterASaveIsJoinedByTheNext) {
+// A sync client takes no lock: it may put its file in place at any moment of a save. What the
+// save's swap takes out of the name is looked at, so nothing it put there is replaced unread.
+struct SyncCase {
+    const char* what;
+    bool before_swap;  // the file is put in place between the save's look and its swap
+    int times;         // at so many swaps of the save (every swap while it lasts)
+    Lines lines;       // of the save
+    bool joined;       // the save's file holds the synced bests with the session's
+};
+
+TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
     LifetimeStore session;
     session["PackA"][0] = Bests(6, 8, 60.0f, 50.0f, 4.0f);
-    LifetimeStore synced;
+    LifetimeStore synced = session;  // the file as saved, with a pack played on another PC
     synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
-    Load(*plugin_);
-    TakeLines();
-    FileOperations operations = SystemFileOperations();
-    operations.rename = [&, system = operations.rename](const fs::path& from, const fs::path& to) {
-        const std::error_code error = system(from, to);
-        WriteBytes(Beside(".synced"), SerializePersistentStats(synced));
-        fs::rename(Beside(".synced"), stats_file_);
-        return error;
+    const std::string changed_and_read[] = {Changed(Logged()),
+                                            "Loaded persistent stats for 2 packs from file."};
+    const std::string not_saved =
+        "Stats file not saved: another program replaced it while this game saved it; the next "
+        "save joins it: " +
+        Logged();
+    const SyncCase cases[] = {
+        {"just after the swap: the next save joins it", false, 1, {kSaved}, false},
+        {"between the look and the swap: joined at once",
+         true,
+         1,
+         {changed_and_read[0], changed_and_read[1], kSaved},
+         true},
+        {"before every swap: put back for the next save",
+         true,
+         1000,
+         {changed_and_read[0], changed_and_read[1], changed_and_read[0], changed_and_read[1],
+          not_saved},
+         false},
     };
-    plugin_->lifetime_store = session;
-    {
-        ScopedFileOperations sync_client(operations);
-        plugin_->SavePersistentStats();
+    for (const SyncCase& c : cases) {
+        fs::remove(stats_file_);
+        Load(*plugin_);
+        plugin_->lifetime_store = session;
+        plugin_->SavePersistentStats();  // the file the next save reads
+        TakeLines();
+        plugin_->lifetime_store["PackA"][1] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+        const LifetimeStore saved = plugin_->lifetime_store;
+        // Another PC's file grows from the one it last synced: the one this save read, or after
+        // the swap the one it wrote.
+        LifetimeStore after_swap = saved;
+        after_swap["PackZ"] = synced["PackZ"];
+        int left = c.times;
+        const auto sync = [&] {
+            if (left == 0) return;
+            --left;
+            WriteBytes(Beside(".synced"),
+                       SerializePersistentStats(c.before_swap ? synced : after_swap));
+            fs::rename(Beside(".synced"), stats_file_);
+        };
+        FileOperations operations = SystemFileOperations();
+        operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+            if (c.before_swap) sync();
+            const std::error_code error = system(from, to);
+            if (!c.before_swap) sync();
+            return error;
+        };
+        {
+            ScopedFileOperations sync_client(operations);
+            plugin_->SavePersistentStats();
+        }
+        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        if (!c.joined) {
+            EXPECT_EQ(FileBytes(stats_file_),
+                      SerializePersistentStats(c.before_swap ? synced : after_swap))
+                << c.what << ": the file put in place is there";
+            plugin_->SavePersistentStats();
+            EXPECT_EQ(TakeLines(), (Lines{changed_and_read[0], changed_and_read[1], kSaved}))
+                << c.what << ": the next save";
+        }
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
+            << c.what << ": the session's changes and the synced file's both";
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << c.what;
     }
-    EXPECT_EQ(TakeLines(), Lines{kSaved});
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{Changed(Logged()), "Loaded persistent stats for 1 packs from file.", kSaved}));
-    LifetimeStore both = session;
-    both["PackZ"] = synced["PackZ"];
-    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(both));
 }
 
 // Two games on one home saving in turn end with the bests of both.
@@ -335,11 +403,9 @@ TEST_F(StatsFileSharingTest, ReadOnlyFileIsLeftAsItIs) {
                     fs::perm_options::remove);
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{"Stats file is read-only, so no save will replace it: " + Logged(),
-                     Refused(Logged())}));
+    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{Refused(Logged())});
+    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
     EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5");
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 

@@ -60,6 +60,10 @@ void Halvaren::SavePersistentStats() {
     HandOverSave(std::nullopt, nullptr);
 }
 
+void Halvaren::SavePersistentStatsAtUnload() {
+    HandOverSave(std::nullopt, nullptr, true);
+}
+
 void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::function<void()>& reset) {
     packs_reset_at[pack] = saves_handed_over + 1;
     HandOverSave(pack, reset);
@@ -68,7 +72,8 @@ void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::functi
 // While the writer runs, its copy of the store is kept up by the packs changed since the last
 // save; without it (before load, after unload, a plugin object in a test) the save runs here
 // and now, and the whole store is handed over.
-void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset) {
+void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
+                            bool at_unload) {
     const std::uint64_t save = ++saves_handed_over;
     std::set<std::string> handed = std::move(changed_packs);
     changed_packs.clear();
@@ -78,13 +83,15 @@ void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function
     StoreChanges changes =
         writer.running() ? ChangedPacks(lifetime_store, handed) : WholeStore(lifetime_store);
     HandOver([this, save, taken = saves_taken, changes = std::move(changes),
-              reset_pack = std::move(reset_pack), reset = std::move(reset), file = stats_file,
-              logged = stats_file_path, state = &writer_state]() -> BackgroundWriter::Reply {
+              reset_pack = std::move(reset_pack), reset = std::move(reset), at_unload,
+              file = stats_file, logged = stats_file_path,
+              state = &writer_state]() -> BackgroundWriter::Reply {
         StatsFileStore& file_store = FileStore(*state, file, logged);
         const LifetimeStore& store = state->store.Apply(changes, taken);
         StatsFileStore::Saved saved = reset_pack
                                           ? file_store.SaveAfterLifetimeReset(store, *reset_pack)
-                                          : file_store.Save(store);
+                                      : at_unload ? file_store.SaveAtClose(store)
+                                                  : file_store.Save(store);
         if (reset_pack && !saved.reset_refused) {
             StoreChanges erased;
             erased.packs.emplace_back(*reset_pack, std::nullopt);

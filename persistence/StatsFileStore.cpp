@@ -4,6 +4,7 @@
 // first.
 #include "persistence/StatsFileStore.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -14,6 +15,7 @@
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "plugin/LogLine.h"
+#include "stats/LifetimeBest.h"
 
 namespace {
 
@@ -23,6 +25,7 @@ const std::string kSaveErrorPrefix = "Error saving persistent data to file. Erro
 const std::string kCannotOpenForWriting = "Error: Could not open persistence file for writing.";
 const std::string kKeptSuffix = ".bad";
 const std::string kBeforeResetSuffix = ".before-reset";
+const std::string kLeftSuffix = ".unsaved";  // a closing game's bests, when the lock stayed held
 
 std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
     return "Persistence file could not be read, so no save will replace it: " + logged_path +
@@ -107,6 +110,60 @@ bool StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
     return false;
 }
 
+// The bests games that closed while the lock was held kept beside the file, folded into one
+// store, a later file's counting as played after an earlier's; `files` names those read. A file
+// that cannot be read or converted is left for someone to look at.
+LifetimeStore StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
+                                            LogLines& lines) const {
+    const std::filesystem::path target = ResolveSymbolicLinks(file_);
+    const auto prefix = (target.filename().native() + std::filesystem::path(kLeftSuffix).native());
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(
+        target.parent_path().empty() ? "." : target.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (entries->path().filename().native().rfind(prefix, 0) == 0)
+            found.push_back(entries->path());
+    }
+    std::sort(found.begin(), found.end());
+    LifetimeStore left;
+    for (const std::filesystem::path& file : found) {
+        const FileReadResult read = ReadWholeFile(file);
+        if (read.outcome != FileReadResult::Outcome::kRead) continue;
+        try {
+            LifetimeStore later = DeserializePersistentStats(read.bytes);
+            JoinStoredBests(later, left);
+            left = std::move(later);
+        } catch (const std::exception&) {
+            continue;
+        }
+        lines.push_back("Bests a closing game kept beside the stats file are joined: " +
+                        LoggedName(file));
+        files.push_back(file);
+    }
+    return left;
+}
+
+// Only what this game changed since its base goes there: the rest is in the file already.
+void StatsFileStore::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
+    LifetimeStore changed;
+    for (const auto& [pack, shots] : ChangesOfJoin(remembered_.base, store)) {
+        for (const auto& [shot, change] : shots) {
+            if (change.after) changed[pack][shot] = *change.after;
+        }
+    }
+    if (changed.empty()) return;
+    const FileWriteResult kept =
+        KeepCopyBeside(file_, kLeftSuffix, SerializePersistentStats(changed));
+    if (kept.ok()) {
+        lines.push_back("This session's bests are kept for the next save of any game in: " +
+                        LoggedName(kept.file));
+    } else {
+        lines.push_back("Could not keep this session's bests in: " + LoggedName(kept.file) +
+                        ". Error: " + kept.message);
+    }
+}
+
 StatsFileStore::Loaded StatsFileStore::Load() {
     RemoveLeftoverTemporaryFiles(file_);
     remembered_ = Remembered();
@@ -126,6 +183,13 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     loaded.lines.push_back("Persistence file successfully opened and read.");
     LoadText(read.bytes, loaded.store, loaded.lines);
     remembered_.base = loaded.store;
+    // Joined in memory, not in the base: the next save writes them, and removes their files.
+    std::vector<std::filesystem::path> ignored_files;
+    LifetimeStore left = ReadLeftBests(ignored_files, loaded.lines);
+    if (!left.empty()) {
+        JoinStoredBests(left, loaded.store);
+        loaded.store = std::move(left);
+    }
     return loaded;
 }
 
@@ -302,6 +366,8 @@ void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<Lifeti
                                                       : Displaced::kUnread;
         if (displaced == Displaced::kKept) {
             if (result.swapped) files.remove(result.file);
+            for (const std::filesystem::path& left : left_files_) files.remove(left);
+            left_files_.clear();
             saved.lines.push_back("Saved persistent stats to dedicated file.");
             remembered_.last_seen = result.written;
             remembered_.base = written;
@@ -325,7 +391,7 @@ void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<Lifeti
 StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind,
                                                 const std::string& reset_pack) {
     Saved saved;
-    if (store.empty() && kind == SaveKind::kSkipEmptyStore) {
+    if (store.empty() && kind != SaveKind::kAfterLifetimeReset) {
         saved.lines.push_back("No data to save. Skipping file write.");
         return saved;
     }
@@ -342,6 +408,7 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
         if (lock.outcome() == StatsFileLock::Outcome::kHeld) {
             saved.lines.push_back("Stats file not saved: another program holds its lock: " +
                                   LoggedName(lock.file()) + lock.Holder());
+            if (kind == SaveKind::kClosing) KeepForNextSave(store, saved.lines);
             return saved;
         }
         // A lock file that cannot be opened is a folder that cannot be written (or is gone).
@@ -362,6 +429,14 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
                 logged_path_);
             return saved;
         }
+        left_files_.clear();
+        const LifetimeStore left = ReadLeftBests(left_files_, saved.lines);
+        if (!left.empty()) {
+            // Played after the file's; a file that is missing or held no bests stands as ours.
+            LifetimeStore joined = left;
+            JoinStoredBests(joined, theirs ? *theirs : store);
+            theirs = std::move(joined);
+        }
         WriteStore(store, std::move(theirs), seen, saved);
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
@@ -371,6 +446,10 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
 
 StatsFileStore::Saved StatsFileStore::Save(const LifetimeStore& store) {
     return SaveStore(store, SaveKind::kSkipEmptyStore, std::string());
+}
+
+StatsFileStore::Saved StatsFileStore::SaveAtClose(const LifetimeStore& store) {
+    return SaveStore(store, SaveKind::kClosing, std::string());
 }
 
 StatsFileStore::Saved StatsFileStore::SaveAfterLifetimeReset(const LifetimeStore& store,

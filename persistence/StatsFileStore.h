@@ -45,6 +45,11 @@ public:
         bool reset_refused = false;
     };
     Saved Save(const LifetimeStore& store);  // an empty store is not written
+    // Save, as the game closes: when the lock stays held, what this game changed since it last
+    // read or wrote the file goes to a file of its own beside it ("<file>.unsaved", ".2", ...),
+    // which the next load or save of any game joins (as played after the file's bests) and the
+    // next save then removes.
+    Saved SaveAtClose(const LifetimeStore& store);
     // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
     // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first
     // (".before-reset", ".before-reset.2", ...). A file that cannot be read now is kept the same
@@ -55,12 +60,14 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset };
+    enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset, kClosing };
 
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack);
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
+    LifetimeStore ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
+    void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
     enum class Refusal { kNone, kUnreadable, kReadOnly };
     // `theirs` receives the file's bests when it must be joined.
     // `seen`: the file as the look found it.
@@ -87,6 +94,7 @@ private:
     std::string logged_path_;
     StatsTextCache text_cache_;  // the encoded packs of the last save
     LockWait lock_wait_;
+    std::vector<std::filesystem::path> left_files_;  // joined by the save running: removed after
 
     // What the saves must remember of the last load, so that none replaces bests it has not read.
     struct Remembered {

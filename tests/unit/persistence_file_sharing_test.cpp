@@ -3,11 +3,13 @@
 // save (something else in its place, a file made read-only), and the seam's order of a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -100,6 +102,63 @@ TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
             plugin_->SavePersistentStats();
             EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": released with its holder";
         }
+    }
+}
+
+// A game closing while another holds the lock past the wait keeps what it changed in a file of
+// its own beside the stats file; the next load or save of any game joins it, the save removes it.
+TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTheNextSave) {
+    LifetimeStore loaded;
+    loaded["PackA"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["PackA"][1] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    const std::string loaded_text = SerializePersistentStats(loaded);
+    LifetimeStore played;  // what the closing game changed
+    played["PackA"][0] = Bests(5, 10, 40.0f, 30.0f, 2.0f);
+    for (const bool next_is_a_load : {true, false}) {
+        fs::remove(Beside(".unsaved"));
+        WriteBytes(stats_file_, loaded_text);
+        std::unique_ptr<Halvaren> next = MakePlugin();
+        Load(*next);  // before the other closes: it joins the kept bests at its save
+        Load(*plugin_);
+        TakeLines();
+        plugin_->lifetime_store["PackA"][0] = played["PackA"][0];
+        {
+            const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+            plugin_->SavePersistentStatsAtUnload();
+        }
+        EXPECT_EQ(
+            TakeLines(),
+            (Lines{"Stats file not saved: another program holds its lock: " + Logged(".lock") +
+                       " (process " + std::to_string(CurrentProcessId()) + ")",
+                   "This session's bests are kept for the next save of any game in: " +
+                       Logged(".unsaved")}))
+            << next_is_a_load;
+        EXPECT_EQ(FileBytes(stats_file_), loaded_text);
+        EXPECT_EQ(FileBytes(Beside(".unsaved")), SerializePersistentStats(played));
+
+        const std::string joined_line =
+            "Bests a closing game kept beside the stats file are joined: " + Logged(".unsaved");
+        const auto next_lines = [&] {
+            return std::exchange(static_cast<RecordingConsole&>(*next->cvar_manager).lines, {});
+        };
+        if (next_is_a_load) {
+            Load(*next);
+            EXPECT_EQ(next_lines().back(), joined_line);
+        }
+        next_lines();
+        next->SavePersistentStats();
+        const Lines lines = next_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), joined_line), lines.end())
+            << next_is_a_load;
+        EXPECT_EQ(lines.back(), kSaved) << next_is_a_load;
+        LifetimeStore expected = loaded;
+        expected["PackA"][0] = played["PackA"][0];
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected)) << next_is_a_load;
+        EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
+                  SerializePersistentStats(expected))
+            << next_is_a_load << ": the next game shows them";
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << next_is_a_load;
     }
 }
 

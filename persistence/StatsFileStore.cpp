@@ -137,8 +137,7 @@ LifetimeStore StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& 
         } catch (const std::exception&) {
             continue;
         }
-        lines.push_back("Bests a closing game kept beside the stats file are joined: " +
-                        LoggedName(file));
+        lines.push_back("Bests kept beside the stats file are joined: " + LoggedName(file));
         files.push_back(file);
     }
     return left;
@@ -345,45 +344,77 @@ StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::p
     return Displaced::kJoin;
 }
 
+void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
+                                Saved& saved) {
+    for (const std::filesystem::path& left : left_files_) CurrentFileOperations().remove(left);
+    left_files_.clear();
+    saved.lines.push_back("Saved persistent stats to dedicated file.");
+    remembered_.last_seen = result.written;
+    remembered_.base = written;
+    remembered_.reset_packs.clear();
+}
+
+// A file swapped out unread after the last round goes beside the stats file under the name of a
+// closing game's bests, which the next load or save joins; nothing that was in place is lost.
+void StatsFileStore::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
+                                              LogLines& lines) {
+    FileOperations& files = CurrentFileOperations();
+    const std::filesystem::path target = ResolveSymbolicLinks(file_);
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::filesystem::path kept = std::filesystem::path(target) += kLeftSuffix;
+        if (attempt > 1) kept += "." + std::to_string(attempt);
+        const std::error_code error = files.rename_new(displaced, kept);
+        if (error == std::errc::file_exists) continue;
+        if (!error) {
+            lines.push_back(
+                "Stats file replaced by another program while this game saved it; "
+                "that file is kept for the next save to join, in: " +
+                LoggedName(kept));
+            return;
+        }
+        break;
+    }
+    files.rename(displaced, target);  // no name beside it: back in place, this save's file gone
+}
+
 // The new file is swapped into place, and what came out is looked at: a file put in place after
-// the look is joined and the save made again, a few times at most; then it goes back in place,
-// unread by this save, for the next one to join.
+// the look is joined and the save made again, a few times at most; then it is kept beside the
+// file, unread by this save, for the next one to join. Whatever came out is joined from the file
+// this save read, its base as far as this save can tell, with what this save wrote as its side.
 void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
                                 FileStatus expected, Saved& saved) {
     constexpr int kRounds = 3;
     FileOperations& files = CurrentFileOperations();
+    const LifetimeStore& expected_bests = theirs ? *theirs : remembered_.base;
+    LifetimeStore joined;
+    const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
-        LifetimeStore joined;
-        const LifetimeStore& written = StoreToWrite(store, theirs, joined, saved);
-        const FileWriteResult result = SwapFileContents(file_, text_cache_.Serialize(written));
+        const FileWriteResult result = SwapFileContents(file_, text_cache_.Serialize(*written));
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
             return;
         }
-        const Displaced displaced = !result.swapped || result.displaced.SameVersion(expected)
-                                        ? Displaced::kKept
-                                    : round < kRounds ? ReadDisplaced(result.file, theirs, saved)
-                                                      : Displaced::kUnread;
+        std::optional<LifetimeStore> displaced_bests;
+        const Displaced displaced =
+            !result.swapped || result.displaced.SameVersion(expected) ? Displaced::kKept
+            : round < kRounds ? ReadDisplaced(result.file, displaced_bests, saved)
+                              : Displaced::kUnread;
         if (displaced == Displaced::kKept) {
             if (result.swapped) files.remove(result.file);
-            for (const std::filesystem::path& left : left_files_) files.remove(left);
-            left_files_.clear();
-            saved.lines.push_back("Saved persistent stats to dedicated file.");
-            remembered_.last_seen = result.written;
-            remembered_.base = written;
-            remembered_.reset_packs.clear();
+            FinishSave(result, *written, saved);
             return;
         }
         if (displaced == Displaced::kUnread) {
-            saved.joined.clear();
-            files.rename(result.file, ResolveSymbolicLinks(file_));
-            saved.lines.push_back(
-                "Stats file not saved: another program replaced it while this game saved it; "
-                "the next save joins it: " +
-                logged_path_);
+            KeepDisplacedForNextSave(result.file, saved.lines);
+            FinishSave(result, *written, saved);
             return;
         }
         files.remove(result.file);
+        LifetimeStore next =
+            ThreeWayJoin(expected_bests, *written, *displaced_bests, remembered_.reset_packs);
+        joined = std::move(next);
+        written = &joined;
+        saved.joined = ChangesOfJoin(store, joined);
         expected = result.written;
     }
 }

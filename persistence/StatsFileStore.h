@@ -48,7 +48,8 @@ public:
     // Save, as the game closes: when the lock stays held, what this game changed since it last
     // read or wrote the file goes to a file of its own beside it ("<file>.unsaved", ".2", ...),
     // which the next load or save of any game joins (as played after the file's bests) and the
-    // next save then removes.
+    // next save then removes. A file another program kept putting in place during a save's
+    // rounds is kept there the same way.
     Saved SaveAtClose(const LifetimeStore& store);
     // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
     // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first
@@ -85,6 +86,8 @@ private:
     enum class Displaced { kKept, kJoin, kUnread };
     Displaced ReadDisplaced(const std::filesystem::path& displaced,
                             std::optional<LifetimeStore>& theirs, Saved& saved);
+    void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
+    void KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
     // `expected`: the file this save read (or found missing) at its look.
     void WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
                     FileStatus expected, Saved& saved);

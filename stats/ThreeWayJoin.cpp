@@ -1,6 +1,4 @@
-// The three-way join of lifetime stores. The best run and the least boost of a record are
-// joined apart: a session set-up forgets a least boost below 1.0 without anyone playing the shot,
-// and that must not count as a change of the best run.
+// The three-way join of lifetime stores, record by record.
 #include "stats/ThreeWayJoin.h"
 
 #include "stats/LifetimeBest.h"
@@ -34,17 +32,18 @@ void PlayBestRunAfter(const ShotStats& later, ShotStats& earlier) {
     CopyBestRun(run, earlier);
 }
 
+// A least boost only ever falls through play: one that rose here was forgotten by a session
+// set-up, which is no change of this game's to apply.
+bool ChangedHere(const ShotStats& ours, const ShotStats& base) {
+    return !SameBestRun(ours, base) || ours.lifetime_best_min_boost < base.lifetime_best_min_boost;
+}
+
+// Changed on both sides: ours counts as played after theirs, by the rules.
 ShotStats JoinRecord(const ShotStats& base, const ShotStats& ours, const ShotStats& theirs) {
+    if (SameBests(theirs, base)) return WithRunOf(ours, ShotStats{});
     ShotStats joined = theirs;
-    if (!SameBestRun(ours, base)) {
-        if (SameBestRun(theirs, base))
-            CopyBestRun(ours, joined);
-        else
-            PlayBestRunAfter(ours, joined);
-    }
-    // Only a least boost this game lowered is a change of its own; the rule is the same either way.
-    if (ours.lifetime_best_min_boost < base.lifetime_best_min_boost &&
-        ours.lifetime_best_min_boost < joined.lifetime_best_min_boost)
+    if (!SameBestRun(ours, base)) PlayBestRunAfter(ours, joined);
+    if (ours.lifetime_best_min_boost < joined.lifetime_best_min_boost)
         joined.lifetime_best_min_boost = ours.lifetime_best_min_boost;
     return WithRunOf(joined, ShotStats{});
 }
@@ -77,7 +76,7 @@ LifetimeStore ThreeWayJoin(const LifetimeStore& base, const LifetimeStore& ours,
                 continue;
             }
             const ShotStats& base_record = was ? *was : none;
-            if (SameBests(record, base_record)) continue;  // theirs stands, present or not
+            if (!ChangedHere(record, base_record)) continue;  // theirs stands, present or not
             joined[pack][shot] = JoinRecord(base_record, record, found ? *found : none);
         }
     }

@@ -16,9 +16,9 @@ bool SameBests(const ShotStats& a, const ShotStats& b);
 // The file as it should be after this game's save. `base` is the file as this game last read or
 // wrote it, `ours` the game's store, `theirs` the file as found now, `reset` the packs this game
 // reset since the base (removed from the file before its own records of them are added). Per
-// record, and for the best run and the least boost apart: the side that changed it since the base
-// wins; changed on both sides, the lifetime-best rules decide, ours counting as played after
-// theirs. A record neither the base nor the file holds is ours as it is.
+// record: the side that changed it since the base wins; changed on both sides, the lifetime-best
+// rules decide, ours counting as played after theirs. A least boost the session set-up forgot
+// (raised) is no change. A record neither the base nor the file holds is ours as it is.
 LifetimeStore ThreeWayJoin(const LifetimeStore& base, const LifetimeStore& ours,
                            const LifetimeStore& theirs, const std::set<std::string>& reset);
 

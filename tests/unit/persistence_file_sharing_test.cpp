@@ -137,7 +137,7 @@ TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTh
         EXPECT_EQ(FileBytes(Beside(".unsaved")), SerializePersistentStats(played));
 
         const std::string joined_line =
-            "Bests a closing game kept beside the stats file are joined: " + Logged(".unsaved");
+            "Bests kept beside the stats file are joined: " + Logged(".unsaved");
         const auto next_lines = [&] {
             return std::exchange(static_cast<RecordingConsole&>(*next->cvar_manager).lines, {});
         };
@@ -293,7 +293,7 @@ struct SyncCase {
     bool before_swap;  // the file is put in place between the save's look and its swap
     int times;         // at so many swaps of the save (every swap while it lasts)
     Lines lines;       // of the save
-    bool joined;       // the save's file holds the synced bests with the session's
+    Lines next_lines;  // of the save after it, when one is needed to join what was put in place
 };
 
 TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
@@ -303,23 +303,27 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
     synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
     const std::string changed_and_read[] = {Changed(Logged()),
                                             "Loaded persistent stats for 2 packs from file."};
-    const std::string not_saved =
-        "Stats file not saved: another program replaced it while this game saved it; the next "
-        "save joins it: " +
-        Logged();
+    const std::string kept_line =
+        "Stats file replaced by another program while this game saved it; that file is kept for "
+        "the next save to join, in: " +
+        Logged(".unsaved");
     const SyncCase cases[] = {
-        {"just after the swap: the next save joins it", false, 1, {kSaved}, false},
+        {"just after the swap: the next save joins it",
+         false,
+         1,
+         {kSaved},
+         {changed_and_read[0], changed_and_read[1], kSaved}},
         {"between the look and the swap: joined at once",
          true,
          1,
          {changed_and_read[0], changed_and_read[1], kSaved},
-         true},
-        {"before every swap: put back for the next save",
+         {}},
+        {"before every swap: kept beside for the next save",
          true,
          1000,
          {changed_and_read[0], changed_and_read[1], changed_and_read[0], changed_and_read[1],
-          not_saved},
-         false},
+          kept_line, kSaved},
+         {"Bests kept beside the stats file are joined: " + Logged(".unsaved"), kSaved}},
     };
     for (const SyncCase& c : cases) {
         fs::remove(stats_file_);
@@ -353,13 +357,9 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
             plugin_->SavePersistentStats();
         }
         EXPECT_EQ(TakeLines(), c.lines) << c.what;
-        if (!c.joined) {
-            EXPECT_EQ(FileBytes(stats_file_),
-                      SerializePersistentStats(c.before_swap ? synced : after_swap))
-                << c.what << ": the file put in place is there";
+        if (!c.next_lines.empty()) {
             plugin_->SavePersistentStats();
-            EXPECT_EQ(TakeLines(), (Lines{changed_and_read[0], changed_and_read[1], kSaved}))
-                << c.what << ": the next save";
+            EXPECT_EQ(TakeLines(), c.next_lines) << c.what << ": the next save";
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
             << c.what << ": the session's changes and the synced file's both";

@@ -10,6 +10,7 @@
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
 
 namespace {
 
@@ -102,6 +103,10 @@ std::string_view Lead(std::FILE* file, std::int64_t size, const JournalEnd& end,
                       std::string& storage) {
     if (size == 0) return kJournalHeader;
     if (size == end.clean_size) return {};
+    // Never rewritten, only appended to: after another program's appends, what this one last
+    // saw ending on a whole record still does, and only what was added since is read.
+    if (end.clean_size < 0 || size < end.clean_size || !SeekTo(file, end.clean_size))
+        SeekTo(file, 0);
     std::optional<std::string> torn;
     if (!ReadRecords(file, SkipJournalRecords, torn).ok() || !torn) return "\r\n";
     if (torn->empty()) return {};

@@ -3,6 +3,7 @@
 // (PlatformFilesWindows.cpp). The first ten are the system's side of the file-operations seam
 // (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -22,6 +23,8 @@ std::FILE* OpenForAppending(const std::filesystem::path& path, std::error_code& 
 std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file,
                              std::error_code& error);
 
+// Moves the stream's reading place to `offset` bytes from the start; false when it cannot.
+bool SeekTo(std::FILE* file, std::int64_t offset);
 std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -104,6 +104,10 @@ void FlushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 std::error_code FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) return LastError();
     return {};

@@ -126,6 +126,10 @@ std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file
     return 0;
 }
 
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+}
+
 std::error_code FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0) return LastCError();
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));

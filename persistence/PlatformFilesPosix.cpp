@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "persistence/FileOperations.h"
 #include "persistence/PlatformFiles.h"
@@ -243,8 +244,13 @@ void UnlockFile(std::FILE* file) {
     ::flock(::fileno(file), LOCK_UN);
 }
 
+// Left as it is when it names the holder already: a write would make the next flush of the
+// stats file wait for it too.
 std::error_code WriteLockHolder(std::FILE* file, std::string_view holder) {
     const int fd = ::fileno(file);
+    char held[64];
+    const ssize_t got = ::pread(fd, held, sizeof held, 0);
+    if (got >= 0 && std::string_view(held, static_cast<std::size_t>(got)) == holder) return {};
     if (::ftruncate(fd, 0) != 0) return LastError();
     if (::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size()))
         return LastError();

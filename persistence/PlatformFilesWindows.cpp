@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "persistence/FileOperations.h"
 #include "persistence/PlatformFiles.h"
@@ -347,9 +348,16 @@ void UnlockFile(std::FILE* file) {
     UnlockFileEx(HandleOf(file), 0, 1, 0, &at);
 }
 
+// Left as it is when it names the holder already: a write would make the next flush of the
+// stats file wait for it too.
 std::error_code WriteLockHolder(std::FILE* file, std::string_view holder) {
     const HANDLE handle = HandleOf(file);
     LARGE_INTEGER start{};
+    char held[64];
+    DWORD got = 0;
+    if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) &&
+        ReadFile(handle, held, sizeof held, &got, nullptr) && std::string_view(held, got) == holder)
+        return {};
     DWORD put = 0;
     if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle) ||
         !WriteFile(handle, holder.data(), static_cast<DWORD>(holder.size()), &put, nullptr))

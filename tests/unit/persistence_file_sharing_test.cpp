@@ -367,6 +367,33 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
     }
 }
 
+// A pack played after its lifetime reset keeps only what was played since, even when another
+// game's file, written meanwhile, still holds the old bests it read before the reset.
+TEST_F(StatsFileSharingTest, PackPlayedAfterItsResetKeepsOnlyWhatWasPlayedSince) {
+    LifetimeStore loaded;
+    loaded["P"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["Q"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    WriteBytes(stats_file_, SerializePersistentStats(loaded));
+    std::unique_ptr<Halvaren> other = MakePlugin();
+    Load(*other);  // read the old bests of P before the reset
+    Load(*plugin_);
+    plugin_->active_pack = "P";
+    plugin_->SaveAfterLifetimeReset("P", [this] { plugin_->lifetime_store.erase("P"); });
+    ASSERT_EQ(FileBytes(stats_file_), SerializePersistentStats({{"Q", loaded["Q"]}}));
+    plugin_->lifetime_store["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);  // played since the reset
+
+    other->lifetime_store["Z"][0] = Bests(2, 2, 2.0f, 2.0f, 2.0f);  // plays another pack
+    other->SavePersistentStats();
+    plugin_->SavePersistentStats();
+    LifetimeStore expected;
+    expected["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);
+    expected["Q"] = loaded["Q"];
+    expected["Z"] = other->lifetime_store["Z"];
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
+    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
+              SerializePersistentStats(expected));
+}
+
 // Two games on one home saving in turn end with the bests of both.
 TEST_F(StatsFileSharingTest, TwoInstancesSavingInTurnKeepTheBestsOfBoth) {
     std::unique_ptr<Halvaren> other = MakePlugin();

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
@@ -55,7 +56,10 @@ std::optional<std::int64_t> SizeOfRegular(std::FILE* file, JournalResult& failur
 JournalResult ReadRecords(std::FILE* file,
                           const std::function<std::size_t(std::string_view)>& consume,
                           std::optional<std::string>& torn) {
-    std::vector<char> piece(kPieceSize);
+    // One piece per thread, kept: reading the few records another game appended then costs no
+    // allocation and no clearing of a whole piece.
+    thread_local const std::unique_ptr<char[]> buffer(new char[kPieceSize]);
+    const std::span<char> piece(buffer.get(), kPieceSize);
     std::size_t held = 0;       // bytes of piece not consumed yet
     bool skip_to_line = false;  // inside an overlong record
     for (;;) {

@@ -78,7 +78,7 @@ void Halvaren::onLoad() {
 
 void Halvaren::onUnload() {
     CommitSessionTable();
-    SavePersistentStats();
+    SavePersistentStatsAtUnload();
     SummarizeSession();
     EmptyStreamFiles();
     writer.Finish();  // the last save is on the disk, and every line logged, before unload ends

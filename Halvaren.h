@@ -77,13 +77,16 @@ public:
     // --- Stats file (persistence/StatsFile.cpp) ---
     void LoadPersistentStats();  // on the game thread, before the writer starts
     void SavePersistentStats();  // handed to the writer
+    // The same as the plugin unloads: when another game holds the file's lock past the wait, the
+    // session's bests go to a file of their own beside it, for the next load or save to join.
+    void SavePersistentStatsAtUnload();
     // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
     // without `pack`; `reset` (the reset in memory) runs, on the game thread, only when the copy
     // could be kept.
     void SaveAfterLifetimeReset(const std::string& pack,
                                 const std::function<void()>& reset = nullptr);
-    void HandOverSave(std::optional<std::string> reset_pack,
-                      std::function<void()> reset);  // what changed since the last save
+    void HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
+                      bool at_unload = false);  // what changed since the last save
     void TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);  // its reply

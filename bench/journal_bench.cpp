@@ -8,6 +8,8 @@
 // Progress report: the whole report written from that journal (read, every pack's runs, days and
 // sessions, the page, the file replaced), at most the reference itself, and no more than a few
 // MB (the size is shown as the counter report_bytes).
+// Two games: an append after another game's append to a journal of 1,000,000 lines, against
+// an append alone to it. At most 1.5 times the append alone.
 // Play-test start: what the game thread spends on the journal when a play test starts with that
 // journal (the read handed to the background writer), at most 1/100 of the same reference.
 //
@@ -91,6 +93,38 @@ void BM_JournalAppendAfterOutcome(benchmark::State& state) {
     if (plugin->journal_failure_logged) state.SkipWithError("the journal failed");
 }
 
+// Two games on one journal of 1,000,000 lines: this game's append of one record, after the other
+// game appended one (outside the measured time), against this game appending alone. At most 1.5
+// times the append alone.
+void AppendToTheLargeJournal(benchmark::State& state, bool another_game_appends) {
+    const fs::path journal = Folder().path() / "shared.history.csv";
+    fs::copy_file(LargeJournal(), journal, fs::copy_options::overwrite_existing);
+    std::string mine;
+    AppendJournalRecord(mine, {1797240605, PackName(1), 0, 1, 10, true, 8.333331f});
+    std::string theirs;
+    AppendJournalRecord(theirs, {1797240605, PackName(2), 0, 1, 10, false, 8.333331f});
+    JournalEnd my_end;
+    JournalEnd their_end;
+    AppendToJournal(journal, mine, my_end);  // this game knows where the journal ends
+    for (auto _ : state) {
+        if (another_game_appends) {
+            state.PauseTiming();
+            AppendToJournal(journal, theirs, their_end);
+            state.ResumeTiming();
+        }
+        if (!AppendToJournal(journal, mine, my_end).ok()) state.SkipWithError("append failed");
+    }
+    fs::remove(journal);
+}
+
+void BM_JournalAppendAlone(benchmark::State& state) {
+    AppendToTheLargeJournal(state, false);
+}
+
+void BM_JournalAppendAfterAnotherGames(benchmark::State& state) {
+    AppendToTheLargeJournal(state, true);
+}
+
 void BM_OpenWriteClose(benchmark::State& state) {
     const fs::path path = Folder().path() / "reference.csv";
     fs::remove(path);
@@ -167,6 +201,8 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
 
 BENCHMARK(BM_JournalAppendAfterOutcome)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenWriteClose)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JournalAppendAlone)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JournalAppendAfterAnotherGames)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildPackTrends)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -159,6 +159,35 @@ FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::stri
         durability == Durability::kFlushed ? files.rename : files.rename_unflushed);
 }
 
+FileWriteResult SwapFileContents(const std::filesystem::path& path, std::string_view bytes) {
+    FileOperations& files = CurrentFileOperations();
+    constexpr int kTries = 3;  // a name taken between a failed swap and the rename: swap again
+    bool swapped = false;
+    const auto place = [&](const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::error_code error;
+        for (int tried = 0; tried < kTries; ++tried) {
+            error = files.swap(from, to);
+            if (!error) {
+                swapped = true;
+                return error;
+            }
+            if (error == std::errc::operation_not_supported) return files.rename(from, to);
+            if (error != std::errc::no_such_file_or_directory) return error;
+            error = files.rename_new(from, to);
+            if (error != std::errc::file_exists) return error;
+        }
+        return error;
+    };
+    FileWriteResult result =
+        WriteThenRename(ResolveSymbolicLinks(path), bytes, Durability::kFlushed, place);
+    if (result.ok() && swapped) {
+        std::error_code ignored;  // a status not told reads as another file than the one read
+        result.swapped = true;
+        result.displaced = files.status(result.file, ignored);
+    }
+    return result;
+}
+
 FileWriteResult CreateFileHolding(const std::filesystem::path& path, std::string_view bytes) {
     return WriteThenRename(ResolveSymbolicLinks(path), bytes, Durability::kFlushed,
                            CurrentFileOperations().rename_new);

@@ -30,6 +30,11 @@ struct FileWriteResult {
     // A replacement's file as it was given the name (a rename keeps its identity, size and time):
     // what a later look at the name finds while no one else has written it since.
     FileStatus written{};
+    // SwapFileContents: whether the file the name held was swapped out to `file`, where the
+    // caller looks at it (`displaced`) and removes it. False with a kMissing `displaced`: the name
+    // held nothing; false otherwise: the file system cannot swap, and it was replaced unseen.
+    bool swapped = false;
+    FileStatus displaced{};
     bool ok() const { return failure == Failure::kNone; }
 };
 
@@ -42,6 +47,12 @@ enum class Durability { kFlushed, kUnflushed };
 // as it was.
 FileWriteResult ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes,
                                     Durability durability = Durability::kFlushed);
+
+// ReplaceFileContents, but the file the name held is swapped out, not destroyed: `file` then
+// names it (see FileWriteResult::swapped). A name that held nothing is given without replacing
+// what may get there first; where the file system cannot swap, the file is replaced as by
+// ReplaceFileContents. Always flushed.
+FileWriteResult SwapFileContents(const std::filesystem::path& path, std::string_view bytes);
 
 // Puts a new file holding `bytes` at the name `path` leads to, whole and in one step (written
 // to a temporary file as a replacement is, then given the name), unless the name is taken: a

@@ -53,6 +53,7 @@ FileOperations SystemFileOperations() {
     operations.rename = ReplaceDurably;
     operations.rename_unflushed = ReplaceUnflushed;
     operations.rename_new = RenameWithoutReplacing;
+    operations.swap = SwapDurably;
     operations.remove = RemoveFile;
     operations.status = StatusOf;
     operations.file_status = StatusOfOpenFile;

@@ -55,6 +55,11 @@ struct FileOperations {
     // Gives `from` the name `to` unless that name is taken (std::errc::file_exists then, and
     // `from` stays), then flushes the folder entry: a file that is never replaced.
     std::function<std::error_code(const Path& from, const Path& to)> rename_new;
+    // Swaps the files `from` and `to` name in one step, then flushes the folder entry: the new
+    // file takes the name, and the one it replaces is left at `from`, so that nothing is replaced
+    // unseen. std::errc::no_such_file_or_directory when `to` names nothing;
+    // std::errc::operation_not_supported where the file system cannot swap.
+    std::function<std::error_code(const Path& from, const Path& to)> swap;
     std::function<void(const Path& path)> remove;  // best effort
     // kOther with `error` set when the name cannot be examined; kMissing when there is none.
     std::function<FileStatus(const Path& path, std::error_code& error)> status;

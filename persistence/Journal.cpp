@@ -3,13 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <utility>
-#include <vector>
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
+#include "persistence/PlatformFiles.h"
 
 namespace {
 
@@ -54,7 +56,10 @@ std::optional<std::int64_t> SizeOfRegular(std::FILE* file, JournalResult& failur
 JournalResult ReadRecords(std::FILE* file,
                           const std::function<std::size_t(std::string_view)>& consume,
                           std::optional<std::string>& torn) {
-    std::vector<char> piece(kPieceSize);
+    // One piece per thread, kept: reading the few records another game appended then costs no
+    // allocation and no clearing of a whole piece.
+    thread_local const std::unique_ptr<char[]> buffer(new char[kPieceSize]);
+    const std::span<char> piece(buffer.get(), kPieceSize);
     std::size_t held = 0;       // bytes of piece not consumed yet
     bool skip_to_line = false;  // inside an overlong record
     for (;;) {
@@ -102,6 +107,10 @@ std::string_view Lead(std::FILE* file, std::int64_t size, const JournalEnd& end,
                       std::string& storage) {
     if (size == 0) return kJournalHeader;
     if (size == end.clean_size) return {};
+    // Never rewritten, only appended to: after another program's appends, what this one last
+    // saw ending on a whole record still does, and only what was added since is read.
+    if (end.clean_size < 0 || size < end.clean_size || !SeekTo(file, end.clean_size))
+        SeekTo(file, 0);
     std::optional<std::string> torn;
     if (!ReadRecords(file, SkipJournalRecords, torn).ok() || !torn) return "\r\n";
     if (torn->empty()) return {};

@@ -3,8 +3,10 @@
 // (PlatformFilesWindows.cpp). The first ten are the system's side of the file-operations seam
 // (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "persistence/FileOperations.h"
@@ -21,12 +23,19 @@ std::FILE* OpenForAppending(const std::filesystem::path& path, std::error_code& 
 std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file,
                              std::error_code& error);
 
+// Moves the stream's reading place to `offset` bytes from the start; false when it cannot.
+bool SeekTo(std::FILE* file, std::int64_t offset);
 std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 // Replaces `to` in one step and returns: nothing is flushed.
 std::error_code ReplaceUnflushed(const std::filesystem::path& from,
                                  const std::filesystem::path& to);
+// Swaps the files `from` and `to` name in one step, then flushes the folder: `to` names the new
+// file and `from` the one it replaces, for the caller to look at.
+// std::errc::no_such_file_or_directory when `to` names nothing; std::errc::operation_not_supported
+// where the file system cannot swap.
+std::error_code SwapDurably(const std::filesystem::path& from, const std::filesystem::path& to);
 // Gives `from` the name `to` unless it is taken (std::errc::file_exists), then flushes the folder.
 std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
                                        const std::filesystem::path& to);
@@ -42,6 +51,18 @@ std::filesystem::path ResolveSymbolicLinks(const std::filesystem::path& path);
 
 // Gives `file` the permission bits of the file at `model`, when there is one (POSIX only).
 void CopyPermissionBits(const std::filesystem::path& model, std::FILE* file);
+
+// --- The stats file's lock (StatsFileLock.h), held through the system ---
+// The lock file, opened for reading and writing (read only when it may not be written), created
+// when absent; never blocks.
+std::FILE* OpenLockFile(const std::filesystem::path& path, std::error_code& error);
+// Takes the system's lock of the file for this handle without waiting:
+// std::errc::operation_would_block while another handle holds it. The system releases it when
+// the handle is closed or its process ends, however it ends.
+std::error_code TryLockFile(std::FILE* file);
+void UnlockFile(std::FILE* file);  // before the handle is closed
+// The lock file's content becomes `holder`, what was there before gone.
+std::error_code WriteLockHolder(std::FILE* file, std::string_view holder);
 
 unsigned long CurrentProcessId();  // names temporary files that no other process uses
 // Whether no process of this id runs any more; false when that cannot be told.

@@ -2,13 +2,16 @@
 #if !defined(_WIN32)
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "persistence/FileOperations.h"
 #include "persistence/PlatformFiles.h"
@@ -102,6 +105,10 @@ void FlushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
 std::error_code FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) return LastError();
     return {};
@@ -117,6 +124,22 @@ std::error_code ReplaceUnflushed(const std::filesystem::path& from,
                                  const std::filesystem::path& to) {
     if (::rename(from.c_str(), to.c_str()) != 0) return LastError();
     return {};
+}
+
+std::error_code SwapDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+#if defined(__linux__)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_EXCHANGE) != 0) {
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            return std::make_error_code(std::errc::operation_not_supported);
+        return LastError();
+    }
+    FlushFolder(to.parent_path());
+    return {};
+#else
+    (void)from;
+    (void)to;
+    return std::make_error_code(std::errc::operation_not_supported);
+#endif
 }
 
 // A hard link fails on a name that exists, where rename() would replace it.
@@ -197,6 +220,41 @@ unsigned long CurrentProcessId() {
 bool ProcessIsGone(unsigned long id) {
     if (id == 0 || id > static_cast<unsigned long>(INT_MAX)) return false;
     return ::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+}
+
+// flock, not fcntl: its lock belongs to the open file, so two games in one process (as in the
+// tests) exclude each other too, and closing some other handle of the file releases nothing.
+std::FILE* OpenLockFile(const std::filesystem::path& path, std::error_code& error) {
+    const int flags = O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::open(path.c_str(), O_RDWR | flags, 0666);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_RDONLY | flags);
+    if (fd < 0) return Failed(error, LastError());
+    return AsStream(fd, (::fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? "rb" : "r+b", error);
+}
+
+std::error_code TryLockFile(std::FILE* file) {
+    while (::flock(::fileno(file), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return std::make_error_code(std::errc::operation_would_block);
+        if (errno != EINTR) return LastError();
+    }
+    return {};
+}
+
+void UnlockFile(std::FILE* file) {
+    ::flock(::fileno(file), LOCK_UN);
+}
+
+// Left as it is when it names the holder already: a write would make the next flush of the
+// stats file wait for it too.
+std::error_code WriteLockHolder(std::FILE* file, std::string_view holder) {
+    const int fd = ::fileno(file);
+    char held[64];
+    const ssize_t got = ::pread(fd, held, sizeof held, 0);
+    if (got >= 0 && std::string_view(held, static_cast<std::size_t>(got)) == holder) return {};
+    if (::ftruncate(fd, 0) != 0) return LastError();
+    if (::pwrite(fd, holder.data(), holder.size(), 0) != static_cast<ssize_t>(holder.size()))
+        return LastError();
+    return {};
 }
 
 #endif  // !_WIN32

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "persistence/FileOperations.h"
 #include "persistence/PlatformFiles.h"
@@ -126,6 +127,10 @@ std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file
     return 0;
 }
 
+bool SeekTo(std::FILE* file, std::int64_t offset) {
+    return _fseeki64(file, offset, SEEK_SET) == 0;
+}
+
 std::error_code FlushToDisk(std::FILE* file) {
     if (std::fflush(file) != 0) return LastCError();
     const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
@@ -163,6 +168,33 @@ std::error_code ReplaceDurably(const std::filesystem::path& from, const std::fil
 std::error_code ReplaceUnflushed(const std::filesystem::path& from,
                                  const std::filesystem::path& to) {
     return ReplaceRetryingWhileHeld(from, to, 0);
+}
+
+// ReplaceFileW keeps the replaced file under a backup name, which then takes the name `from`.
+// A replacement that moved the replaced file aside but could not take its name puts it back.
+std::error_code SwapDurably(const std::filesystem::path& from, const std::filesystem::path& to) {
+    const std::filesystem::path backup = std::filesystem::path(from) += L".replaced";
+    constexpr int kTries = 20;
+    constexpr DWORD kPauseMs = 25;
+    for (int tried = 1;; ++tried) {
+        if (ReplaceFileW(to.c_str(), from.c_str(), backup.c_str(), REPLACEFILE_WRITE_THROUGH,
+                         nullptr, nullptr))
+            break;
+        const DWORD code = GetLastError();
+        if (code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2)
+            MoveFileExW(backup.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+        if (code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED ||
+            code == ERROR_INVALID_PARAMETER)
+            return std::make_error_code(std::errc::operation_not_supported);
+        const bool held = code == ERROR_ACCESS_DENIED || code == ERROR_SHARING_VIOLATION ||
+                          code == ERROR_LOCK_VIOLATION || code == ERROR_UNABLE_TO_REMOVE_REPLACED;
+        SetLastError(code);
+        if (!held || tried == kTries) return LastWindowsError();
+        Sleep(kPauseMs);
+    }
+    if (!MoveFileExW(backup.c_str(), from.c_str(), MOVEFILE_WRITE_THROUGH))
+        return LastWindowsError();
+    return {};
 }
 
 // Without MOVEFILE_REPLACE_EXISTING a taken name fails (ERROR_ALREADY_EXISTS: file_exists).
@@ -273,6 +305,64 @@ bool ProcessIsGone(unsigned long id) {
     const bool exited = GetExitCodeProcess(process, &code) != 0 && code != STILL_ACTIVE;
     CloseHandle(process);
     return exited;
+}
+
+namespace {
+
+// Windows locks are mandatory: the byte locked lies far past the holder's name, so that others
+// may still read who holds it. SQLite locks beyond its content for the same reason.
+constexpr DWORD kLockedByteOffset = 0x40000000;
+
+HANDLE HandleOf(std::FILE* file) {
+    return reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+}
+
+}  // namespace
+
+std::FILE* OpenLockFile(const std::filesystem::path& path, std::error_code& error) {
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return AsStream(handle, _O_RDWR | _O_BINARY, "r+b", error);
+    if (GetLastError() != ERROR_ACCESS_DENIED) return Failed(error, LastWindowsError());
+    handle = CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return Failed(error, LastWindowsError());
+    return AsStream(handle, _O_RDONLY | _O_BINARY, "rb", error);
+}
+
+std::error_code TryLockFile(std::FILE* file) {
+    OVERLAPPED at{};
+    at.Offset = kLockedByteOffset;
+    if (LockFileEx(HandleOf(file), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                   &at))
+        return {};
+    if (GetLastError() == ERROR_LOCK_VIOLATION || GetLastError() == ERROR_IO_PENDING)
+        return std::make_error_code(std::errc::operation_would_block);
+    return LastWindowsError();
+}
+
+void UnlockFile(std::FILE* file) {
+    OVERLAPPED at{};
+    at.Offset = kLockedByteOffset;
+    UnlockFileEx(HandleOf(file), 0, 1, 0, &at);
+}
+
+// Left as it is when it names the holder already: a write would make the next flush of the
+// stats file wait for it too.
+std::error_code WriteLockHolder(std::FILE* file, std::string_view holder) {
+    const HANDLE handle = HandleOf(file);
+    LARGE_INTEGER start{};
+    char held[64];
+    DWORD got = 0;
+    if (SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) &&
+        ReadFile(handle, held, sizeof held, &got, nullptr) && std::string_view(held, got) == holder)
+        return {};
+    DWORD put = 0;
+    if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN) || !SetEndOfFile(handle) ||
+        !WriteFile(handle, holder.data(), static_cast<DWORD>(holder.size()), &put, nullptr))
+        return LastWindowsError();
+    return {};
 }
 
 #endif  // _WIN32

@@ -1,5 +1,5 @@
 // The plugin's side of the stats file: StatsFileStore does the disk work, the plugin logs its
-// lines and takes in the bests a save read back from the file.
+// lines and takes in what a save's join with the file made of the bests.
 //
 // The load stays on the game thread, in onLoad before any event is hooked: the session set-up
 // builds its table from the bests, and a play test that started before they were known would
@@ -8,7 +8,7 @@
 // Every save runs on the background writer. The game thread hands over what changed in the
 // lifetime store since the last save and returns at once; the writer brings its copy of the
 // store up to date and saves it, in the order the saves were asked for, and the save's lines and
-// the bests it read back come back as its reply.
+// what its join made of the bests come back as its reply.
 #include <functional>
 #include <memory>
 #include <optional>
@@ -16,8 +16,8 @@
 
 #include "Halvaren.h"
 #include "persistence/StatsFileStore.h"
-#include "stats/LifetimeBest.h"
 #include "stats/ShotRules.h"
+#include "stats/ThreeWayJoin.h"
 
 namespace {
 
@@ -29,16 +29,19 @@ StatsFileStore& FileStore(Halvaren::WriterState& state, const std::filesystem::p
     return *state.stats_file_store;
 }
 
-// The file's bests join the session's as if played before them; the session table shows the
-// joined bests and keeps its runs, a run cleared and not yet committed included.
-void JoinFileBests(Halvaren& plugin, const LifetimeStore& file_bests) {
-    if (file_bests.empty()) return;
-    JoinStoredBests(plugin.lifetime_store, file_bests);
-    const auto active = plugin.lifetime_store.find(plugin.active_pack);
-    if (active == plugin.lifetime_store.end()) return;
-    for (auto& [shot, record] : plugin.session_table) {
-        const auto joined = active->second.find(shot);
-        if (joined != active->second.end()) record = WithRunOf(joined->second, record);
+// What the join made of the store, taken into the lifetime store and into the session table,
+// which keeps its runs (a run cleared and not yet committed included); a shot whose record
+// another game removed starts its bests afresh.
+void TakeJoinedBests(Halvaren& plugin, const JoinedChanges& joined) {
+    if (joined.empty()) return;
+    TakeJoined(plugin.lifetime_store, joined);
+    const auto active = joined.find(plugin.active_pack);
+    if (active == joined.end()) return;
+    for (const auto& [shot, change] : active->second) {
+        const auto record = plugin.session_table.find(shot);
+        if (record == plugin.session_table.end()) continue;
+        const std::optional<ShotStats> taken = TakeJoinedRecord(record->second, change);
+        record->second = WithRunOf(taken ? *taken : ShotStats{}, record->second);
     }
 }
 
@@ -57,6 +60,10 @@ void Halvaren::SavePersistentStats() {
     HandOverSave(std::nullopt, nullptr);
 }
 
+void Halvaren::SavePersistentStatsAtUnload() {
+    HandOverSave(std::nullopt, nullptr, true);
+}
+
 void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::function<void()>& reset) {
     packs_reset_at[pack] = saves_handed_over + 1;
     HandOverSave(pack, reset);
@@ -65,7 +72,8 @@ void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::functi
 // While the writer runs, its copy of the store is kept up by the packs changed since the last
 // save; without it (before load, after unload, a plugin object in a test) the save runs here
 // and now, and the whole store is handed over.
-void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset) {
+void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
+                            bool at_unload) {
     const std::uint64_t save = ++saves_handed_over;
     std::set<std::string> handed = std::move(changed_packs);
     changed_packs.clear();
@@ -75,13 +83,15 @@ void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function
     StoreChanges changes =
         writer.running() ? ChangedPacks(lifetime_store, handed) : WholeStore(lifetime_store);
     HandOver([this, save, taken = saves_taken, changes = std::move(changes),
-              reset_pack = std::move(reset_pack), reset = std::move(reset), file = stats_file,
-              logged = stats_file_path, state = &writer_state]() -> BackgroundWriter::Reply {
+              reset_pack = std::move(reset_pack), reset = std::move(reset), at_unload,
+              file = stats_file, logged = stats_file_path,
+              state = &writer_state]() -> BackgroundWriter::Reply {
         StatsFileStore& file_store = FileStore(*state, file, logged);
         const LifetimeStore& store = state->store.Apply(changes, taken);
         StatsFileStore::Saved saved = reset_pack
                                           ? file_store.SaveAfterLifetimeReset(store, *reset_pack)
-                                          : file_store.Save(store);
+                                      : at_unload ? file_store.SaveAtClose(store)
+                                                  : file_store.Save(store);
         if (reset_pack && !saved.reset_refused) {
             StoreChanges erased;
             erased.packs.emplace_back(*reset_pack, std::nullopt);
@@ -94,12 +104,12 @@ void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function
     });
 }
 
-// A pack reset after this save was handed over keeps none of what the save read back of it.
+// A pack reset after this save was handed over keeps none of what the save's join made of it.
 void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
                          const std::optional<std::string>& reset_pack,
                          const std::function<void()>& reset) {
     saves_taken = save;
-    LifetimeStore joined = saved.joined;
+    JoinedChanges joined = saved.joined;
     for (auto entry = packs_reset_at.begin(); entry != packs_reset_at.end();) {
         if (entry->second > save) {
             joined.erase(entry->first);
@@ -110,5 +120,5 @@ void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
     }
     if (reset_pack && !saved.reset_refused && reset) reset();
     for (const std::string& line : saved.lines) cvar_manager->log(line);
-    JoinFileBests(*this, joined);
+    TakeJoinedBests(*this, joined);
 }

@@ -4,6 +4,7 @@
 // first.
 #include "persistence/StatsFileStore.h"
 
+#include <algorithm>
 #include <exception>
 #include <stdexcept>
 #include <utility>
@@ -21,12 +22,20 @@ namespace {
 const std::string kLoadErrorPrefix =
     "Error deserializing persistent data from file. Resetting stats. Error: ";
 const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
+const std::string kCannotOpenForWriting = "Error: Could not open persistence file for writing.";
 const std::string kKeptSuffix = ".bad";
 const std::string kBeforeResetSuffix = ".before-reset";
+const std::string kLeftSuffix = ".unsaved";  // a closing game's bests, when the lock stayed held
 
 std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
     return "Persistence file could not be read, so no save will replace it: " + logged_path +
            ". Error: " + message;
+}
+
+std::string ChangedLine(const std::string& logged_path) {
+    return "Stats file changed on disk since this game last read or wrote it; its bests are "
+           "joined with this session's: " +
+           logged_path;
 }
 
 // One line for each record of the older format that a reading took.
@@ -68,12 +77,13 @@ void StatsFileStore::KeepUnreadableFile(const std::string& bytes, LogLines& line
     }
 }
 
-// The file's text into `store`, with the lines a load logs after opening it.
-void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
+// The file's text into `store`, with the lines a load logs after opening it; false when it held
+// no bests to join (empty, or text that did not convert).
+bool StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
     if (text.empty()) {
         store.clear();
         lines.push_back("Persistence file was empty.");
-        return;
+        return false;
     }
     StatsTextNotes notes;
     try {
@@ -85,6 +95,7 @@ void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
                 .str());
         remembered_.skipped_segments = notes.skipped_segments;
         remembered_.skipped_text = notes.skipped_segments > 0 ? text : std::string();
+        return true;
     } catch (const std::logic_error& error) {  // the text did not convert
         AddLegacyRecordLines(notes, lines);
         lines.push_back(kLoadErrorPrefix + error.what());
@@ -95,6 +106,60 @@ void StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
         lines.push_back(kLoadErrorPrefix + error.what());
         store.clear();
         remembered_.unreadable = true;
+    }
+    return false;
+}
+
+// The bests games that closed while the lock was held kept beside the file, folded into one
+// store, a later file's counting as played after an earlier's; `files` names those read. A file
+// that cannot be read or converted is left for someone to look at.
+LifetimeStore StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
+                                            LogLines& lines) const {
+    const std::filesystem::path target = ResolveSymbolicLinks(file_);
+    const auto prefix = (target.filename().native() + std::filesystem::path(kLeftSuffix).native());
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(
+        target.parent_path().empty() ? "." : target.parent_path(), error);
+    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        if (entries->path().filename().native().rfind(prefix, 0) == 0)
+            found.push_back(entries->path());
+    }
+    std::sort(found.begin(), found.end());
+    LifetimeStore left;
+    for (const std::filesystem::path& file : found) {
+        const FileReadResult read = ReadWholeFile(file);
+        if (read.outcome != FileReadResult::Outcome::kRead) continue;
+        try {
+            LifetimeStore later = DeserializePersistentStats(read.bytes);
+            JoinStoredBests(later, left);
+            left = std::move(later);
+        } catch (const std::exception&) {
+            continue;
+        }
+        lines.push_back("Bests kept beside the stats file are joined: " + LoggedName(file));
+        files.push_back(file);
+    }
+    return left;
+}
+
+// Only what this game changed since its base goes there: the rest is in the file already.
+void StatsFileStore::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
+    LifetimeStore changed;
+    for (const auto& [pack, shots] : ChangesOfJoin(remembered_.base, store)) {
+        for (const auto& [shot, change] : shots) {
+            if (change.after) changed[pack][shot] = *change.after;
+        }
+    }
+    if (changed.empty()) return;
+    const FileWriteResult kept =
+        KeepCopyBeside(file_, kLeftSuffix, SerializePersistentStats(changed));
+    if (kept.ok()) {
+        lines.push_back("This session's bests are kept for the next save of any game in: " +
+                        LoggedName(kept.file));
+    } else {
+        lines.push_back("Could not keep this session's bests in: " + LoggedName(kept.file) +
+                        ". Error: " + kept.message);
     }
 }
 
@@ -116,6 +181,14 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     }
     loaded.lines.push_back("Persistence file successfully opened and read.");
     LoadText(read.bytes, loaded.store, loaded.lines);
+    remembered_.base = loaded.store;
+    // Joined in memory, not in the base: the next save writes them, and removes their files.
+    std::vector<std::filesystem::path> ignored_files;
+    LifetimeStore left = ReadLeftBests(ignored_files, loaded.lines);
+    if (!left.empty()) {
+        JoinStoredBests(left, loaded.store);
+        loaded.store = std::move(left);
+    }
     return loaded;
 }
 
@@ -145,7 +218,8 @@ bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
 // Reads the file again, as a load would, for its bests to join this session's: after a load or
 // a save that could not read it (`changed` false), or because someone else wrote it since this
 // object last read or wrote it. Packs reset meanwhile stay out of the join.
-bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved) {
+bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved,
+                              std::optional<LifetimeStore>& theirs) {
     const FileReadResult read = ReadWholeFile(file_);
     if (read.outcome == FileReadResult::Outcome::kUnreadable) {
         // Lines of a read that still fails stay unlogged: the save's refusal line says it.
@@ -160,9 +234,7 @@ bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved
         remembered_.reset_copy_pending = false;
         return true;
     }
-    LogLines lines = {changed ? "Stats file changed on disk since this game last read or wrote "
-                                "it; its bests are joined with this session's: " +
-                                    logged_path_
+    LogLines lines = {changed ? ChangedLine(logged_path_)
                               : "Persistence file successfully opened and read."};
     if (!KeepResetCopy(read.bytes, lines)) {
         remembered_.unreadable = true;
@@ -170,33 +242,31 @@ bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved
         return false;
     }
     LifetimeStore loaded;
-    LoadText(read.bytes, loaded, lines);
+    const bool converted = LoadText(read.bytes, loaded, lines);
     if (remembered_.unreadable) return false;
     saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
-    for (const std::string& pack : remembered_.reset_packs) loaded.erase(pack);
-    saved.joined = std::move(loaded);
+    // A file with no bests to join (kept aside when it did not convert) is replaced as it is.
+    if (converted) theirs = std::move(loaded);
     return true;
 }
 
 // The file is examined at every save, its last link not followed: anything but a regular file
-// or none is handled as a file that cannot be read, and a file the player made read-only is
-// left as it is.
-bool StatsFileStore::MayReplaceFile(const std::filesystem::path& target, Saved& saved) {
+// or none is handled as a file that cannot be read, and a file the player made read-only is one
+// that cannot be opened for writing: both are left as they are.
+StatsFileStore::Refusal StatsFileStore::MayReplaceFile(const std::filesystem::path& target,
+                                                       Saved& saved,
+                                                       std::optional<LifetimeStore>& theirs,
+                                                       FileStatus& seen) {
     std::error_code error;
-    const FileStatus seen = CurrentFileOperations().status(target, error);
+    seen = CurrentFileOperations().status(target, error);
+    if (seen.kind == FileStatus::Kind::kRegular && seen.read_only) return Refusal::kReadOnly;
     if (seen.kind == FileStatus::Kind::kOther || remembered_.unreadable) {
-        if (!ReadBack(seen, false, saved)) return false;
+        if (!ReadBack(seen, false, saved, theirs)) return Refusal::kUnreadable;
     } else if (!seen.SameVersion(remembered_.last_seen) &&
                seen.kind == FileStatus::Kind::kRegular) {
-        if (!ReadBack(seen, true, saved)) return false;
+        if (!ReadBack(seen, true, saved, theirs)) return Refusal::kUnreadable;
     }
-    const bool read_only = seen.kind == FileStatus::Kind::kRegular && seen.read_only;
-    if (read_only && !remembered_.read_only) {
-        saved.lines.push_back("Stats file is read-only, so no save will replace it: " +
-                              logged_path_);
-    }
-    remembered_.read_only = read_only;
-    return !read_only;
+    return Refusal::kNone;
 }
 
 // Segments the load skipped would be erased by the save: their file is kept aside once.
@@ -233,7 +303,7 @@ bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
 
 void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
     if (result.failure == FileWriteResult::Failure::kCreate) {
-        lines.push_back("Error: Could not open persistence file for writing.");
+        lines.push_back(kCannotOpenForWriting);
         lines.push_back("Could not create temporary file: " + LoggedName(result.file) +
                         ". Error: " + result.message);
     } else {
@@ -241,30 +311,118 @@ void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& 
     }
 }
 
-// The store joined with what the file held, without the packs reset since the file was read.
-void StatsFileStore::WriteStore(const LifetimeStore& store, Saved& saved) {
-    const LifetimeStore* written = &store;
-    LifetimeStore joined;
-    if (!saved.joined.empty() || !remembered_.reset_packs.empty()) {
-        joined = store;
-        for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
-        JoinStoredBests(joined, saved.joined);
-        written = &joined;
+// The store as it is while the file is the one this object last read or wrote (without the
+// packs reset since); otherwise the file found, `theirs`, with what this game changed since.
+const LifetimeStore& StatsFileStore::StoreToWrite(const LifetimeStore& store,
+                                                  const std::optional<LifetimeStore>& theirs,
+                                                  LifetimeStore& joined, Saved& saved) const {
+    if (theirs) {
+        joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs);
+        saved.joined = ChangesOfJoin(store, joined);
+        return joined;
     }
-    const FileWriteResult result = ReplaceFileContents(file_, text_cache_.Serialize(*written));
-    if (!result.ok()) {
-        AddReplaceFailure(result, saved.lines);
-        return;
-    }
+    if (remembered_.reset_packs.empty()) return store;
+    joined = store;
+    for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
+    return joined;
+}
+
+// The file a swap took out of the name when it was not the one this save read: someone put it
+// in place after the look. kJoin with its bests in `theirs`; kKept when it held none to join
+// (empty, or kept aside as it did not convert); kUnread when it could not be read or kept.
+StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::path& displaced,
+                                                        std::optional<LifetimeStore>& theirs,
+                                                        Saved& saved) {
+    const FileReadResult read = ReadWholeFile(displaced);
+    if (read.outcome != FileReadResult::Outcome::kRead) return Displaced::kUnread;
+    saved.lines.push_back(ChangedLine(logged_path_));
+    LifetimeStore loaded;
+    const bool converted = LoadText(read.bytes, loaded, saved.lines);
+    if (remembered_.unreadable) return Displaced::kUnread;
+    if (!converted) return Displaced::kKept;
+    theirs = std::move(loaded);
+    return Displaced::kJoin;
+}
+
+void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
+                                Saved& saved) {
+    for (const std::filesystem::path& left : left_files_) CurrentFileOperations().remove(left);
+    left_files_.clear();
     saved.lines.push_back("Saved persistent stats to dedicated file.");
     remembered_.last_seen = result.written;
+    remembered_.base = written;
     remembered_.reset_packs.clear();
+}
+
+// A file swapped out unread after the last round goes beside the stats file under the name of a
+// closing game's bests, which the next load or save joins; nothing that was in place is lost.
+void StatsFileStore::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
+                                              LogLines& lines) {
+    FileOperations& files = CurrentFileOperations();
+    const std::filesystem::path target = ResolveSymbolicLinks(file_);
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        std::filesystem::path kept = std::filesystem::path(target) += kLeftSuffix;
+        if (attempt > 1) kept += "." + std::to_string(attempt);
+        const std::error_code error = files.rename_new(displaced, kept);
+        if (error == std::errc::file_exists) continue;
+        if (!error) {
+            lines.push_back(
+                "Stats file replaced by another program while this game saved it; "
+                "that file is kept for the next save to join, in: " +
+                LoggedName(kept));
+            return;
+        }
+        break;
+    }
+    files.rename(displaced, target);  // no name beside it: back in place, this save's file gone
+}
+
+// The new file is swapped into place, and what came out is looked at: a file put in place after
+// the look is joined and the save made again, a few times at most; then it is kept beside the
+// file, unread by this save, for the next one to join. Whatever came out is joined from the file
+// this save read, its base as far as this save can tell, with what this save wrote as its side.
+void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                                FileStatus expected, Saved& saved) {
+    constexpr int kRounds = 3;
+    FileOperations& files = CurrentFileOperations();
+    const LifetimeStore& expected_bests = theirs ? *theirs : remembered_.base;
+    LifetimeStore joined;
+    const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
+    for (int round = 1;; ++round) {
+        const FileWriteResult result = SwapFileContents(file_, text_cache_.Serialize(*written));
+        if (!result.ok()) {
+            AddReplaceFailure(result, saved.lines);
+            return;
+        }
+        std::optional<LifetimeStore> displaced_bests;
+        const Displaced displaced =
+            !result.swapped || result.displaced.SameVersion(expected) ? Displaced::kKept
+            : round < kRounds ? ReadDisplaced(result.file, displaced_bests, saved)
+                              : Displaced::kUnread;
+        if (displaced == Displaced::kKept) {
+            if (result.swapped) files.remove(result.file);
+            FinishSave(result, *written, saved);
+            return;
+        }
+        if (displaced == Displaced::kUnread) {
+            KeepDisplacedForNextSave(result.file, saved.lines);
+            FinishSave(result, *written, saved);
+            return;
+        }
+        files.remove(result.file);
+        LifetimeStore next =
+            ThreeWayJoin(expected_bests, *written, *displaced_bests, remembered_.reset_packs);
+        joined = std::move(next);
+        written = &joined;
+        saved.joined = ChangesOfJoin(store, joined);
+        expected = result.written;
+    }
 }
 
 StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind,
                                                 const std::string& reset_pack) {
     Saved saved;
-    if (store.empty() && kind == SaveKind::kSkipEmptyStore) {
+    if (store.empty() && kind != SaveKind::kAfterLifetimeReset) {
         saved.lines.push_back("No data to save. Skipping file write.");
         return saved;
     }
@@ -280,22 +438,37 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
         const StatsFileLock lock(target, lock_wait_);
         if (lock.outcome() == StatsFileLock::Outcome::kHeld) {
             saved.lines.push_back("Stats file not saved: another program holds its lock: " +
-                                  LoggedName(lock.file()));
+                                  LoggedName(lock.file()) + lock.Holder());
+            if (kind == SaveKind::kClosing) KeepForNextSave(store, saved.lines);
             return saved;
         }
+        // A lock file that cannot be opened is a folder that cannot be written (or is gone).
         if (lock.outcome() == StatsFileLock::Outcome::kFailed) {
-            saved.lines.push_back("Error: Could not open persistence file for writing.");
-            saved.lines.push_back("Could not create lock file: " + LoggedName(lock.file()) +
-                                  ". Error: " + lock.message());
+            saved.lines.push_back(kCannotOpenForWriting);
             return saved;
         }
-        if (!MayReplaceFile(target, saved) || !KeepSkippedSegments(saved.lines)) {
+        std::optional<LifetimeStore> theirs;
+        FileStatus seen;
+        const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
+        if (refusal == Refusal::kReadOnly) {
+            saved.lines.push_back(kCannotOpenForWriting);
+            return saved;
+        }
+        if (refusal == Refusal::kUnreadable || !KeepSkippedSegments(saved.lines)) {
             saved.lines.push_back(
                 "Stats file not saved: it could not be read, so it is left as it is: " +
                 logged_path_);
             return saved;
         }
-        WriteStore(store, saved);
+        left_files_.clear();
+        const LifetimeStore left = ReadLeftBests(left_files_, saved.lines);
+        if (!left.empty()) {
+            // Played after the file's; a file that is missing or held no bests stands as ours.
+            LifetimeStore joined = left;
+            JoinStoredBests(joined, theirs ? *theirs : store);
+            theirs = std::move(joined);
+        }
+        WriteStore(store, std::move(theirs), seen, saved);
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
     }
@@ -304,6 +477,10 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
 
 StatsFileStore::Saved StatsFileStore::Save(const LifetimeStore& store) {
     return SaveStore(store, SaveKind::kSkipEmptyStore, std::string());
+}
+
+StatsFileStore::Saved StatsFileStore::SaveAtClose(const LifetimeStore& store) {
+    return SaveStore(store, SaveKind::kClosing, std::string());
 }
 
 StatsFileStore::Saved StatsFileStore::SaveAfterLifetimeReset(const LifetimeStore& store,

@@ -2,11 +2,13 @@
 // The stats file on disk, with no plugin, host or console: the load, and the saves that never
 // replace bests they have not read. A save holds the file's lock (StatsFileLock.h); when the file
 // changed since this object last read or wrote it (another instance, a sync client), it reads
-// it again and joins its bests with the session's first. Every call returns the lines to log, in
-// order, and the caller logs them; nothing here logs. One object per plugin instance, used by one
-// thread at a time; everything it does to the disk goes through CurrentFileOperations().
+// it again and applies to it only what this game changed since then (ThreeWayJoin.h). Every call
+// returns the lines to log, in order, and the caller logs them; nothing here logs. One object per
+// plugin instance, used by one thread at a time; everything it does to the disk goes through
+// CurrentFileOperations().
 #include <cstddef>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsTextCache.h"
 #include "stats/ShotStats.h"
+#include "stats/ThreeWayJoin.h"
 
 struct FileWriteResult;
 
@@ -33,16 +36,21 @@ public:
 
     struct Saved {
         LogLines lines;  // every line of the save, in order
-        // Bests the file held that this save joined in (another writer's, a sync client's, or
-        // read back after it was unreadable): the caller joins them into its store with
-        // JoinStoredBests, and its session table's records take the joined bests and keep their
-        // runs. Empty when nothing was joined.
-        LifetimeStore joined;
+        // What joining the file (another writer's, a sync client's, or read back after it was
+        // unreadable) made of the store this save was handed: the caller takes it into its store
+        // and its session table with TakeJoined, keeping their runs. Empty when nothing changed.
+        JoinedChanges joined;
         // A lifetime reset whose copy of the file could not be kept: nothing was written, and
         // the caller leaves the pack as it is. `lines` holds the one line that says so.
         bool reset_refused = false;
     };
     Saved Save(const LifetimeStore& store);  // an empty store is not written
+    // Save, as the game closes: when the lock stays held, what this game changed since it last
+    // read or wrote the file goes to a file of its own beside it ("<file>.unsaved", ".2", ...),
+    // which the next load or save of any game joins (as played after the file's bests) and the
+    // next save then removes. A file another program kept putting in place during a save's
+    // rounds is kept there the same way.
+    Saved SaveAtClose(const LifetimeStore& store);
     // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
     // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first
     // (".before-reset", ".before-reset.2", ...). A file that cannot be read now is kept the same
@@ -53,25 +61,43 @@ public:
     const std::filesystem::path& file() const { return file_; }
 
 private:
-    enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset };
+    enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset, kClosing };
 
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack);
     std::string LoggedName(const std::filesystem::path& file) const;
-    void LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
+    bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
-    bool MayReplaceFile(const std::filesystem::path& target, Saved& saved);
-    bool ReadBack(const FileStatus& seen, bool changed, Saved& saved);
+    LifetimeStore ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
+    void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
+    enum class Refusal { kNone, kUnreadable, kReadOnly };
+    // `theirs` receives the file's bests when it must be joined.
+    // `seen`: the file as the look found it.
+    Refusal MayReplaceFile(const std::filesystem::path& target, Saved& saved,
+                           std::optional<LifetimeStore>& theirs, FileStatus& seen);
+    bool ReadBack(const FileStatus& seen, bool changed, Saved& saved,
+                  std::optional<LifetimeStore>& theirs);
     bool KeepCopyBeforeReset(const std::string& bytes, const std::string& failure, LogLines& lines);
     bool KeepResetCopy(const std::string& bytes, LogLines& lines);
     bool KeepSkippedSegments(LogLines& lines);
     bool KeepFileBeforeReset(LogLines& lines);
-    void WriteStore(const LifetimeStore& store, Saved& saved);
+    const LifetimeStore& StoreToWrite(const LifetimeStore& store,
+                                      const std::optional<LifetimeStore>& theirs,
+                                      LifetimeStore& joined, Saved& saved) const;
+    enum class Displaced { kKept, kJoin, kUnread };
+    Displaced ReadDisplaced(const std::filesystem::path& displaced,
+                            std::optional<LifetimeStore>& theirs, Saved& saved);
+    void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
+    void KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
+    // `expected`: the file this save read (or found missing) at its look.
+    void WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                    FileStatus expected, Saved& saved);
     void AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const;
 
     std::filesystem::path file_;
     std::string logged_path_;
     StatsTextCache text_cache_;  // the encoded packs of the last save
     LockWait lock_wait_;
+    std::vector<std::filesystem::path> left_files_;  // joined by the save running: removed after
 
     // What the saves must remember of the last load, so that none replaces bests it has not read.
     struct Remembered {
@@ -80,8 +106,8 @@ private:
         std::string skipped_text;           // the text loaded, while it had skipped segments
         std::size_t skipped_segments = 0;   // kept aside before the first save replaces the file
         FileStatus last_seen;               // the file as this object last read or wrote it
+        LifetimeStore base;                 // its bests: what this game's changes are made on
         bool reset_copy_pending = false;    // reset while unreadable: keep the file when it reads
-        bool read_only = false;             // the player made it read-only: saves leave it
     };
     Remembered remembered_;
 };

@@ -1,6 +1,6 @@
 #include "persistence/StoreHandover.h"
 
-#include "stats/LifetimeBest.h"
+#include "stats/ThreeWayJoin.h"
 
 StoreChanges ChangedPacks(const LifetimeStore& store, const std::set<std::string>& changed) {
     StoreChanges changes;
@@ -27,16 +27,16 @@ const LifetimeStore& WriterStore::Apply(const StoreChanges& changes, std::uint64
             store_[pack] = *table;
             continue;
         }
-        // A reset: what was read back of the pack before it is no best of the pack any more.
+        // A reset: what a join made of the pack before it is no best of the pack any more.
         store_.erase(pack);
         for (auto& [save, joined] : not_taken_) joined.erase(pack);
     }
-    for (const auto& [save, joined] : not_taken_) JoinStoredBests(store_, joined);
+    for (const auto& [save, joined] : not_taken_) TakeJoined(store_, joined);
     return store_;
 }
 
-void WriterStore::Joined(std::uint64_t save, const LifetimeStore& joined) {
+void WriterStore::Joined(std::uint64_t save, const JoinedChanges& joined) {
     if (joined.empty()) return;
-    JoinStoredBests(store_, joined);
+    TakeJoined(store_, joined);
     not_taken_.emplace_back(save, joined);
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "stats/ShotStats.h"
+#include "stats/ThreeWayJoin.h"
 
 struct StoreChanges {
     std::optional<LifetimeStore> whole;  // when set, replaces the copy and `packs` is empty
@@ -22,17 +23,18 @@ struct StoreChanges {
 StoreChanges ChangedPacks(const LifetimeStore& store, const std::set<std::string>& changed);
 StoreChanges WholeStore(const LifetimeStore& store);
 
-// The writer's copy of the lifetime store. A save may read bests back from the file and join
-// them in; until the game thread has taken them in too, a pack it commits meanwhile lacks them,
-// so they are joined again into every change that arrives before it has.
+// The writer's copy of the lifetime store. A save may join the file another writer changed and
+// change records of the store by it; until the game thread has taken them in too, a pack it
+// commits meanwhile lacks them, so they are taken again into every change that arrives before
+// it has.
 class WriterStore {
 public:
     // The changes of one save, given the last save whose reply the game thread has taken.
     const LifetimeStore& Apply(const StoreChanges& changes, std::uint64_t taken);
-    void Joined(std::uint64_t save, const LifetimeStore& joined);  // what that save read back
+    void Joined(std::uint64_t save, const JoinedChanges& joined);  // what that save's join made
     const LifetimeStore& store() const { return store_; }
 
 private:
     LifetimeStore store_;
-    std::deque<std::pair<std::uint64_t, LifetimeStore>> not_taken_;  // by save, oldest first
+    std::deque<std::pair<std::uint64_t, JoinedChanges>> not_taken_;  // by save, oldest first
 };

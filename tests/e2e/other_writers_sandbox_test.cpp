@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,12 +15,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +83,13 @@ public:
         ASSERT_EQ(write(fd_, lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
     }
 
+    // Ends the program at once, as a crash does: no unload, no last save.
+    void Kill() {
+        if (program_) program_->Kill();
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+    }
+
     // Ends the script and waits for the program; its output lines.
     std::vector<std::string> Finish() {
         if (fd_ >= 0) close(fd_);
@@ -129,7 +139,10 @@ protected:
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(data_)) {
             const std::string name = entry.path().filename().string();
-            if (name == "Halvaren.data" || name == "Halvaren.history.csv") continue;
+            // The lock file stays once made: the system's lock on it is what a save holds.
+            if (name == "Halvaren.data" || name == "Halvaren.history.csv" ||
+                name == "Halvaren.data.lock")
+                continue;
             if (std::find(also.begin(), also.end(), name) == also.end()) names.push_back(name);
         }
         return names;
@@ -313,6 +326,146 @@ TEST_F(OtherWritersSandbox, ResetOnAFullDiskIsRefusedAndChangesNothing) {
     EXPECT_THAT(room.out, Contains("log Lifetime stats cleared for pack: PackA"));
     EXPECT_THAT(room.out, Contains(StartsWith("panel 1 0/0 0/0 ")));
     EXPECT_EQ(FileContents(copy), bytes);
+}
+
+// A game that only loaded a pack (it plays another) never writes that pack's older best over a
+// newer one saved meanwhile, by another game or by a sync client: by the rules a best of 3 in a
+// run of 10 would beat 4 of 4, but this game never changed that pack.
+TEST_F(OtherWritersSandbox, APackOnlyLoadedNeverBringsItsOlderBestBack) {
+    const std::string older = "PackP|0|3|10|3.000000|3.000000|1.000000";
+    for (const bool by_a_sync_client : {false, true}) {
+        fs::remove_all(data_);
+        fs::create_directories(data_);
+        std::ofstream(file_, std::ios::binary) << older;
+        LiveSandbox loaded_only(home_, folder_, by_a_sync_client ? "only-b" : "only-a");
+        ASSERT_TRUE(loaded_only.started());
+        loaded_only.Send(Training("PackQ") + kGoal);
+        ASSERT_TRUE(Eventually([&] { return FileHolds("PackQ|0|1|1|"); })) << FileBytes();
+
+        if (by_a_sync_client) {
+            std::string synced = FileBytes();
+            synced.replace(synced.find(older), older.size(),
+                           "PackP|0|4|4|2.000000|2.000000|0.500000");
+            std::ofstream(data_ / ".synced.tmp", std::ios::binary) << synced;
+            fs::rename(data_ / ".synced.tmp", file_);
+        } else {
+            LiveSandbox other(home_, folder_, "other");
+            ASSERT_TRUE(other.started());
+            other.Send(Training("PackP") + kGoal + kGoal + kGoal + kGoal);
+            other.Finish();
+        }
+        ASSERT_TRUE(FileHolds("PackP|0|4|4|")) << FileBytes();
+
+        loaded_only.Send(kGoal);
+        ASSERT_TRUE(Eventually([&] { return FileHolds("PackQ|0|2|2|"); })) << FileBytes();
+        const std::vector<std::string> out = loaded_only.Finish();
+        EXPECT_TRUE(FileHolds("PackP|0|4|4|")) << by_a_sync_client << ": " << FileBytes();
+        EXPECT_FALSE(FileHolds("PackP|0|3|10|")) << by_a_sync_client << ": " << FileBytes();
+        EXPECT_THAT(out, Contains(StartsWith("log Stats file changed on disk since this game ")));
+    }
+}
+
+// Another game's lifetime reset stays reset: a game that loaded the pack before it (and plays
+// another) does not write the old bests back.
+TEST_F(OtherWritersSandbox, AnotherGamesLifetimeResetStaysReset) {
+    std::ofstream(file_, std::ios::binary) << "PackP|0|3|10|3.000000|3.000000|1.000000";
+    LiveSandbox loaded_before(home_, folder_, "loaded-before");
+    ASSERT_TRUE(loaded_before.started());
+    loaded_before.Send(Training("PackQ") + kGoal);
+    ASSERT_TRUE(Eventually([&] { return FileHolds("PackQ|0|1|1|"); })) << FileBytes();
+
+    const ProcessResult reset =
+        RunSandboxScript(home_, "sim_training PackP 2\nsim_click \"Reset Lifetime Stats\"\n");
+    ASSERT_EQ(reset.status, 0) << reset.err;
+    ASSERT_THAT(reset.out, Contains("log Lifetime stats cleared for pack: PackP"));
+    ASSERT_FALSE(FileHolds("PackP|0|3|10|")) << FileBytes();
+
+    loaded_before.Send(kGoal + std::string("sim_panel\n"));
+    ASSERT_TRUE(Eventually([&] { return FileHolds("PackQ|0|2|2|"); })) << FileBytes();
+    loaded_before.Finish();
+    EXPECT_FALSE(FileHolds("PackP|0|3|10|")) << FileBytes();
+    EXPECT_TRUE(FileHolds("PackQ|0|2|2|")) << FileBytes();
+}
+
+// A sync client renaming another PC's versions into place in a tight loop while the game saves
+// back to back: whatever it put in place was read before the game replaced it, so once the game
+// has saved again after the client's last version, that version's packs are in the file.
+TEST_F(OtherWritersSandbox, SyncClientRenamingInATightLoopLosesNothingUnread) {
+    LiveSandbox game(home_, folder_, "game");
+    ASSERT_TRUE(game.started());
+    game.Send(Training("PackA") + kGoal);
+    ASSERT_TRUE(Eventually([&] { return FileHolds("PackA|0|1|1|"); })) << FileBytes();
+
+    std::mt19937 pauses(27);
+    std::string elsewhere;  // the other PC's file: each version adds a pack to the one before
+    int version = 0;
+    int goals = 1;
+    std::vector<int> replaced_unread;
+    for (int round = 0; round < 10; ++round) {  // 41 goals: within one run of 50
+        game.Send(std::string(kGoal) + kGoal + kGoal);
+        for (int put = 0; put < 8; ++put) {
+            if (!elsewhere.empty()) elsewhere += ";";
+            elsewhere += "Sync" + std::to_string(++version) + "|0|1|1|1.000000|1.000000|1.000000";
+            std::ofstream(data_ / ".synced.tmp", std::ios::binary) << elsewhere;
+            fs::rename(data_ / ".synced.tmp", file_);
+            std::this_thread::sleep_for(std::chrono::microseconds(pauses() % 4000));
+        }
+        game.Send(kGoal);
+        goals += 4;
+        const std::string best = "PackA|0|" + std::to_string(goals) + "|";
+        ASSERT_TRUE(Eventually([&] { return FileHolds(best); })) << "round " << round;
+        if (!FileHolds("Sync" + std::to_string(version) + "|0|"))
+            replaced_unread.push_back(version);
+    }
+    EXPECT_THAT(replaced_unread, testing::IsEmpty()) << "of " << version << " versions";
+    const std::vector<std::string> out = game.Finish();
+    EXPECT_THAT(out, Not(Contains(HasSubstr("Error"))));
+}
+
+// A game killed in the middle of its saves holds no lock after it: the system released it with
+// the process, and the next game saves at once.
+TEST_F(OtherWritersSandbox, GameKilledWhileSavingLeavesNoLockBehind) {
+    for (int kill = 1; kill <= 5; ++kill) {
+        LiveSandbox killed(home_, folder_, "killed-" + std::to_string(kill));
+        ASSERT_TRUE(killed.started());
+        std::string goals = Training("PackA");
+        for (int goal = 0; goal < 40; ++goal) goals += kGoal;
+        killed.Send(goals);
+        ASSERT_TRUE(Eventually([&] { return fs::exists(file_); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(7 * kill));  // somewhere in a save
+        killed.Kill();
+        const ProcessResult next = RunSandboxScript(home_, Training("PackB") + kGoal);
+        ASSERT_EQ(next.status, 0) << next.err;
+        EXPECT_THAT(next.out, Not(Contains(HasSubstr("holds its lock")))) << kill;
+        EXPECT_THAT(next.out, Contains("log Saved persistent stats to dedicated file.")) << kill;
+    }
+}
+
+// A game closing while another program holds the lock keeps its session's bests beside the
+// file, and says where; the next game joins them at its start and writes them.
+TEST_F(OtherWritersSandbox, LockHeldThroughUnloadKeepsTheSessionForTheNextStart) {
+    std::ofstream(file_, std::ios::binary) << "PackA|0|1|5|1.000000|1.000000|1.000000";
+    std::ofstream(data_ / "Halvaren.data.lock", std::ios::binary) << "1\n";
+    const int held = open((data_ / "Halvaren.data.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const ProcessResult closing = RunSandboxScript(home_, Training("PackA") + kGoal + kGoal);
+    flock(held, LOCK_UN);
+    close(held);
+    ASSERT_EQ(closing.status, 0) << closing.err;
+    const std::string kept = (data_ / "Halvaren.data.unsaved").string();
+    EXPECT_THAT(
+        closing.out,
+        Contains("log This session's bests are kept for the next save of any game in: " + kept));
+    EXPECT_EQ(FileBytes(), "PackA|0|1|5|1.000000|1.000000|1.000000");
+    ASSERT_TRUE(fs::exists(kept));
+
+    const ProcessResult next = RunSandboxScript(home_, Training("PackB") + kGoal + "sim_panel\n");
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_THAT(next.out, Contains("log Bests kept beside the stats file are joined: " + kept));
+    EXPECT_TRUE(FileHolds("PackA|0|2|2|")) << FileBytes();
+    EXPECT_FALSE(fs::exists(kept));
+    EXPECT_THAT(Leftovers(), testing::IsEmpty());
 }
 
 }  // namespace

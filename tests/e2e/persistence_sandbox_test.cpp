@@ -157,7 +157,9 @@ TEST_F(StatsFileSandbox, NoTemporaryFileIsLeftBehind) {
     for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
         names.push_back(entry.path().filename().string());
     }
-    EXPECT_THAT(names, UnorderedElementsAre("Halvaren.data", "Halvaren.history.csv"));
+    // The lock file stays once made: the system's lock on it is what a save holds.
+    EXPECT_THAT(
+        names, UnorderedElementsAre("Halvaren.data", "Halvaren.history.csv", "Halvaren.data.lock"));
 }
 
 TEST_F(StatsFileSandbox, LifetimeResetCanBeUndoneByHand) {
@@ -240,10 +242,12 @@ TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
                                          file.string()))
             << c.what;
         EXPECT_TRUE(c.untouched(file)) << c.what;
-        // Nothing beside it but the practice journal: no temporary file, no kept copy.
+        // Nothing beside it but the practice journal and the lock file: no temporary file, no
+        // kept copy.
         for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
             const std::string name = entry.path().filename().string();
-            EXPECT_TRUE(name == "Halvaren.data" || name == "Halvaren.history.csv")
+            EXPECT_TRUE(name == "Halvaren.data" || name == "Halvaren.history.csv" ||
+                        name == "Halvaren.data.lock")
                 << c.what << ": " << name;
         }
     }

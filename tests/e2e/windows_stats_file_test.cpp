@@ -194,35 +194,46 @@ TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
     EXPECT_THAT(after, Contains("Loaded persistent stats for 1 packs from file."));
 }
 
-// A lock beside the file held by a running program (this test's own process, which the module
-// runs in) keeps every save of the session from the file; a lock whose program is gone was left
-// by a crash and is taken over.
+// The stats file's lock is the system's lock on one byte of the lock file beside it, far past
+// what the file holds so that its holder's name stays readable. A program holding it (this
+// test's own process, which the module runs in) keeps every save of the session from the file;
+// the lock file left behind, whatever it names, holds nothing once that program lets go.
 TEST_F(NonAsciiHomeFolder, LockHeldByARunningProgramKeepsSavesOut) {
     RunSession(home_, kTwoOutcomes);
     const std::filesystem::path data = home_ / L"data";
     const std::string saved = FileContents(data / L"Halvaren.data");
-    std::ofstream(data / L"Halvaren.data.lock", std::ios::binary)
-        << std::to_string(GetCurrentProcessId()) << "\n";
+    const HANDLE lock =
+        CreateFileW((data / L"Halvaren.data.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                    FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
+    OVERLAPPED locked_byte{};
+    locked_byte.Offset = 0x40000000;
+    ASSERT_TRUE(LockFileEx(lock, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                           &locked_byte));
     const std::vector<std::string> held = RunSession(home_, kTwoOutcomes);
+    UnlockFileEx(lock, 0, 1, 0, &locked_byte);
+    CloseHandle(lock);
     EXPECT_THAT(held,
                 Contains(HasSubstr("Stats file not saved: another program holds its lock: ")));
     EXPECT_THAT(held, Not(Contains("Saved persistent stats to dedicated file.")));
     EXPECT_EQ(FileContents(data / L"Halvaren.data"), saved);
-    EXPECT_TRUE(std::filesystem::exists(data / L"Halvaren.data.lock"));
 
-    // Windows gives process ids in multiples of four: an odd one names no process.
-    std::ofstream(data / L"Halvaren.data.lock", std::ios::binary) << "4294967293\n";
-    const std::vector<std::string> stale = RunSession(home_, kTwoOutcomes);
-    EXPECT_THAT(stale, Contains("Saved persistent stats to dedicated file."));
-    EXPECT_FALSE(std::filesystem::exists(data / L"Halvaren.data.lock"));
+    std::ofstream(data / L"Halvaren.data.lock", std::ios::binary)
+        << std::to_string(GetCurrentProcessId()) << "\n";
+    const std::vector<std::string> free = RunSession(home_, kTwoOutcomes);
+    EXPECT_THAT(free, Contains("Saved persistent stats to dedicated file."));
+    EXPECT_THAT(free, Not(Contains(HasSubstr("holds its lock"))));
 }
 
-// The names beside the stats file that belong to it: kept copies, a lock, temporary files.
+// The names beside the stats file that belong to it: kept copies, temporary files (the lock
+// file stays once made: the system's lock on it is what a save holds).
 std::vector<std::wstring> NamesBesideTheFile(const std::filesystem::path& data) {
     std::vector<std::wstring> names;
     for (const auto& entry : std::filesystem::directory_iterator(data)) {
         const std::wstring name = entry.path().filename().native();
-        if (name.rfind(L"Halvaren.data.", 0) == 0) names.push_back(name);
+        if (name.rfind(L"Halvaren.data.", 0) == 0 && name != L"Halvaren.data.lock")
+            names.push_back(name);
     }
     return names;
 }

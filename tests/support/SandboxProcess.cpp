@@ -166,4 +166,9 @@ void BackgroundProgram::Stop() {
     Wait(60);
 }
 
+void BackgroundProgram::Kill() {
+    if (Running()) kill(pid_, SIGKILL);
+    Wait(60);
+}
+
 #endif  // !_WIN32

@@ -45,6 +45,7 @@ public:
     // or did not exit normally.
     int Wait(int timeout_seconds);
     void Stop();  // asks it to end (SIGTERM), then waits
+    void Kill();  // ends it at once (SIGKILL), as a crash or a task manager does, then waits
 
 private:
     int pid_ = -1;

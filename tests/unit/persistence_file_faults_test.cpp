@@ -65,8 +65,9 @@ FileOperations FailingAt(const std::string& step, int error_number) {
         };
     } else if (step == "flush") {
         operations.flush = [error](std::FILE*) { return error; };
-    } else if (step == "rename") {
+    } else if (step == "rename") {  // the file put in place, by a swap or a rename
         operations.rename = [error](const fs::path&, const fs::path&) { return error; };
+        operations.swap = operations.rename;
     }
     // A closed stream's address may come back for the next file opened.
     operations.close = [error, step, is_lock, locks](std::FILE* file) {

@@ -107,6 +107,8 @@ protected:
     std::vector<std::string> LeftOnDisk() const {
         std::vector<std::string> names;
         for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
+            // The lock file stays once made: the system's lock on it is what a save holds.
+            if (entry.path().filename() == "Halvaren.data.lock") continue;
             names.push_back(entry.path().filename().string());
         }
         std::sort(names.begin(), names.end());

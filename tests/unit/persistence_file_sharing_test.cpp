@@ -3,11 +3,13 @@
 // save (something else in its place, a file made read-only), and the seam's order of a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #if !defined(_WIN32)
@@ -16,6 +18,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/PlatformFiles.h"
+#include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
 #include "persistence_file_fixture.h"
 #include "stats/LifetimeBest.h"
@@ -51,73 +54,143 @@ protected:
 
 // --- The lock ---
 
+// A lock file left by any earlier game, whatever it holds, is no lock: only the system's lock
+// on it, held while a save runs, is. A held lock names its holder in the log when it can.
 struct LockCase {
     const char* what;
-    std::optional<std::string> lock;  // what the lock file holds; nothing: no lock
-    bool old;                         // older than a minute
-    bool saved;
+    std::optional<std::string> lock;  // what the lock file holds; nothing: no lock file
+    bool held;                        // another save holds the system's lock on it
+    std::string holder;               // what the line says of the holder
 };
 
 TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
     const std::string alive = std::to_string(CurrentProcessId()) + "\n";
     const std::string gone = std::to_string(EndedProcessId()) + "\n";
     const LockCase cases[] = {
-        {"free", std::nullopt, false, true},
-        {"held by a running process", alive, false, false},
-        {"held by a writer that has not written its id yet", "", false, false},
-        {"stale: its process is gone", gone, false, true},
-        {"stale: older than a minute", alive, true, true},
-        {"stale: older than a minute, no id", "", true, true},
+        {"no lock file", std::nullopt, false, ""},
+        {"left by a game that ended", gone, false, ""},
+        {"left empty by a game killed as it took it", "", false, ""},
+        {"naming a running process, but not held", alive, false, ""},
+        {"held, naming its holder", alive, true,
+         " (process " + alive.substr(0, alive.size() - 1) + ")"},
+        {"held, naming no one", "", true, ""},
     };
     for (const LockCase& c : cases) {
         WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
         fs::remove(Beside(".lock"));
         Load(*plugin_);
         TakeLines();
-        if (c.lock) {
-            WriteBytes(Beside(".lock"), *c.lock);
-            if (c.old) MakeOld(Beside(".lock"), std::chrono::minutes(2));
+        if (c.lock) WriteBytes(Beside(".lock"), *c.lock);
+        std::optional<StatsFileLock> other;
+        if (c.held) {
+            other.emplace(stats_file_, LockWait{.tries = 1});
+            ASSERT_EQ(other->outcome(), StatsFileLock::Outcome::kTaken) << c.what;
+            WriteBytes(Beside(".lock"), *c.lock);  // as its holder wrote it
         }
         plugin_->lifetime_store = SomeStore();
         plugin_->SavePersistentStats();
-        if (c.saved) {
+        if (!c.held) {
             EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what;
             EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore())) << c.what;
-            EXPECT_FALSE(fs::exists(Beside(".lock"))) << c.what;
+            EXPECT_EQ(FileBytes(Beside(".lock")), alive) << c.what << ": names the last holder";
         } else {
             EXPECT_EQ(TakeLines(), Lines{"Stats file not saved: another program holds its lock: " +
-                                         Logged(".lock")})
+                                         Logged(".lock") + c.holder})
                 << c.what;
             EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5") << c.what;
-            EXPECT_EQ(FileBytes(Beside(".lock")), *c.lock) << c.what << ": the lock stays";
+            other.reset();
+            plugin_->SavePersistentStats();
+            EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": released with its holder";
         }
     }
 }
 
-// The lock is there while the file is replaced, and gone after, whether the rename worked or not.
+// A game closing while another holds the lock past the wait keeps what it changed in a file of
+// its own beside the stats file; the next load or save of any game joins it, the save removes it.
+TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTheNextSave) {
+    LifetimeStore loaded;
+    loaded["PackA"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["PackA"][1] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    const std::string loaded_text = SerializePersistentStats(loaded);
+    LifetimeStore played;  // what the closing game changed
+    played["PackA"][0] = Bests(5, 10, 40.0f, 30.0f, 2.0f);
+    for (const bool next_is_a_load : {true, false}) {
+        fs::remove(Beside(".unsaved"));
+        WriteBytes(stats_file_, loaded_text);
+        std::unique_ptr<Halvaren> next = MakePlugin();
+        Load(*next);  // before the other closes: it joins the kept bests at its save
+        Load(*plugin_);
+        TakeLines();
+        plugin_->lifetime_store["PackA"][0] = played["PackA"][0];
+        {
+            const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+            plugin_->SavePersistentStatsAtUnload();
+        }
+        EXPECT_EQ(
+            TakeLines(),
+            (Lines{"Stats file not saved: another program holds its lock: " + Logged(".lock") +
+                       " (process " + std::to_string(CurrentProcessId()) + ")",
+                   "This session's bests are kept for the next save of any game in: " +
+                       Logged(".unsaved")}))
+            << next_is_a_load;
+        EXPECT_EQ(FileBytes(stats_file_), loaded_text);
+        EXPECT_EQ(FileBytes(Beside(".unsaved")), SerializePersistentStats(played));
+
+        const std::string joined_line =
+            "Bests kept beside the stats file are joined: " + Logged(".unsaved");
+        const auto next_lines = [&] {
+            return std::exchange(static_cast<RecordingConsole&>(*next->cvar_manager).lines, {});
+        };
+        if (next_is_a_load) {
+            Load(*next);
+            EXPECT_EQ(next_lines().back(), joined_line);
+        }
+        next_lines();
+        next->SavePersistentStats();
+        const Lines lines = next_lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(std::find(lines.begin(), lines.end(), joined_line), lines.end())
+            << next_is_a_load;
+        EXPECT_EQ(lines.back(), kSaved) << next_is_a_load;
+        LifetimeStore expected = loaded;
+        expected["PackA"][0] = played["PackA"][0];
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected)) << next_is_a_load;
+        EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
+                  SerializePersistentStats(expected))
+            << next_is_a_load << ": the next game shows them";
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << next_is_a_load;
+    }
+}
+
+// The lock is held while the file is put in place, and released after, whether that worked or
+// not.
 TEST_F(StatsFileSharingTest, LockIsHeldWhileTheFileIsReplacedAndReleasedAfter) {
-    for (const bool rename_fails : {false, true}) {
-        bool locked_at_rename = false;
+    for (const bool swap_fails : {false, true}) {
+        std::optional<StatsFileLock::Outcome> at_swap;
         FileOperations operations = SystemFileOperations();
-        operations.rename = [&, system = operations.rename](const fs::path& from,
-                                                            const fs::path& to) {
-            locked_at_rename = fs::exists(Beside(".lock"));
-            if (rename_fails) return std::make_error_code(std::errc::io_error);
+        operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+            at_swap = StatsFileLock(stats_file_, LockWait{.tries = 1}).outcome();
+            if (swap_fails) return std::make_error_code(std::errc::io_error);
             return system(from, to);
         };
+        WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+        Load(*plugin_);
         plugin_->lifetime_store = SomeStore();
         {
             ScopedFileOperations observed(operations);
             plugin_->SavePersistentStats();
         }
-        EXPECT_TRUE(locked_at_rename) << rename_fails;
-        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << rename_fails;
+        EXPECT_EQ(at_swap, StatsFileLock::Outcome::kHeld) << swap_fails;
+        EXPECT_EQ(StatsFileLock(stats_file_, LockWait{.tries = 1}).outcome(),
+                  StatsFileLock::Outcome::kTaken)
+            << swap_fails;
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << swap_fails;
         TakeLines();
     }
 }
 
-// The flush of the temporary file is what makes the rename safe after a power cut.
-TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheRename) {
+// The flush of the temporary file is what makes the swap safe after a power cut.
+TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheSwap) {
     std::vector<std::string> calls;
     std::FILE* temporary = nullptr;
     FileOperations operations = SystemFileOperations();
@@ -135,16 +208,19 @@ TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheRename) {
         if (file == temporary) calls.push_back("close");
         return system(file);
     };
-    operations.rename = [&, system = operations.rename](const fs::path& from, const fs::path& to) {
-        calls.push_back("rename");
+    operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+        calls.push_back("swap");
         return system(from, to);
     };
+    WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
+    Load(*plugin_);
+    TakeLines();
     plugin_->lifetime_store = SomeStore();
     {
         ScopedFileOperations observed(operations);
         plugin_->SavePersistentStats();
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"flush", "close", "rename"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"flush", "close", "swap"}));
     EXPECT_EQ(TakeLines(), Lines{kSaved});
 }
 
@@ -210,34 +286,112 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
     }
 }
 
-// A sync client may put its file in place the moment after a save renamed its own: the save
-// remembers its own file, not what the name holds after it, so the next save joins the other.
-TEST_F(StatsFileSharingTest, FilePutInPlaceJustAfterASaveIsJoinedByTheNext) {
+// A sync client takes no lock: it may put its file in place at any moment of a save. What the
+// save's swap takes out of the name is looked at, so nothing it put there is replaced unread.
+struct SyncCase {
+    const char* what;
+    bool before_swap;  // the file is put in place between the save's look and its swap
+    int times;         // at so many swaps of the save (every swap while it lasts)
+    Lines lines;       // of the save
+    Lines next_lines;  // of the save after it, when one is needed to join what was put in place
+};
+
+TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
     LifetimeStore session;
     session["PackA"][0] = Bests(6, 8, 60.0f, 50.0f, 4.0f);
-    LifetimeStore synced;
+    LifetimeStore synced = session;  // the file as saved, with a pack played on another PC
     synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
-    Load(*plugin_);
-    TakeLines();
-    FileOperations operations = SystemFileOperations();
-    operations.rename = [&, system = operations.rename](const fs::path& from, const fs::path& to) {
-        const std::error_code error = system(from, to);
-        WriteBytes(Beside(".synced"), SerializePersistentStats(synced));
-        fs::rename(Beside(".synced"), stats_file_);
-        return error;
+    const std::string changed_and_read[] = {Changed(Logged()),
+                                            "Loaded persistent stats for 2 packs from file."};
+    const std::string kept_line =
+        "Stats file replaced by another program while this game saved it; that file is kept for "
+        "the next save to join, in: " +
+        Logged(".unsaved");
+    const SyncCase cases[] = {
+        {"just after the swap: the next save joins it",
+         false,
+         1,
+         {kSaved},
+         {changed_and_read[0], changed_and_read[1], kSaved}},
+        {"between the look and the swap: joined at once",
+         true,
+         1,
+         {changed_and_read[0], changed_and_read[1], kSaved},
+         {}},
+        {"before every swap: kept beside for the next save",
+         true,
+         1000,
+         {changed_and_read[0], changed_and_read[1], changed_and_read[0], changed_and_read[1],
+          kept_line, kSaved},
+         {"Bests kept beside the stats file are joined: " + Logged(".unsaved"), kSaved}},
     };
-    plugin_->lifetime_store = session;
-    {
-        ScopedFileOperations sync_client(operations);
-        plugin_->SavePersistentStats();
+    for (const SyncCase& c : cases) {
+        fs::remove(stats_file_);
+        Load(*plugin_);
+        plugin_->lifetime_store = session;
+        plugin_->SavePersistentStats();  // the file the next save reads
+        TakeLines();
+        plugin_->lifetime_store["PackA"][1] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+        const LifetimeStore saved = plugin_->lifetime_store;
+        // Another PC's file grows from the one it last synced: the one this save read, or after
+        // the swap the one it wrote.
+        LifetimeStore after_swap = saved;
+        after_swap["PackZ"] = synced["PackZ"];
+        int left = c.times;
+        const auto sync = [&] {
+            if (left == 0) return;
+            --left;
+            WriteBytes(Beside(".synced"),
+                       SerializePersistentStats(c.before_swap ? synced : after_swap));
+            fs::rename(Beside(".synced"), stats_file_);
+        };
+        FileOperations operations = SystemFileOperations();
+        operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+            if (c.before_swap) sync();
+            const std::error_code error = system(from, to);
+            if (!c.before_swap) sync();
+            return error;
+        };
+        {
+            ScopedFileOperations sync_client(operations);
+            plugin_->SavePersistentStats();
+        }
+        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        if (!c.next_lines.empty()) {
+            plugin_->SavePersistentStats();
+            EXPECT_EQ(TakeLines(), c.next_lines) << c.what << ": the next save";
+        }
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
+            << c.what << ": the session's changes and the synced file's both";
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << c.what;
     }
-    EXPECT_EQ(TakeLines(), Lines{kSaved});
+}
+
+// A pack played after its lifetime reset keeps only what was played since, even when another
+// game's file, written meanwhile, still holds the old bests it read before the reset.
+TEST_F(StatsFileSharingTest, PackPlayedAfterItsResetKeepsOnlyWhatWasPlayedSince) {
+    LifetimeStore loaded;
+    loaded["P"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["Q"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    WriteBytes(stats_file_, SerializePersistentStats(loaded));
+    std::unique_ptr<Halvaren> other = MakePlugin();
+    Load(*other);  // read the old bests of P before the reset
+    Load(*plugin_);
+    plugin_->active_pack = "P";
+    plugin_->SaveAfterLifetimeReset("P", [this] { plugin_->lifetime_store.erase("P"); });
+    ASSERT_EQ(FileBytes(stats_file_), SerializePersistentStats({{"Q", loaded["Q"]}}));
+    plugin_->lifetime_store["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);  // played since the reset
+
+    other->lifetime_store["Z"][0] = Bests(2, 2, 2.0f, 2.0f, 2.0f);  // plays another pack
+    other->SavePersistentStats();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{Changed(Logged()), "Loaded persistent stats for 1 packs from file.", kSaved}));
-    LifetimeStore both = session;
-    both["PackZ"] = synced["PackZ"];
-    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(both));
+    LifetimeStore expected;
+    expected["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);
+    expected["Q"] = loaded["Q"];
+    expected["Z"] = other->lifetime_store["Z"];
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
+    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
+              SerializePersistentStats(expected));
 }
 
 // Two games on one home saving in turn end with the bests of both.
@@ -335,11 +489,9 @@ TEST_F(StatsFileSharingTest, ReadOnlyFileIsLeftAsItIs) {
                     fs::perm_options::remove);
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{"Stats file is read-only, so no save will replace it: " + Logged(),
-                     Refused(Logged())}));
+    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{Refused(Logged())});
+    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
     EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5");
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -119,9 +120,7 @@ TEST_F(StatsFileTest, SaveIntoAMissingFolderCannotCreateTheFile) {
     plugin_->stats_file_path = plugin_->stats_file.string();
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(),
-              (Lines{kCannotCreate, "Could not create lock file: " + plugin_->stats_file_path +
-                                        ".lock. Error: " + SystemMessage(ENOENT)}));
+    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
     EXPECT_FALSE(fs::exists(home_ / "missing"));
 }
 
@@ -271,7 +270,10 @@ TEST_F(StatsFileTest, SaveReplacesWhatASymbolicLinkLeadsToAndKeepsTheLink) {
     EXPECT_EQ(FileBytes(target), SerializePersistentStats(SomeStore()));
     EXPECT_EQ(fs::status(target).permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    EXPECT_EQ(std::distance(fs::directory_iterator(home_ / "synced"), fs::directory_iterator()), 1);
+    std::set<fs::path> beside;  // the lock goes beside the file it locks
+    for (const auto& entry : fs::directory_iterator(home_ / "synced"))
+        beside.insert(entry.path().filename());
+    EXPECT_EQ(beside, (std::set<fs::path>{"stats.txt", "stats.txt.lock"}));
 
     plugin_->SaveAfterLifetimeReset("PackA");  // the copy goes beside the file it copies
     EXPECT_EQ(TakeLines().front(),

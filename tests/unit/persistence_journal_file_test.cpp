@@ -144,6 +144,42 @@ TEST_F(JournalFileTest, RecordLongerThanAPieceIsPassedOver) {
     EXPECT_THAT(Attempts("P"), ElementsAre(1, 2, 3));
 }
 
+// Two games on one journal: an append after the other game's reads only what that one added
+// since this one last saw the journal end, never the records before; what the other left torn
+// is still closed first.
+TEST_F(JournalFileTest, AppendAfterAnotherProgramsReadsOnlyWhatItAdded) {
+    std::string before(kJournalHeader);
+    for (std::int32_t i = 1; i <= 2000; ++i) before += Record("P", i);
+    Write(before);
+    Attempts("P");  // this game knows where the journal ends
+    for (const bool other_torn : {false, true}) {
+        const std::string added = Record("Other", 1);
+        JournalEnd other_end;
+        ASSERT_TRUE(AppendToJournal(journal_, added, other_end).ok());
+        std::string torn;
+        if (other_torn) {
+            torn = Record("Other", 2).substr(0, 9);
+            std::ofstream(journal_, std::ios::binary | std::ios::app) << torn;
+        }
+        std::size_t read = 0;
+        FileOperations counting = SystemFileOperations();
+        counting.read = [&, system = counting.read](void* data, std::size_t size, std::FILE* file,
+                                                    std::error_code& error) {
+            const std::size_t got = system(data, size, file, error);
+            read += got;
+            return got;
+        };
+        const std::string mine = Record("P", 3000 + other_torn);
+        {
+            ScopedFileOperations observed(counting);
+            Append(mine);
+        }
+        EXPECT_EQ(read, added.size() + torn.size()) << other_torn;
+        before += added + torn + (other_torn ? std::string(CloseTornRecord(torn)) : "") + mine;
+        EXPECT_EQ(Bytes(), before) << other_torn;
+    }
+}
+
 TEST_F(JournalFileTest, FolderInItsPlaceIsRefused) {
     fs::create_directory(journal_);
     JournalResult read;

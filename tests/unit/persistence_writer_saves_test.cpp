@@ -47,6 +47,11 @@ public:
             }
             return system(from, to);
         };
+        operations.swap = [this, stats_file, system = operations.swap](const fs::path& from,
+                                                                       const fs::path& to) {
+            if (to.filename() == stats_file.filename()) Note(FileContents(from));
+            return system(from, to);
+        };
         return operations;
     }
     std::vector<std::string> texts() {

@@ -1,0 +1,134 @@
+// The three-way join of lifetime stores, record by record.
+#include "stats/ThreeWayJoin.h"
+
+#include "stats/LifetimeBest.h"
+#include "stats/ShotRules.h"
+
+namespace {
+
+bool SameBestRun(const ShotStats& a, const ShotStats& b) {
+    return a.lifetime_best_successes == b.lifetime_best_successes &&
+           a.lifetime_attempts_at_best == b.lifetime_attempts_at_best &&
+           a.lifetime_best_total_boost == b.lifetime_best_total_boost &&
+           a.lifetime_best_success_boost == b.lifetime_best_success_boost;
+}
+
+void CopyBestRun(const ShotStats& from, ShotStats& to) {
+    to.lifetime_best_successes = from.lifetime_best_successes;
+    to.lifetime_attempts_at_best = from.lifetime_attempts_at_best;
+    to.lifetime_best_total_boost = from.lifetime_best_total_boost;
+    to.lifetime_best_success_boost = from.lifetime_best_success_boost;
+}
+
+// The best run of `later`, played after the bests `earlier` holds, through the rules.
+void PlayBestRunAfter(const ShotStats& later, ShotStats& earlier) {
+    ShotStats run = earlier;
+    run.attempts = later.lifetime_attempts_at_best;
+    run.successes = later.lifetime_best_successes;
+    run.total_boost = later.lifetime_best_total_boost;
+    run.success_boost = later.lifetime_best_success_boost;
+    run.min_boost = kClearedMinBoost;  // the least boost is joined on its own
+    ApplyLifetimeBestRules(run, 0);
+    CopyBestRun(run, earlier);
+}
+
+// A least boost only ever falls through play: one that rose here was forgotten by a session
+// set-up, which is no change of this game's to apply.
+bool ChangedHere(const ShotStats& ours, const ShotStats& base) {
+    return !SameBestRun(ours, base) || ours.lifetime_best_min_boost < base.lifetime_best_min_boost;
+}
+
+// Changed on both sides: ours counts as played after theirs, by the rules.
+ShotStats JoinRecord(const ShotStats& base, const ShotStats& ours, const ShotStats& theirs) {
+    if (SameBests(theirs, base)) return WithRunOf(ours, ShotStats{});
+    ShotStats joined = theirs;
+    if (!SameBestRun(ours, base)) PlayBestRunAfter(ours, joined);
+    if (ours.lifetime_best_min_boost < joined.lifetime_best_min_boost)
+        joined.lifetime_best_min_boost = ours.lifetime_best_min_boost;
+    return WithRunOf(joined, ShotStats{});
+}
+
+const ShotStats* Find(const LifetimeStore& store, const std::string& pack, std::int32_t shot) {
+    const auto table = store.find(pack);
+    if (table == store.end()) return nullptr;
+    const auto record = table->second.find(shot);
+    return record == table->second.end() ? nullptr : &record->second;
+}
+
+}  // namespace
+
+bool SameBests(const ShotStats& a, const ShotStats& b) {
+    return SameBestRun(a, b) && a.lifetime_best_min_boost == b.lifetime_best_min_boost;
+}
+
+LifetimeStore ThreeWayJoin(const LifetimeStore& base, const LifetimeStore& ours,
+                           const LifetimeStore& theirs, const std::set<std::string>& reset) {
+    const ShotStats none;
+    LifetimeStore joined = theirs;
+    for (const std::string& pack : reset) joined.erase(pack);
+    for (const auto& [pack, shots] : ours) {
+        const bool reset_here = reset.count(pack) > 0;
+        for (const auto& [shot, record] : shots) {
+            const ShotStats* was = reset_here ? nullptr : Find(base, pack, shot);
+            const ShotStats* found = reset_here ? nullptr : Find(theirs, pack, shot);
+            if (was == nullptr && found == nullptr) {
+                joined[pack][shot] = WithRunOf(record, ShotStats{});
+                continue;
+            }
+            const ShotStats& base_record = was ? *was : none;
+            if (!ChangedHere(record, base_record)) continue;  // theirs stands, present or not
+            joined[pack][shot] = JoinRecord(base_record, record, found ? *found : none);
+        }
+    }
+    return joined;
+}
+
+JoinedChanges ChangesOfJoin(const LifetimeStore& ours, const LifetimeStore& joined) {
+    JoinedChanges changes;
+    for (const auto& [pack, shots] : ours) {
+        for (const auto& [shot, record] : shots) {
+            const ShotStats* after = Find(joined, pack, shot);
+            if (after == nullptr)
+                changes[pack][shot] = {record, std::nullopt};
+            else if (!SameBests(*after, record))
+                changes[pack][shot] = {record, *after};
+        }
+    }
+    for (const auto& [pack, shots] : joined) {
+        for (const auto& [shot, record] : shots) {
+            if (Find(ours, pack, shot) == nullptr) changes[pack][shot] = {std::nullopt, record};
+        }
+    }
+    return changes;
+}
+
+std::optional<ShotStats> TakeJoinedRecord(const std::optional<ShotStats>& record,
+                                          const JoinedRecord& change) {
+    if (!record && change.before) return std::nullopt;  // removed here since the save
+    const ShotStats none;
+    const ShotStats& held = record ? *record : none;
+    const ShotStats& before = change.before ? *change.before : none;
+    if (SameBests(held, before)) {
+        if (!change.after) return std::nullopt;
+        return WithRunOf(*change.after, held);
+    }
+    // Played here since the save: a best made meanwhile stands against the joined one.
+    return MergeLifetimeBests(change.after ? *change.after : none, held);
+}
+
+void TakeJoined(LifetimeStore& store, const JoinedChanges& changes) {
+    for (const auto& [pack, shots] : changes) {
+        ShotTable& table = store[pack];
+        for (const auto& [shot, change] : shots) {
+            const auto found = table.find(shot);
+            const std::optional<ShotStats> held =
+                found == table.end() ? std::nullopt : std::optional<ShotStats>(found->second);
+            const std::optional<ShotStats> taken = TakeJoinedRecord(held, change);
+            if (taken)
+                table[shot] = *taken;
+            else if (found != table.end())
+                table.erase(found);
+        }
+        if (table.empty()) store.erase(pack);
+    }
+}

@@ -72,6 +72,15 @@ protected:
         return result.out;
     }
     std::string StatsFileBytes() const { return FileContents(home_ / "data" / "Halvaren.data"); }
+
+    // Waits until a save has put the stats file in place, or the time is up.
+    void WaitForStatsFile(std::chrono::seconds limit) const {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!std::filesystem::exists(home_ / "data" / "Halvaren.data") &&
+               std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
     static std::vector<std::string> FileLines(const std::vector<std::string>& out) {
         std::vector<std::string> lines;
         for (const auto& line : out) {
@@ -335,6 +344,10 @@ TEST_F(StatsFileSandbox, TwoProgramsSavingAtOnceNeverLeaveATornFile) {
         const pid_t second = StartSandbox(home_, scripts[1]);
         ASSERT_GT(first, 0);
         ASSERT_GT(second, 0);
+        // Past the eighth trial with no save finished yet (a loaded machine, a sanitizer's
+        // slow start), the kill waits for a first save to land, so that the file is still met
+        // whole or torn rather than never.
+        if (trial >= 8 && files_seen == 0) WaitForStatsFile(std::chrono::seconds(60));
         std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random)));
         kill(first, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(moment_ms(random) / 4));

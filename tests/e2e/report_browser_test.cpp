@@ -41,8 +41,8 @@ using ::testing::Not;
 
 const fs::path kChromium = "/usr/bin/chromium";
 
-// Listens on a loopback port and notes the first line of every connection made to it, closing
-// each at once so that the browser's request fails quickly.
+// Listens on a loopback port and notes the first line of every request made to it, closing each
+// connection after it so that the browser's request fails quickly.
 class CountingProxy {
 public:
     CountingProxy() {
@@ -79,15 +79,17 @@ private:
             if (connection < 0) continue;
             char first[256] = {};
             pollfd readable{connection, POLLIN, 0};
-            if (::poll(&readable, 1, 2000) > 0) {
+            // Chromium may open a connection ahead of any request and send on it later, or never:
+            // one that stays silent is no request.
+            if (::poll(&readable, 1, 10000) > 0) {
                 const ssize_t got = ::recv(connection, first, sizeof first - 1, 0);
                 if (got < 0) first[0] = '\0';
             }
             std::string line(first);
             line = line.substr(0, line.find('\r'));
-            {
+            if (!line.empty()) {
                 std::lock_guard lock(mutex_);
-                requests_.push_back(line.empty() ? "(a connection)" : line);
+                requests_.push_back(line);
             }
             ::close(connection);
         }

@@ -84,6 +84,12 @@ FileWriteResult FillNewFile(std::FILE* file, std::string_view bytes, FileWriteRe
     return result;
 }
 
+// The `attempt`th name beside `target` for a kept file: target + suffix, then ".2", ".3"...
+std::filesystem::path NameBeside(const std::filesystem::path& target, const std::string& suffix,
+                                 int attempt) {
+    return WithSuffix(target, attempt == 0 ? suffix : suffix + "." + std::to_string(attempt + 1));
+}
+
 // Creates the first free name of `names(0)`, `names(1)`... exclusively.
 template <typename Names>
 std::FILE* CreateFirstFree(Names names, FileWriteResult& result) {
@@ -197,17 +203,25 @@ FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::str
                                std::string_view bytes) {
     const std::filesystem::path target = ResolveSymbolicLinks(path);
     FileWriteResult result;
-    std::FILE* file = CreateFirstFree(
-        [&](int attempt) {
-            return WithSuffix(target,
-                              attempt == 0 ? suffix : suffix + "." + std::to_string(attempt + 1));
-        },
-        result);
+    std::FILE* file =
+        CreateFirstFree([&](int attempt) { return NameBeside(target, suffix, attempt); }, result);
     if (file == nullptr) return result;
     CopyPermissionBits(target, file);  // a copy is no more readable than the file it keeps
     result = FillNewFile(file, bytes, result);
     if (!result.ok()) CurrentFileOperations().remove(result.file);  // half a copy is no copy
     return result;
+}
+
+std::error_code MoveBeside(const std::filesystem::path& path, const std::string& suffix,
+                           const std::filesystem::path& from, std::filesystem::path& kept) {
+    const std::filesystem::path target = ResolveSymbolicLinks(path);
+    std::error_code error;
+    for (int attempt = 0; attempt < kNamesToTry; ++attempt) {
+        kept = NameBeside(target, suffix, attempt);
+        error = CurrentFileOperations().rename_new(from, kept);
+        if (error != std::errc::file_exists) break;
+    }
+    return error;
 }
 
 void RemoveLeftoverTemporaryFiles(const std::filesystem::path& path) {

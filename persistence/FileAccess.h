@@ -66,6 +66,11 @@ FileWriteResult CreateFileHolding(const std::filesystem::path& path, std::string
 FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
                                std::string_view bytes);
 
+// Moves `from` to the first free name beside `path` that KeepCopyBeside would give a copy,
+// never over a file; `kept` names it. The error of the last try, none when moved.
+std::error_code MoveBeside(const std::filesystem::path& path, const std::string& suffix,
+                           const std::filesystem::path& from, std::filesystem::path& kept);
+
 // Removes the temporary files of saves and copies that never finished beside `path`
 // (path + ".tmp-<process id>-<n>", path + ".before-reset.tmp-<process id>-<n>"): only those whose
 // process is gone, or that are older than a day, so that a save running now keeps its own. A name

@@ -358,23 +358,16 @@ void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeSto
 // closing game's bests, which the next load or save joins; nothing that was in place is lost.
 void StatsFileStore::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
                                               LogLines& lines) {
-    FileOperations& files = CurrentFileOperations();
-    const std::filesystem::path target = ResolveSymbolicLinks(file_);
-    for (int attempt = 1; attempt <= 1000; ++attempt) {
-        std::filesystem::path kept = std::filesystem::path(target) += kLeftSuffix;
-        if (attempt > 1) kept += "." + std::to_string(attempt);
-        const std::error_code error = files.rename_new(displaced, kept);
-        if (error == std::errc::file_exists) continue;
-        if (!error) {
-            lines.push_back(
-                "Stats file replaced by another program while this game saved it; "
-                "that file is kept for the next save to join, in: " +
-                LoggedName(kept));
-            return;
-        }
-        break;
+    std::filesystem::path kept;
+    if (!MoveBeside(file_, kLeftSuffix, displaced, kept)) {
+        lines.push_back(
+            "Stats file replaced by another program while this game saved it; "
+            "that file is kept for the next save to join, in: " +
+            LoggedName(kept));
+        return;
     }
-    files.rename(displaced, target);  // no name beside it: back in place, this save's file gone
+    // No name beside it: back in place, this save's file gone.
+    CurrentFileOperations().rename(displaced, ResolveSymbolicLinks(file_));
 }
 
 // The new file is swapped into place, and what came out is looked at: a file put in place after

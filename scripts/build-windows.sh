@@ -15,6 +15,8 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build_dir=${HALVAREN_WIN_BUILD_DIR:-$root/build-win}
 jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=scripts/compiler-cache.sh
+source "$root/scripts/compiler-cache.sh"
 
 packages=(
   cmake make                               # the build
@@ -23,6 +25,7 @@ packages=(
   googletest                               # GoogleTest's sources, compiled for Windows
   dpkg-dev                                 # apt-get source unpacks with dpkg-source
   wine wine64                              # runs the Windows programs
+  ccache                                   # what was compiled once is not compiled again
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -82,7 +85,8 @@ build() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
     -DHALVAREN_BUILD_BENCH=OFF \
-    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
+    "${compiler_cache_options[@]}" >/dev/null
   cmake --build "$build_dir" -j "$jobs"
 }
 

@@ -19,6 +19,8 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
+# shellcheck source=scripts/compiler-cache.sh
+source "$root/scripts/compiler-cache.sh"
 
 packages=(
   cmake g++ make pkg-config      # the build
@@ -35,6 +37,7 @@ packages=(
   clang-format git               # the format check
   chromium                       # the progress report's tests and picture: a real browser, headless
   faketime                       # the pictures: the journal and report on a fixed day
+  ccache                         # every build: what was compiled once is not compiled again
 )
 
 say() { printf '%s\n' "$*" >&2; }
@@ -59,7 +62,8 @@ configure() {  # configure DIR [cmake options...]
   local dir=$1 imgui_dir; shift
   imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
   cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
-    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" "$@" >/dev/null
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
+    "${compiler_cache_options[@]}" "$@" >/dev/null
 }
 
 build() {  # build DIR [cmake options...]: everything, the tests and benchmarks included
@@ -80,7 +84,8 @@ build_targets() {  # build_targets DIR "CMAKE OPTIONS" TARGET...
   imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
   # shellcheck disable=SC2086
   cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
-    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" $options >/dev/null
+    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
+    "${compiler_cache_options[@]}" $options >/dev/null
   cmake --build "$dir" -j "$jobs" --target "$@"
 }
 

@@ -24,9 +24,15 @@ extern "C" HALVAREN_EXPORT void deleteMe() {
     plugin_instance.reset();
 }
 
+// The descriptor names this file by its full path on the build machine. The build passes that
+// path in, since a compiler cache that takes paths relative to the checkout shortens __FILE__.
+#ifndef HALVAREN_DESCRIPTOR_SOURCE
+#define HALVAREN_DESCRIPTOR_SOURCE __FILE__
+#endif
+
 extern "C" HALVAREN_EXPORT const PluginDescriptor exports = {
-    kHostApiBuildVersion,       __FILE__,   "Halvaren", "Halvaren", HALVAREN_VERSION,
-    PluginType::CustomTraining, &getPlugin, &deleteMe,
+    kHostApiBuildVersion, HALVAREN_DESCRIPTOR_SOURCE, "Halvaren", "Halvaren",
+    HALVAREN_VERSION,     PluginType::CustomTraining, &getPlugin, &deleteMe,
 };
 
 namespace {

@@ -31,9 +31,13 @@ if ! have_fuzzer_toolchain; then
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq clang libclang-rt-dev
 fi
 
+# shellcheck source=scripts/compiler-cache.sh
+root=$SOURCE_DIR source "${SOURCE_DIR}/scripts/compiler-cache.sh"
+
 mkdir -p "${WORK_DIR}"
 # A compile error is the code's, and is shown as it is.
-if ! { cmake -S "${SOURCE_DIR}/fuzz" -B "${BUILD_DIR}" -DCMAKE_CXX_COMPILER=clang++ &&
+if ! { cmake -S "${SOURCE_DIR}/fuzz" -B "${BUILD_DIR}" -DCMAKE_CXX_COMPILER=clang++ \
+        "${compiler_cache_options[@]}" &&
     cmake --build "${BUILD_DIR}" -j "$(nproc 2>/dev/null || echo 2)"; } >"${WORK_DIR}/build.log" 2>&1; then
     cat "${WORK_DIR}/build.log"
     echo "run-fuzz: the fuzz targets did not build"

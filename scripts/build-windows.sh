@@ -93,7 +93,12 @@ build() {
 case "${1:-build}" in
   setup) setup ;;
   build) setup; wine_env; build ;;
-  test) setup; wine_env; build; ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" ;;
+  test) setup; wine_env; build
+        # The test programs run whole, in shards, since starting a program under Wine takes
+        # longer than most tests.
+        "$root/scripts/run-test-shards.sh" --runner "$root/cmake/wine-run.sh" \
+          --dir "$build_dir/tests" "$build_dir/tests/halvaren_unit_tests.exe" \
+          "$build_dir/tests/halvaren_e2e_tests.exe" ;;
   demo) setup; wine_env; build >/dev/null; wine "$build_dir/halvaren-sandbox.exe" --echo </dev/null ;;
   *) sed -n '2,12p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -96,11 +96,19 @@ test_tsan() {  # test_tsan DIR
   build_targets "$dir" "-DHALVAREN_SANITIZE_THREAD=ON -DHALVAREN_BUILD_BENCH=OFF" \
     halvaren_unit_tests halvaren_e2e_tests Halvaren halvaren-sandbox
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -E '^SandboxWindow\.'
+    run_test_shards "$dir" --filter '-SandboxWindow.*'
 }
 
 run_tests() {  # run_tests DIR
   ctest --test-dir "$1" --output-on-failure -j "$jobs"
+}
+
+# The test programs run whole, in shards side by side, rather than a process a test: under a
+# sanitizer, a process's start-up takes longer than most tests.
+run_test_shards() {  # run_test_shards DIR [run-test-shards.sh OPTIONS...]
+  local dir=$1; shift
+  "$root/scripts/run-test-shards.sh" --dir "$dir/tests" "$@" \
+    "$dir/tests/halvaren_unit_tests" "$dir/tests/halvaren_e2e_tests"
 }
 
 bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
@@ -180,7 +188,7 @@ case "${1:-}" in
   format) setup; format_check ;;
   bench-smoke) setup; build "$root/build"; bench_smoke "$root/build" ;;
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
-             run_tests "$root/build-asan" ;;
+             run_test_shards "$root/build-asan" ;;
   test-tsan) setup; test_tsan "$root/build-tsan" ;;
   *) sed -n '3,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -344,13 +344,31 @@ StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::p
     return Displaced::kJoin;
 }
 
+// A whole copy of the store at every save would cost more than the save's write.
+void StatsFileStore::TakeAsBase(const LifetimeStore& written) {
+    LifetimeStore& base = remembered_.base;
+    if (remembered_.whole_base_stale) {
+        base = written;
+    } else {
+        for (const std::string& pack : remembered_.changed_since_base) {
+            const auto table = written.find(pack);
+            if (table == written.end())
+                base.erase(pack);
+            else
+                base[pack] = table->second;
+        }
+    }
+    remembered_.whole_base_stale = false;
+    remembered_.changed_since_base.clear();
+}
+
 void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
                                 Saved& saved) {
     for (const std::filesystem::path& left : left_files_) CurrentFileOperations().remove(left);
     left_files_.clear();
     saved.lines.push_back("Saved persistent stats to dedicated file.");
     remembered_.last_seen = result.written;
-    remembered_.base = written;
+    TakeAsBase(written);
     remembered_.reset_packs.clear();
 }
 
@@ -382,7 +400,8 @@ void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<Lifeti
     LifetimeStore joined;
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
-        const FileWriteResult result = SwapFileContents(file_, text_cache_.Serialize(*written));
+        const FileWriteResult result = SwapFileContents(
+            file_, text_cache_.Serialize(*written, &remembered_.changed_since_base));
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
             return;

@@ -87,6 +87,7 @@ private:
     Displaced ReadDisplaced(const std::filesystem::path& displaced,
                             std::optional<LifetimeStore>& theirs, Saved& saved);
     void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
+    void TakeAsBase(const LifetimeStore& written);  // what a save wrote becomes the base
     void KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
     // `expected`: the file this save read (or found missing) at its look.
     void WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
@@ -108,6 +109,11 @@ private:
         FileStatus last_seen;               // the file as this object last read or wrote it
         LifetimeStore base;                 // its bests: what this game's changes are made on
         bool reset_copy_pending = false;    // reset while unreadable: keep the file when it reads
+        // The packs the text cache encoded again or dropped since `base` was last brought up to
+        // what a save wrote, so that a save copies those into it and not every pack; all of
+        // them once after a load, when the cache's packs are not the base's.
+        std::set<std::string> changed_since_base;
+        bool whole_base_stale = true;
     };
     Remembered remembered_;
 };

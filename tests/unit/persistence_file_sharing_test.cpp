@@ -394,6 +394,34 @@ TEST_F(StatsFileSharingTest, PackPlayedAfterItsResetKeepsOnlyWhatWasPlayedSince)
               SerializePersistentStats(expected));
 }
 
+// The base a save joins from is what this game last wrote, after every save and not only the
+// first: a record it saved twice and then left alone takes the best another game saved since,
+// though by the rules this game's longer run would beat it.
+TEST_F(StatsFileSharingTest, RecordSavedTwiceThenLeftAloneTakesAnotherGamesNewerBest) {
+    LifetimeStore loaded;
+    loaded["A"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["B"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    WriteBytes(stats_file_, SerializePersistentStats(loaded));
+    Load(*plugin_);
+    for (const std::int32_t best : {5, 6}) {
+        plugin_->lifetime_store["A"][0] = Bests(best, 10, 30.0f, 20.0f, 2.0f);
+        plugin_->SavePersistentStats();
+    }
+    std::unique_ptr<Halvaren> other = MakePlugin();
+    Load(*other);
+    other->lifetime_store["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
+    other->SavePersistentStats();
+
+    plugin_->lifetime_store["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    plugin_->SavePersistentStats();
+    LifetimeStore expected;
+    expected["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
+    expected["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
+    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
+              SerializePersistentStats(expected));
+}
+
 // Two games on one home saving in turn end with the bests of both.
 TEST_F(StatsFileSharingTest, TwoInstancesSavingInTurnKeepTheBestsOfBoth) {
     std::unique_ptr<Halvaren> other = MakePlugin();

@@ -15,6 +15,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/StatsFileLock.h"
+#include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
 #include "stats/ShotStats.h"
 #include "stats/ThreeWayJoin.h"
@@ -46,7 +47,8 @@ public:
     };
     Saved Save(const LifetimeStore& store);  // an empty store is not written
     // Save, as the game closes: when the lock stays held, what this game changed since it last
-    // read or wrote the file goes to a file of its own beside it ("<file>.unsaved", ".2", ...),
+    // read or wrote the file, lifetime resets included (HandOff in StatsText.h), goes to a file
+    // of its own beside it ("<file>.unsaved", ".2", ...),
     // which the next load or save of any game joins (as played after the file's bests) and the
     // next save then removes. A file another program kept putting in place during a save's
     // rounds is kept there the same way.
@@ -67,7 +69,7 @@ private:
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
-    LifetimeStore ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
+    HandOff ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
     void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
     enum class Refusal { kNone, kUnreadable, kReadOnly };
     // `theirs` receives the file's bests when it must be joined.

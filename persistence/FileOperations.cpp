@@ -42,6 +42,7 @@ FileOperations SystemFileOperations() {
         if (got < size && std::ferror(file)) error = LastCError();
         return got;
     };
+    operations.read_at = ReadAt;
     operations.write = [](const void* data, std::size_t size, std::FILE* file) {
         return std::fwrite(data, 1, size, file) == size ? std::error_code() : LastCError();
     };

@@ -38,6 +38,11 @@ struct FileOperations {
     std::function<std::size_t(void* data, std::size_t size, std::FILE* file,
                               std::error_code& error)>
         read;
+    // The same at `offset` bytes from the start, in one system call where the system has one;
+    // the stream's place is not to be relied on after it.
+    std::function<std::size_t(void* data, std::size_t size, std::int64_t offset, std::FILE* file,
+                              std::error_code& error)>
+        read_at;
     std::function<std::error_code(const void* data, std::size_t size, std::FILE* file)> write;
     // At the end of a file opened "ab", in one system call, so that what two programs append
     // never interleaves. Gives the bytes written: fewer than asked, the disk took only part.

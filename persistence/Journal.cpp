@@ -11,7 +11,6 @@
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
-#include "persistence/PlatformFiles.h"
 
 namespace {
 
@@ -52,10 +51,15 @@ std::optional<std::int64_t> SizeOfRegular(std::FILE* file, JournalResult& failur
 // returns how much of it is whole records. What is left at the end is the torn last record,
 // given back in `torn` (empty when the file ends on a whole record). A record longer than a
 // piece is no record of the journal's: it is passed over up to the next line break, and `torn`
-// is nothing then.
+// is nothing then. From `from` on when given, reading at that place (no seek first); with a
+// `limit`, no more than that many bytes are read: the end as the file's status told it, which
+// takes no further read to find.
 JournalResult ReadRecords(std::FILE* file,
                           const std::function<std::size_t(std::string_view)>& consume,
-                          std::optional<std::string>& torn) {
+                          std::optional<std::string>& torn,
+                          std::optional<std::int64_t> from = std::nullopt,
+                          std::optional<std::uint64_t> limit = std::nullopt) {
+    FileOperations& files = CurrentFileOperations();
     // One piece per thread, kept: reading the few records another game appended then costs no
     // allocation and no clearing of a whole piece.
     thread_local const std::unique_ptr<char[]> buffer(new char[kPieceSize]);
@@ -63,10 +67,17 @@ JournalResult ReadRecords(std::FILE* file,
     std::size_t held = 0;       // bytes of piece not consumed yet
     bool skip_to_line = false;  // inside an overlong record
     for (;;) {
+        std::size_t wanted = piece.size() - held;
+        if (limit && *limit < wanted) wanted = static_cast<std::size_t>(*limit);
         std::error_code error;
-        const std::size_t got =
-            CurrentFileOperations().read(piece.data() + held, piece.size() - held, file, error);
+        std::size_t got = 0;
+        if (wanted > 0 && from)
+            got = files.read_at(piece.data() + held, wanted, *from, file, error);
+        else if (wanted > 0)
+            got = files.read(piece.data() + held, wanted, file, error);
         if (error) return {error.message()};
+        if (limit) *limit -= got;
+        if (from) *from += static_cast<std::int64_t>(got);
         if (got == 0) {
             if (skip_to_line)
                 torn.reset();
@@ -109,10 +120,10 @@ std::string_view Lead(std::FILE* file, std::int64_t size, const JournalEnd& end,
     if (size == end.clean_size) return {};
     // Never rewritten, only appended to: after another program's appends, what this one last
     // saw ending on a whole record still does, and only what was added since is read.
-    if (end.clean_size < 0 || size < end.clean_size || !SeekTo(file, end.clean_size))
-        SeekTo(file, 0);
+    const std::int64_t from = end.clean_size < 0 || size < end.clean_size ? 0 : end.clean_size;
     std::optional<std::string> torn;
-    if (!ReadRecords(file, SkipJournalRecords, torn).ok() || !torn) return "\r\n";
+    const auto added = static_cast<std::uint64_t>(size - from);
+    if (!ReadRecords(file, SkipJournalRecords, torn, from, added).ok() || !torn) return "\r\n";
     if (torn->empty()) return {};
     storage = CloseTornRecord(*torn);
     return storage;

@@ -1,7 +1,8 @@
 #pragma once
 // The calls that differ between POSIX systems (PlatformFilesPosix.cpp) and Windows
-// (PlatformFilesWindows.cpp). The first ten are the system's side of the file-operations seam
-// (FileOperations.h), reached through it; the rest are used by FileAccess.cpp directly.
+// (PlatformFilesWindows.cpp). Those down to StatusOfOpenFile are the system's side of the
+// file-operations seam (FileOperations.h), reached through it; the rest are used by
+// FileAccess.cpp directly.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,8 +24,9 @@ std::FILE* OpenForAppending(const std::filesystem::path& path, std::error_code& 
 std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file,
                              std::error_code& error);
 
-// Moves the stream's reading place to `offset` bytes from the start; false when it cannot.
-bool SeekTo(std::FILE* file, std::int64_t offset);
+// Reads up to `size` bytes at `offset` of the file (FileOperations::read_at).
+std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset, std::FILE* file,
+                   std::error_code& error);
 std::error_code FlushToDisk(std::FILE* file);  // the C library's buffer, then the system's
 // Replaces `to` in one step, then flushes the folder entry.
 std::error_code ReplaceDurably(const std::filesystem::path& from, const std::filesystem::path& to);

@@ -105,8 +105,15 @@ void FlushFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-bool SeekTo(std::FILE* file, std::int64_t offset) {
-    return ::fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset, std::FILE* file,
+                   std::error_code& error) {
+    error.clear();
+    ssize_t got;
+    do got = ::pread(::fileno(file), data, size, static_cast<off_t>(offset));
+    while (got < 0 && errno == EINTR);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    error = LastError();
+    return 0;
 }
 
 std::error_code FlushToDisk(std::FILE* file) {

@@ -127,8 +127,18 @@ std::size_t AppendInOneWrite(const void* data, std::size_t size, std::FILE* file
     return 0;
 }
 
-bool SeekTo(std::FILE* file, std::int64_t offset) {
-    return _fseeki64(file, offset, SEEK_SET) == 0;
+// A seek and a read: Windows has no read at a place that leaves the handle's own place alone,
+// and appends go to the end whatever it is.
+std::size_t ReadAt(void* data, std::size_t size, std::int64_t offset, std::FILE* file,
+                   std::error_code& error) {
+    error.clear();
+    if (_fseeki64(file, offset, SEEK_SET) != 0) {
+        error = LastCError();
+        return 0;
+    }
+    const std::size_t got = std::fread(data, 1, size, file);
+    if (got < size && std::ferror(file)) error = LastCError();
+    return got;
 }
 
 std::error_code FlushToDisk(std::FILE* file) {

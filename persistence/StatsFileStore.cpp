@@ -111,10 +111,11 @@ bool StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
 }
 
 // The bests games that closed while the lock was held kept beside the file, folded into one
-// store, a later file's counting as played after an earlier's; `files` names those read. A file
-// that cannot be read or converted is left for someone to look at.
-LifetimeStore StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
-                                            LogLines& lines) const {
+// store, a later file's counting as played after an earlier's, and a later file's reset taking
+// out what earlier ones kept of its pack; `files` names those read. A file that cannot be read
+// or converted is left for someone to look at.
+HandOff StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
+                                      LogLines& lines) const {
     const std::filesystem::path target = ResolveSymbolicLinks(file_);
     const auto prefix = (target.filename().native() + std::filesystem::path(kLeftSuffix).native());
     std::vector<std::filesystem::path> found;
@@ -126,14 +127,16 @@ LifetimeStore StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& 
             found.push_back(entries->path());
     }
     std::sort(found.begin(), found.end());
-    LifetimeStore left;
+    HandOff left;
     for (const std::filesystem::path& file : found) {
         const FileReadResult read = ReadWholeFile(file);
         if (read.outcome != FileReadResult::Outcome::kRead) continue;
         try {
-            LifetimeStore later = DeserializePersistentStats(read.bytes);
-            JoinStoredBests(later, left);
-            left = std::move(later);
+            HandOff later = DeserializeHandOff(read.bytes);
+            for (const std::string& pack : later.reset) left.bests.erase(pack);
+            JoinStoredBests(later.bests, left.bests);
+            left.bests = std::move(later.bests);
+            left.reset.merge(later.reset);
         } catch (const std::exception&) {
             continue;
         }
@@ -143,17 +146,22 @@ LifetimeStore StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& 
     return left;
 }
 
-// Only what this game changed since its base goes there: the rest is in the file already.
+// Only what this game changed since its base goes there: the rest is in the file already. A
+// pack reset since goes as a reset, with every record it holds now: all were played after it.
 void StatsFileStore::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
-    LifetimeStore changed;
+    HandOff changed;
+    changed.reset = remembered_.reset_packs;
     for (const auto& [pack, shots] : ChangesOfJoin(remembered_.base, store)) {
         for (const auto& [shot, change] : shots) {
-            if (change.after) changed[pack][shot] = *change.after;
+            if (change.after) changed.bests[pack][shot] = *change.after;
         }
     }
-    if (changed.empty()) return;
-    const FileWriteResult kept =
-        KeepCopyBeside(file_, kLeftSuffix, SerializePersistentStats(changed));
+    for (const std::string& pack : changed.reset) {
+        const auto table = store.find(pack);
+        if (table != store.end()) changed.bests[pack] = table->second;
+    }
+    if (changed.bests.empty() && changed.reset.empty()) return;
+    const FileWriteResult kept = KeepCopyBeside(file_, kLeftSuffix, SerializeHandOff(changed));
     if (kept.ok()) {
         lines.push_back("This session's bests are kept for the next save of any game in: " +
                         LoggedName(kept.file));
@@ -184,10 +192,11 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     remembered_.base = loaded.store;
     // Joined in memory, not in the base: the next save writes them, and removes their files.
     std::vector<std::filesystem::path> ignored_files;
-    LifetimeStore left = ReadLeftBests(ignored_files, loaded.lines);
-    if (!left.empty()) {
-        JoinStoredBests(left, loaded.store);
-        loaded.store = std::move(left);
+    HandOff left = ReadLeftBests(ignored_files, loaded.lines);
+    for (const std::string& pack : left.reset) loaded.store.erase(pack);
+    if (!left.bests.empty()) {
+        JoinStoredBests(left.bests, loaded.store);
+        loaded.store = std::move(left.bests);
     }
     return loaded;
 }
@@ -344,13 +353,31 @@ StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::p
     return Displaced::kJoin;
 }
 
+// A whole copy of the store at every save would cost more than the save's write.
+void StatsFileStore::TakeAsBase(const LifetimeStore& written) {
+    LifetimeStore& base = remembered_.base;
+    if (remembered_.whole_base_stale) {
+        base = written;
+    } else {
+        for (const std::string& pack : remembered_.changed_since_base) {
+            const auto table = written.find(pack);
+            if (table == written.end())
+                base.erase(pack);
+            else
+                base[pack] = table->second;
+        }
+    }
+    remembered_.whole_base_stale = false;
+    remembered_.changed_since_base.clear();
+}
+
 void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
                                 Saved& saved) {
     for (const std::filesystem::path& left : left_files_) CurrentFileOperations().remove(left);
     left_files_.clear();
     saved.lines.push_back("Saved persistent stats to dedicated file.");
     remembered_.last_seen = result.written;
-    remembered_.base = written;
+    TakeAsBase(written);
     remembered_.reset_packs.clear();
 }
 
@@ -382,7 +409,8 @@ void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<Lifeti
     LifetimeStore joined;
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
-        const FileWriteResult result = SwapFileContents(file_, text_cache_.Serialize(*written));
+        const FileWriteResult result = SwapFileContents(
+            file_, text_cache_.Serialize(*written, &remembered_.changed_since_base));
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
             return;
@@ -454,12 +482,14 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
             return saved;
         }
         left_files_.clear();
-        const LifetimeStore left = ReadLeftBests(left_files_, saved.lines);
-        if (!left.empty()) {
-            // Played after the file's; a file that is missing or held no bests stands as ours.
-            LifetimeStore joined = left;
-            JoinStoredBests(joined, theirs ? *theirs : store);
-            theirs = std::move(joined);
+        HandOff left = ReadLeftBests(left_files_, saved.lines);
+        if (!left.bests.empty() || !left.reset.empty()) {
+            // Played after the file's, less the packs the hand-offs reset; a file that is missing
+            // or held no bests stands as ours.
+            LifetimeStore file_bests = theirs ? *theirs : store;
+            for (const std::string& pack : left.reset) file_bests.erase(pack);
+            JoinStoredBests(left.bests, file_bests);
+            theirs = std::move(left.bests);
         }
         WriteStore(store, std::move(theirs), seen, saved);
     } catch (const std::exception& error) {

@@ -15,6 +15,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/StatsFileLock.h"
+#include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
 #include "stats/ShotStats.h"
 #include "stats/ThreeWayJoin.h"
@@ -46,7 +47,8 @@ public:
     };
     Saved Save(const LifetimeStore& store);  // an empty store is not written
     // Save, as the game closes: when the lock stays held, what this game changed since it last
-    // read or wrote the file goes to a file of its own beside it ("<file>.unsaved", ".2", ...),
+    // read or wrote the file, lifetime resets included (HandOff in StatsText.h), goes to a file
+    // of its own beside it ("<file>.unsaved", ".2", ...),
     // which the next load or save of any game joins (as played after the file's bests) and the
     // next save then removes. A file another program kept putting in place during a save's
     // rounds is kept there the same way.
@@ -67,7 +69,7 @@ private:
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
-    LifetimeStore ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
+    HandOff ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
     void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
     enum class Refusal { kNone, kUnreadable, kReadOnly };
     // `theirs` receives the file's bests when it must be joined.
@@ -87,6 +89,7 @@ private:
     Displaced ReadDisplaced(const std::filesystem::path& displaced,
                             std::optional<LifetimeStore>& theirs, Saved& saved);
     void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
+    void TakeAsBase(const LifetimeStore& written);  // what a save wrote becomes the base
     void KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
     // `expected`: the file this save read (or found missing) at its look.
     void WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
@@ -108,6 +111,11 @@ private:
         FileStatus last_seen;               // the file as this object last read or wrote it
         LifetimeStore base;                 // its bests: what this game's changes are made on
         bool reset_copy_pending = false;    // reset while unreadable: keep the file when it reads
+        // The packs the text cache encoded again or dropped since `base` was last brought up to
+        // what a save wrote, so that a save copies those into it and not every pack; all of
+        // them once after a load, when the cache's packs are not the base's.
+        std::set<std::string> changed_since_base;
+        bool whole_base_stale = true;
     };
     Remembered remembered_;
 };

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 #include "persistence/FieldNumbers.h"
 #include "persistence/NumberText.h"
@@ -15,6 +16,10 @@ constexpr char kFieldSeparator = '|';
 constexpr std::size_t kCurrentFieldCount = 7;
 constexpr std::size_t kLegacyFieldCount = 6;
 constexpr std::size_t kEncodedFieldCount = 8;  // a current record, then kEncodedNameMark
+// A hand-off file's reset segment: its encoded pack name, kResetWord, kEncodedNameMark. No
+// record has three fields, so that readers of records alone skip it.
+constexpr std::size_t kResetFieldCount = 3;
+constexpr std::string_view kResetWord = "reset";
 constexpr std::int32_t kLegacyAttemptsAtBest = 10;
 
 // Ends a record whose pack name holds a separator and is written percent-encoded. Readers that
@@ -151,11 +156,25 @@ bool DecodeName(std::string_view encoded, std::string& name) {
     return true;
 }
 
-enum class SegmentKind { kSkipped, kRecord, kLegacyRecord };
+enum class SegmentKind { kSkipped, kRecord, kLegacyRecord, kReset };
 
-// What the segment was; a skipped one is no record.
-SegmentKind ReadRecord(const SplitFields& split, StoreBuilder& builder) {
+// A hand-off file's reset segment, its pack into `reset`.
+bool ReadReset(const SplitFields& split, std::set<std::string>& reset) {
     const auto& f = split.fields;
+    if (split.count != kResetFieldCount || f[1] != kResetWord || f[2] != kEncodedNameMark)
+        return false;
+    std::string name;
+    if (!DecodeName(f[0], name)) return false;
+    reset.insert(std::move(name));
+    return true;
+}
+
+// What the segment was; a skipped one is no record. Reset segments are read only into a
+// `reset` given.
+SegmentKind ReadRecord(const SplitFields& split, StoreBuilder& builder,
+                       std::set<std::string>* reset = nullptr) {
+    const auto& f = split.fields;
+    if (reset != nullptr && ReadReset(split, *reset)) return SegmentKind::kReset;
     if (split.count == kEncodedFieldCount && f[7] == kEncodedNameMark) {
         std::string name;
         if (!DecodeName(f[0], name)) return SegmentKind::kSkipped;
@@ -217,7 +236,10 @@ std::string SerializePersistentStats(const LifetimeStore& store) {
     return text;
 }
 
-LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* notes) {
+namespace {
+
+LifetimeStore Deserialize(std::string_view text, StatsTextNotes* notes,
+                          std::set<std::string>* reset) {
     StoreBuilder builder;
     StatsTextNotes ignored;
     StatsTextNotes& counted = notes != nullptr ? *notes : ignored;
@@ -228,8 +250,9 @@ LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* 
         SplitFields split;
         const char* const segment = pos;
         pos = ScanSegment(pos, end, split);
-        switch (ReadRecord(split, builder)) {
+        switch (ReadRecord(split, builder, reset)) {
             case SegmentKind::kRecord:
+            case SegmentKind::kReset:
                 break;
             case SegmentKind::kLegacyRecord:
                 ++counted.legacy_records;
@@ -241,4 +264,31 @@ LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* 
         if (pos != end) ++pos;
     }
     return builder.Take();
+}
+
+}  // namespace
+
+LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* notes) {
+    return Deserialize(text, notes, nullptr);
+}
+
+std::string SerializeHandOff(const HandOff& hand_off) {
+    std::string text;
+    for (const std::string& pack : hand_off.reset) {
+        AppendEncodedName(text, pack);
+        text.push_back(kFieldSeparator);
+        text.append(kResetWord);
+        text.push_back(kFieldSeparator);
+        text.append(kEncodedNameMark);
+        text.push_back(kRecordSeparator);
+    }
+    text += SerializePersistentStats(hand_off.bests);
+    if (hand_off.bests.empty() && !text.empty()) text.pop_back();
+    return text;
+}
+
+HandOff DeserializeHandOff(std::string_view text) {
+    HandOff hand_off;
+    hand_off.bests = Deserialize(text, nullptr, &hand_off.reset);
+    return hand_off;
 }

@@ -7,6 +7,7 @@
 // process locale. Neither conversion touches the file system.
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,3 +29,16 @@ LifetimeStore DeserializePersistentStats(std::string_view text, StatsTextNotes* 
 // One record as SerializePersistentStats writes it, followed by its ";".
 void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot,
                       const ShotStats& stats);
+
+// A closing game's bests kept beside the stats file while another program held its lock: the
+// packs it reset, whose bests in the stats file are gone, and the bests it changed.
+struct HandOff {
+    std::set<std::string> reset;
+    LifetimeStore bests;
+};
+// Its text: one segment "pack|reset|%" a reset pack (the name percent-encoded as a record's with
+// "%" would be, whatever it holds), then the records as SerializePersistentStats writes them.
+// A reader of the stats text alone skips the reset segments and reads the records.
+std::string SerializeHandOff(const HandOff& hand_off);
+// Reads the reset segments as well as the records; throws as DeserializePersistentStats.
+HandOff DeserializeHandOff(std::string_view text);

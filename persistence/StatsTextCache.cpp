@@ -31,24 +31,34 @@ void StatsTextCache::Encode(EncodedPack& pack, const std::string& name, const Sh
     }
 }
 
-void StatsTextCache::Refresh(const LifetimeStore& store) {
+void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* changed) {
+    const auto note = [changed](const std::string& name) {
+        if (changed != nullptr) changed->insert(name);
+    };
+    const auto drop = [&](std::map<std::string, EncodedPack>::iterator pack) {
+        note(pack->first);
+        return packs_.erase(pack);
+    };
     auto cached = packs_.begin();
     for (const auto& [name, shots] : store) {
         // Both maps share one order, so packs no longer stored are passed on the way.
-        while (cached != packs_.end() && cached->first < name) cached = packs_.erase(cached);
+        while (cached != packs_.end() && cached->first < name) cached = drop(cached);
         if (cached == packs_.end() || cached->first != name) {
             cached = packs_.emplace_hint(cached, name, EncodedPack{});
             Encode(cached->second, name, shots);
+            note(name);
         } else if (!Matches(cached->second.shots, shots)) {
             Encode(cached->second, name, shots);
+            note(name);
         }
         ++cached;
     }
-    packs_.erase(cached, packs_.end());
+    while (cached != packs_.end()) cached = drop(cached);
 }
 
-const std::string& StatsTextCache::Serialize(const LifetimeStore& store) {
-    Refresh(store);
+const std::string& StatsTextCache::Serialize(const LifetimeStore& store,
+                                             std::set<std::string>* changed) {
+    Refresh(store, changed);
     text_.clear();
     for (const auto& [name, pack] : packs_) text_ += pack.text;
     if (!text_.empty()) text_.pop_back();  // no separator after the last record

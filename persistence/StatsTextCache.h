@@ -3,6 +3,7 @@
 // only the pack whose bests changed. The text it gives is always SerializePersistentStats's.
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,10 @@
 class StatsTextCache {
 public:
     // The text of the whole store; packs whose persisted fields are unchanged are not encoded
-    // again. The text is kept, and stays valid, until the next call.
-    const std::string& Serialize(const LifetimeStore& store);
+    // again. The text is kept, and stays valid, until the next call. The packs whose persisted
+    // fields changed since the last call, or that went, are added to `changed` when given.
+    const std::string& Serialize(const LifetimeStore& store,
+                                 std::set<std::string>* changed = nullptr);
 
 private:
     // What the file keeps of one shot, floats by their bits so that any change is seen.
@@ -33,7 +36,8 @@ private:
     static PersistedShot Persisted(std::int32_t shot, const ShotStats& stats);
     static bool Matches(const std::vector<PersistedShot>& cached, const ShotTable& shots);
     static void Encode(EncodedPack& pack, const std::string& name, const ShotTable& shots);
-    void Refresh(const LifetimeStore& store);  // every pack of the store, and only those
+    // Every pack of the store, and only those; the packs changed go to `changed` when given.
+    void Refresh(const LifetimeStore& store, std::set<std::string>* changed);
 
     std::map<std::string, EncodedPack> packs_;
     std::string text_;  // kept so that its memory is reused from one save to the next

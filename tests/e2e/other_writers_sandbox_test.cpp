@@ -468,6 +468,38 @@ TEST_F(OtherWritersSandbox, LockHeldThroughUnloadKeepsTheSessionForTheNextStart)
     EXPECT_THAT(Leftovers(), testing::IsEmpty());
 }
 
+// A lifetime reset made while another program held the lock through the whole session, unload
+// included, goes with the session's bests beside the file: the next start shows the pack reset
+// but for what was played after the reset, and writes it so.
+TEST_F(OtherWritersSandbox, ResetWhileTheLockIsHeldThroughUnloadStaysResetAtTheNextStart) {
+    std::ofstream(file_, std::ios::binary) << "PackA|0|3|10|3.000000|3.000000|1.000000;"
+                                              "PackB|0|1|5|1.000000|1.000000|1.000000";
+    const int held =
+        open((data_ / "Halvaren.data.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const ProcessResult closing =
+        RunSandboxScript(home_, Training("PackA") + "sim_click \"Reset Lifetime Stats\"\n" + kGoal);
+    flock(held, LOCK_UN);
+    close(held);
+    ASSERT_EQ(closing.status, 0) << closing.err;
+    ASSERT_THAT(closing.out, Contains("log Lifetime stats cleared for pack: PackA"));
+    const std::string kept = (data_ / "Halvaren.data.unsaved").string();
+    EXPECT_THAT(
+        closing.out,
+        Contains("log This session's bests are kept for the next save of any game in: " + kept));
+    ASSERT_TRUE(FileHolds("PackA|0|3|10|")) << FileBytes();
+
+    const ProcessResult next = RunSandboxScript(home_, Training("PackC") + kGoal);
+    ASSERT_EQ(next.status, 0) << next.err;
+    EXPECT_THAT(next.out, Contains("log Bests kept beside the stats file are joined: " + kept));
+    EXPECT_TRUE(FileHolds("PackA|0|1|1|")) << FileBytes();
+    EXPECT_FALSE(FileHolds("PackA|0|3|10|")) << FileBytes();
+    EXPECT_TRUE(FileHolds("PackB|0|1|5|")) << FileBytes();
+    EXPECT_TRUE(FileHolds("PackC|0|1|1|")) << FileBytes();
+    EXPECT_FALSE(fs::exists(kept));
+}
+
 }  // namespace
 
 #endif  // !_WIN32

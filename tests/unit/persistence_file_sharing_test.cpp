@@ -162,6 +162,48 @@ TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTh
     }
 }
 
+// A lifetime reset made while another program held the lock all along goes with the closing
+// game's hand-off as a reset: the next game, loading after it or running since before it,
+// drops the pack's old bests and keeps only what was played since the reset.
+TEST_F(StatsFileSharingTest, ResetWhileTheLockIsHeldGoesWithTheClosingGamesBests) {
+    LifetimeStore loaded;
+    loaded["P"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["Q"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    const ShotStats since_reset = Bests(1, 2, 2.0f, 1.0f, 1.0f);
+    LifetimeStore expected;
+    expected["P"][1] = since_reset;
+    expected["Q"] = loaded["Q"];
+    for (const bool next_is_a_load : {true, false}) {
+        SCOPED_TRACE(next_is_a_load ? "the next game loads after" : "the next game ran before");
+        fs::remove(Beside(".unsaved"));
+        WriteBytes(stats_file_, SerializePersistentStats(loaded));
+        std::unique_ptr<Halvaren> next = MakePlugin();
+        Load(*next);
+        Load(*plugin_);
+        {
+            const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+            plugin_->active_pack = "P";
+            plugin_->SaveAfterLifetimeReset("P", [this] { plugin_->lifetime_store.erase("P"); });
+            plugin_->lifetime_store["P"][1] = since_reset;
+            plugin_->SavePersistentStatsAtUnload();
+        }
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(loaded));
+        EXPECT_EQ(FileBytes(Beside(".unsaved")),
+                  SerializeHandOff({{"P"}, {{"P", {{1, since_reset}}}}}));
+
+        if (next_is_a_load) {
+            Load(*next);
+            EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
+                      SerializePersistentStats(expected));
+        }
+        next->SavePersistentStats();
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
+        EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
+                  SerializePersistentStats(expected));
+        EXPECT_FALSE(fs::exists(Beside(".unsaved")));
+    }
+}
+
 // The lock is held while the file is put in place, and released after, whether that worked or
 // not.
 TEST_F(StatsFileSharingTest, LockIsHeldWhileTheFileIsReplacedAndReleasedAfter) {
@@ -389,6 +431,34 @@ TEST_F(StatsFileSharingTest, PackPlayedAfterItsResetKeepsOnlyWhatWasPlayedSince)
     expected["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);
     expected["Q"] = loaded["Q"];
     expected["Z"] = other->lifetime_store["Z"];
+    EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
+    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
+              SerializePersistentStats(expected));
+}
+
+// The base a save joins from is what this game last wrote, after every save and not only the
+// first: a record it saved twice and then left alone takes the best another game saved since,
+// though by the rules this game's longer run would beat it.
+TEST_F(StatsFileSharingTest, RecordSavedTwiceThenLeftAloneTakesAnotherGamesNewerBest) {
+    LifetimeStore loaded;
+    loaded["A"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    loaded["B"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    WriteBytes(stats_file_, SerializePersistentStats(loaded));
+    Load(*plugin_);
+    for (const std::int32_t best : {5, 6}) {
+        plugin_->lifetime_store["A"][0] = Bests(best, 10, 30.0f, 20.0f, 2.0f);
+        plugin_->SavePersistentStats();
+    }
+    std::unique_ptr<Halvaren> other = MakePlugin();
+    Load(*other);
+    other->lifetime_store["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
+    other->SavePersistentStats();
+
+    plugin_->lifetime_store["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    plugin_->SavePersistentStats();
+    LifetimeStore expected;
+    expected["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
+    expected["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
     EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
               SerializePersistentStats(expected));

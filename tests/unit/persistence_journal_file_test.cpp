@@ -169,6 +169,13 @@ TEST_F(JournalFileTest, AppendAfterAnotherProgramsReadsOnlyWhatItAdded) {
             read += got;
             return got;
         };
+        counting.read_at = [&, system = counting.read_at](void* data, std::size_t size,
+                                                          std::int64_t offset, std::FILE* file,
+                                                          std::error_code& error) {
+            const std::size_t got = system(data, size, offset, file, error);
+            read += got;
+            return got;
+        };
         const std::string mine = Record("P", 3000 + other_torn);
         {
             ScopedFileOperations observed(counting);
@@ -220,6 +227,11 @@ FileOperations FailingAt(const std::string& step, int error_number) {
         };
     } else if (step == "read") {
         operations.read = [error](void*, std::size_t, std::FILE*, std::error_code& result) {
+            result = error;
+            return std::size_t{0};
+        };
+        operations.read_at = [error](void*, std::size_t, std::int64_t, std::FILE*,
+                                     std::error_code& result) {
             result = error;
             return std::size_t{0};
         };

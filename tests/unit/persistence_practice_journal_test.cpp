@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,33 @@ TEST(PracticeJournal, TrendsAreReadAtThePlayTestAndFollowTheOutcomes) {
     EXPECT_EQ(host.plugin().progress_trends.pack(), "Q");
     EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f));
     EXPECT_THAT(Runs(host, 1), IsEmpty());
+}
+
+// Outcomes recorded while a play test's read of the journal is still on the writer are not in
+// what it reads (their appends wait behind it), and are added to its trends when they arrive.
+TEST(PracticeJournal, OutcomesRecordedWhileTheJournalIsReadJoinTheTrends) {
+    PluginHarness host;
+    std::ofstream(Journal(host), std::ios::binary)
+        << "time_utc,pack,shot,attempt,run_length,result,boost\r\n"
+        << "t,P,1,1,2,goal,0\r\nt,P,1,2,2,goal,0\r\n";
+    host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 2\nsim_training P 2\n");
+    ASSERT_THAT(Runs(host, 0), ElementsAre(100.0f));
+    Halvaren& plugin = host.plugin();
+    ASSERT_TRUE(plugin.writer.running());
+    std::promise<void> release;
+    plugin.writer.Post([held = release.get_future().share()]() -> BackgroundWriter::Reply {
+        held.wait();
+        return nullptr;
+    });
+    plugin.LoadProgressTrends();  // a play test starts; its read waits behind the held job
+    plugin.current_shot = 0;
+    plugin.RecordInJournal(true, 1, 2, 0.0f);
+    plugin.RecordInJournal(false, 2, 2, 0.0f);
+    EXPECT_TRUE(plugin.journal_read.reading);
+    release.set_value();
+    host.TakeLines();  // the host runs the plugin's Execute callbacks: the read's trends arrive
+    EXPECT_FALSE(plugin.journal_read.reading);
+    EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f, 50.0f));
 }
 
 // The same session twice, once with a folder where the journal should be.

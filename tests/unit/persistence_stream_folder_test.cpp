@@ -12,6 +12,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/StreamFolder.h"
+#include "support/PluginHarness.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -136,6 +137,22 @@ TEST_F(StreamFolderTest, FileThatCannotBeReplacedFailsAloneAndIsTriedAgain) {
     EXPECT_EQ(TakeReplaced(), tried);
     EXPECT_EQ(Names(Stream()), kAllNames);
     EXPECT_TRUE(fs::is_directory(Stream() / "shot.txt"));
+}
+
+// The plugin's switch: off, the folder is left to the player; back on, every file is written
+// again, the ones whose figures did not change included, so that one removed meanwhile is back.
+TEST(StreamFilesSwitch, BackOnRewritesTheFilesRemovedMeanwhile) {
+    PluginHarness host;
+    host.RunAll(
+        "hv_plugin_enabled 1\nhv_stream_files 1\nsim_training P 2\n"
+        "sim_attempt\nsim_goal\nsim_wait 0.2\n");
+    const fs::path stream = host.home() / "data" / "HalvarenStream";
+    const std::string attempts = Bytes(stream / "attempts.txt");
+    ASSERT_FALSE(attempts.empty());
+    host.RunAll("hv_stream_files 0\n");
+    fs::remove(stream / "attempts.txt");
+    host.RunAll("hv_stream_files 1\n");
+    EXPECT_EQ(Bytes(stream / "attempts.txt"), attempts);
 }
 
 }  // namespace

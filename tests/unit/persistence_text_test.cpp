@@ -311,4 +311,40 @@ TEST_P(StatsTextTest, CountsTheNonEmptySegmentsItSkips) {
     EXPECT_EQ(DeserializePersistentStats("a%3bb" + r + "|%").count("a;b"), 1u);
 }
 
+// A closing game's hand-off: its resets as segments of three fields, then its records. A reader
+// of records alone (the stats file's, and those of versions before the resets) skips the reset
+// segments and reads the records; a hand-off with no reset is the records' text, as before.
+TEST_P(StatsTextTest, HandOffCarriesItsResetsBeforeItsRecords) {
+    struct HandOffCase {
+        const char* what;
+        HandOff hand_off;
+        std::string text;
+    };
+    LifetimeStore one;
+    one["P"][1] = Bests(1, 2, 3.0f, 4.0f, 5.0f);
+    const std::string record = "P|1|1|2|3.000000|4.000000|5.000000";
+    const HandOffCase cases[] = {
+        {"records alone", {{}, one}, record},
+        {"a reset alone", {{"P"}, {}}, "P|reset|%"},
+        {"a reset and what was played since", {{"P"}, one}, "P|reset|%;" + record},
+        {"names encoded, whatever they hold",
+         {{"50%", "a;b", "x|y"}, {}},
+         "50%25|reset|%;a%3Bb|reset|%;x%7Cy|reset|%"},
+        {"nothing", {}, ""},
+    };
+    for (const HandOffCase& c : cases) {
+        const std::string text = SerializeHandOff(c.hand_off);
+        EXPECT_EQ(text, c.text) << c.what;
+        const HandOff read = DeserializeHandOff(text);
+        EXPECT_EQ(read.reset, c.hand_off.reset) << c.what;
+        EXPECT_EQ(SerializePersistentStats(read.bests), SerializePersistentStats(c.hand_off.bests))
+            << c.what;
+        EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(text, &notes_)),
+                  SerializePersistentStats(c.hand_off.bests))
+            << c.what;
+        EXPECT_EQ(notes_.skipped_segments, c.hand_off.reset.size()) << c.what;
+    }
+    EXPECT_TRUE(DeserializeHandOff("P|reset|x;Q|reset").reset.empty()) << "no reset segments";
+}
+
 }  // namespace

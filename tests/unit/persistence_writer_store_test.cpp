@@ -17,6 +17,7 @@ TEST(WriterStore, JoinedBestsStayUntilTakenAndAResetDropsThem) {
     LifetimeStore file = game;  // another game's newer bests, joined by save 1
     file["A"][0] = Bests(4, 4, 12.0f, 12.0f, 2.0f);
     file["B"][0] = Bests(5, 5, 5.0f, 5.0f, 1.0f);
+    file["B"][1] = Bests(2, 2, 2.0f, 2.0f, 1.0f);  // a shot only the other game played
     writer.Joined(1, ChangesOfJoin(game, file));
 
     // Before the game has taken save 1's reply it commits A as it holds it, without them.

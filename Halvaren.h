@@ -17,9 +17,9 @@
 #include "persistence/PlatformBrowser.h"
 #include "persistence/StatsFileStore.h"
 #include "persistence/StoreHandover.h"
-#include "persistence/StreamFilesState.h"
 #include "persistence/StreamFolder.h"
 #include "plugin/CallbackGuard.h"
+#include "plugin/StreamFilesState.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -33,7 +33,7 @@ public:
     // --- Lifecycle and the settings page (Halvaren.cpp) ---
     void onLoad() override;
     void onUnload() override;
-    void RenderSettings() override;  // ui/SettingsPanel.cpp
+    void RenderSettings() override;  // plugin/PageAndOverlay.cpp
     std::string GetPluginName() override;
     void SetImGuiContext(std::uintptr_t ctx) override;
 
@@ -54,27 +54,27 @@ public:
     void ScheduleOutcome(bool success);  // HandleAttempt(success) after the outcome delay
     void ScheduleAutomaticReset();       // the plugin's own shot reset after the reset delay
 
-    // --- Clearing a run, committing the table (stats/ClearAndCommit.cpp) ---
+    // --- Clearing a run, committing the table (plugin/ClearAndCommit.cpp) ---
     void ClearRun(ShotStats& stats);  // zero the run fields; min_boost to +inf
     void CommitSessionTable();        // the active pack's store entry becomes the session table
 
-    // --- Lifetime bests (stats/LifetimeBest.cpp) ---
+    // --- Lifetime bests (plugin/ClearAndCommit.cpp) ---
     void UpdateLifetimeBest(ShotStats& stats);
 
-    // --- Attempts (stats/AttemptTracking.cpp) ---
+    // --- Attempts (plugin/AttemptTracking.cpp) ---
     void OnTrainingShotAttempt();
     void OnVehicleInput(std::string event_name);
     void HandleAttempt(bool success);
 
-    // --- Session set-up and resets (stats/SessionSetup.cpp) ---
+    // --- Session set-up and resets (plugin/SessionSetup.cpp) ---
     void InitializeSessionStats();
     void ResetLifetimeStats();
     void ResetSessionStats();
 
-    // --- Playlist (stats/PlaylistNavigation.cpp) ---
+    // --- Playlist (plugin/PlaylistNavigation.cpp) ---
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
 
-    // --- Stats file (persistence/StatsFile.cpp) ---
+    // --- Stats file (plugin/StatsFile.cpp) ---
     void LoadPersistentStats();  // on the game thread, before the writer starts
     void SavePersistentStats();  // handed to the writer
     // The same as the plugin unloads: when another game holds the file's lock past the wait, the
@@ -91,14 +91,14 @@ public:
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);  // its reply
 
-    // --- Practice journal (persistence/PracticeJournal.cpp) ---
+    // --- Practice journal (plugin/PracticeJournal.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
     void LoadProgressTrends();          // the active pack's, read from the journal on the writer
     void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
     void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
 
-    // --- Progress report (persistence/ProgressReport.cpp) ---
+    // --- Progress report (plugin/ProgressReport.cpp) ---
     void RegisterReportCommand();  // halvaren_report (plugin/ConsoleVariables.cpp)
     void WriteProgressReport();    // the report from the journal and the bests, on the writer
     void OpenProgressReport();     // the report in the system's browser, on the writer
@@ -110,7 +110,7 @@ public:
     void HandOverReplacing(std::string_view kind, BackgroundWriter::Job job);
     void KeepDeliveryQueued();  // one Execute callback while replies are due
 
-    // --- Target and session summary (stats/PracticeSession.cpp) ---
+    // --- Target and session summary (plugin/PracticeSession.cpp) ---
     // After each recorded outcome: the session's figures, the target line when `run` (as it
     // stood before it was cleared) completed at or above the target, and the watch for leaving.
     void FollowPractice(bool success, const ShotStats& run, bool run_completed);
@@ -119,10 +119,10 @@ public:
     void SummarizePacksLeftBehind();  // the same, but for the active pack
     void WatchForLeavingTraining();   // asks the game now and then until the session is summarised
 
-    // --- Overlay (ui/Overlay.cpp) ---
+    // --- Overlay (plugin/PageAndOverlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
-    // --- Stream files (persistence/StreamFiles.cpp) ---
+    // --- Stream files (plugin/StreamFiles.cpp) ---
     void
     RefreshStreamFiles();  // the figures as they stand to the stream folder, while hv_stream_files
     void EmptyStreamFiles();           // at unload: the player is no longer in training
@@ -216,7 +216,7 @@ public:
 
 private:
     // The reported playlist index, wrapped past either end of the pack and the wrap logged
-    // (stats/PlaylistNavigation.cpp)
+    // (plugin/PlaylistNavigation.cpp)
     std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 };
 

@@ -7,8 +7,8 @@
 #include <limits>
 #include <system_error>
 
-#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
+#include "text/NumberText.h"
 
 namespace {
 

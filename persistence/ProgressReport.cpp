@@ -1,19 +1,13 @@
-// The progress report: written on the background writer from the whole practice journal and a
-// copy of the bests, and opened in the system's browser. The jobs take values only (paths, the
-// bests, the target, the time, the console to reply to), never the plugin object.
-#include <memory>
+#include "persistence/ProgressReport.h"
 
-#include "Halvaren.h"
+#include <system_error>
+
 #include "persistence/FileAccess.h"
 #include "persistence/Journal.h"
 #include "ui/ReportAggregation.h"
-#include "ui/ReportHtml.h"
 
-namespace {
-
-// The report's bytes in place of the last ones; the reason when they could not be.
-std::string WriteReport(const std::filesystem::path& journal, const std::filesystem::path& report,
-                        const ReportInput& input) {
+std::string WriteProgressReportFile(const std::filesystem::path& journal,
+                                    const std::filesystem::path& report, const ReportInput& input) {
     ReportAggregation aggregation;
     const JournalResult read = ReadWholeJournal(journal, [&aggregation](const JournalEntry& entry) {
         aggregation.Add(entry.time_utc, entry.pack, entry.outcome.shot_index, entry.outcome.attempt,
@@ -29,42 +23,14 @@ std::string WriteReport(const std::filesystem::path& journal, const std::filesys
     return {};
 }
 
-// The reply that logs `line` on the game thread.
-BackgroundWriter::Reply LogReply(std::shared_ptr<CVarManagerWrapper> console, std::string line) {
-    return [console = std::move(console), line = std::move(line)] { console->log(line); };
-}
-
-}  // namespace
-
-void Halvaren::WriteProgressReport() {
-    const std::int64_t now =
-        std::chrono::floor<std::chrono::seconds>(wall_clock()).time_since_epoch().count();
-    HandOver([journal = history_file, report = report_file, shown = report_file_path,
-              store = std::make_shared<const LifetimeStore>(lifetime_store),
-              target = target_consistency, now,
-              console = cvar_manager]() -> BackgroundWriter::Reply {
-        const std::string failure = WriteReport(
-            journal, report, {.store = store.get(), .target_percent = target, .written_at = now});
-        if (failure.empty()) return LogReply(console, "Progress report written to: " + shown);
-        return LogReply(console, "Could not write progress report: " + failure);
-    });
-}
-
-void Halvaren::OpenProgressReport() {
-    HandOver([report = report_file, shown = report_file_path, open = open_in_browser,
-              console = cvar_manager]() -> BackgroundWriter::Reply {
-        std::error_code error;
-        const std::filesystem::file_status status = std::filesystem::status(report, error);
-        std::string failure;
-        if (status.type() == std::filesystem::file_type::not_found)
-            failure = "it is not written yet (Write Progress Report writes it)";
-        else if (error)
-            failure = error.message();
-        else if (status.type() != std::filesystem::file_type::regular)
-            failure = "not a regular file";
-        else
-            failure = open(report);
-        if (failure.empty()) return LogReply(console, "Progress report opened: " + shown);
-        return LogReply(console, "Could not open progress report " + shown + ": " + failure);
-    });
+std::string OpenProgressReportFile(
+    const std::filesystem::path& report,
+    const std::function<std::string(const std::filesystem::path&)>& open) {
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(report, error);
+    if (status.type() == std::filesystem::file_type::not_found)
+        return "it is not written yet (Write Progress Report writes it)";
+    if (error) return error.message();
+    if (status.type() != std::filesystem::file_type::regular) return "not a regular file";
+    return open(report);
 }

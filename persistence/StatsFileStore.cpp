@@ -11,11 +11,11 @@
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
-#include "persistence/NumberText.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
-#include "plugin/LogLine.h"
 #include "stats/LifetimeBest.h"
+#include "text/NumberText.h"
+#include "text/TextBuilder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "persistence/FieldNumbers.h"
-#include "persistence/NumberText.h"
+#include "text/NumberText.h"
 
 namespace {
 

@@ -16,7 +16,6 @@
 
 #include "Halvaren.h"
 #include "persistence/StatsFileStore.h"
-#include "stats/ShotRules.h"
 #include "stats/ThreeWayJoin.h"
 
 namespace {
@@ -27,22 +26,6 @@ StatsFileStore& FileStore(Halvaren::WriterState& state, const std::filesystem::p
     if (!state.stats_file_store || state.stats_file_store->file() != file)
         state.stats_file_store = std::make_unique<StatsFileStore>(file, logged_path);
     return *state.stats_file_store;
-}
-
-// What the join made of the store, taken into the lifetime store and into the session table,
-// which keeps its runs (a run cleared and not yet committed included); a shot whose record
-// another game removed starts its bests afresh.
-void TakeJoinedBests(Halvaren& plugin, const JoinedChanges& joined) {
-    if (joined.empty()) return;
-    TakeJoined(plugin.lifetime_store, joined);
-    const auto active = joined.find(plugin.active_pack);
-    if (active == joined.end()) return;
-    for (const auto& [shot, change] : active->second) {
-        const auto record = plugin.session_table.find(shot);
-        if (record == plugin.session_table.end()) continue;
-        const std::optional<ShotStats> taken = TakeJoinedRecord(record->second, change);
-        record->second = WithRunOf(taken ? *taken : ShotStats{}, record->second);
-    }
 }
 
 }  // namespace
@@ -120,5 +103,5 @@ void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
     }
     if (reset_pack && !saved.reset_refused && reset) reset();
     for (const std::string& line : saved.lines) cvar_manager->log(line);
-    TakeJoinedBests(*this, joined);
+    TakeJoinedBests(lifetime_store, session_table, active_pack, joined);
 }

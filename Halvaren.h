@@ -16,10 +16,9 @@
 #include "persistence/Journal.h"
 #include "persistence/PlatformBrowser.h"
 #include "persistence/StatsFileStore.h"
-#include "persistence/StoreHandover.h"
-#include "persistence/StreamFolder.h"
 #include "plugin/CallbackGuard.h"
 #include "plugin/StreamFilesState.h"
+#include "plugin/WriterJobs.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -104,11 +103,22 @@ public:
     void OpenProgressReport();     // the report in the system's browser, on the writer
 
     // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
-    void Log(std::string line);                // to the console, behind every reply still due
-    void HandOver(BackgroundWriter::Job job);  // to the writer; its reply comes back in order
+    void Log(std::string line);  // to the console, behind every reply still due
+    // `job(writer side, values)` to the writer, and `reply(what the job returned)` back on the
+    // game thread, in order (plugin/WriterJobs.h: a job captures nothing).
+    template <typename Values, typename Job, typename Reply>
+    void HandOver(Values values, Job job, Reply reply) {
+        HandOverJob(BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
+    }
     // The same, in place of a job of that kind that has not started yet (PostReplacing).
-    void HandOverReplacing(std::string_view kind, BackgroundWriter::Job job);
+    template <typename Values, typename Job, typename Reply>
+    void HandOverReplacing(std::string_view kind, Values values, Job job, Reply reply) {
+        HandOverJobReplacing(kind,
+                             BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
+    }
     void KeepDeliveryQueued();  // one Execute callback while replies are due
+    // The stats file's lock wait, once it is loaded; while the writer is not running (tests).
+    void SetStatsFileLockWait(const LockWait& wait);
 
     // --- Target and session summary (plugin/PracticeSession.cpp) ---
     // After each recorded outcome: the session's figures, the target line when `run` (as it
@@ -200,21 +210,18 @@ public:
     // tests, which never open one.
     std::function<std::string(const std::filesystem::path&)> open_in_browser = OpenInBrowser;
 
-    // What only the writer's jobs touch (or the game thread, while the writer is not running).
-    struct WriterState {
-        // The stats file's disk work, and what its saves remember (made by the first load or
-        // save).
-        std::unique_ptr<StatsFileStore> stats_file_store;
-        WriterStore store;           // the writer's copy of lifetime_store
-        JournalEnd journal_end;      // where the journal ends on a whole record
-        StreamFolder stream_folder;  // what the stream files' jobs last wrote
-    };
-    WriterState writer_state;
+private:
+    // Reached by the writer's jobs only as their argument, and by the game thread only while the
+    // writer is not running (the load).
+    WriterSide writer_side_;
 
+public:
     // Last, so that it is the first to go: its jobs finish while what they use is still there.
     BackgroundWriter writer;
 
 private:
+    void HandOverJob(BackgroundWriter::Job job);
+    void HandOverJobReplacing(std::string_view kind, BackgroundWriter::Job job);
     // The reported playlist index, wrapped past either end of the pack and the wrap logged
     // (plugin/PlaylistNavigation.cpp)
     std::int32_t CorrectPlaylistIndex(std::int32_t reported);

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "persistence/BackgroundWriter.h"
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 #include "persistence/PlatformBrowser.h"
-#include "persistence/StatsFileStore.h"
+#include "persistence/StatsFileOnDisk.h"
 #include "plugin/CallbackGuard.h"
-#include "plugin/StreamFilesState.h"
+#include "plugin/StreamFilesGameSide.h"
 #include "plugin/WriterJobs.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
@@ -73,7 +73,7 @@ public:
     // --- Playlist (plugin/PlaylistNavigation.cpp) ---
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
 
-    // --- Stats file (plugin/StatsFile.cpp) ---
+    // --- Stats file (plugin/StatsFileGameSide.cpp) ---
     void LoadPersistentStats();  // on the game thread, before the writer starts
     void SavePersistentStats();  // handed to the writer
     // The same as the plugin unloads: when another game holds the file's lock past the wait, the
@@ -90,19 +90,19 @@ public:
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);  // its reply
 
-    // --- Practice journal (plugin/PracticeJournal.cpp) ---
+    // --- Practice journal (plugin/JournalGameSide.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
     void LoadProgressTrends();          // the active pack's, read from the journal on the writer
     void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
     void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
 
-    // --- Progress report (plugin/ProgressReport.cpp) ---
+    // --- Progress report (plugin/ProgressReportGameSide.cpp) ---
     void RegisterReportCommand();  // halvaren_report (plugin/ConsoleVariables.cpp)
     void WriteProgressReport();    // the report from the journal and the bests, on the writer
     void OpenProgressReport();     // the report in the system's browser, on the writer
 
-    // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
+    // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
     void Log(std::string line);  // to the console, behind every reply still due
     // `job(writer side, values)` to the writer, and `reply(what the job returned)` back on the
     // game thread, in order (plugin/WriterJobs.h: a job captures nothing).
@@ -132,7 +132,7 @@ public:
     // --- Overlay (plugin/PageAndOverlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
-    // --- Stream files (plugin/StreamFiles.cpp) ---
+    // --- Stream files (plugin/StreamFilesGameSide.cpp) ---
     void
     RefreshStreamFiles();  // the figures as they stand to the stream folder, while hv_stream_files
     void EmptyStreamFiles();           // at unload: the player is no longer in training
@@ -195,12 +195,12 @@ public:
         return std::chrono::system_clock::now();
     };
 
-    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
-    bool show_streak = false;             // hv_show_streak: the overlay's streak line
-    SessionSummary session_summary;       // each pack played since the last summary
-    bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
-    bool stream_files = false;            // hv_stream_files
-    StreamFilesState stream_files_state;  // what the stream folder was handed, and its failures
+    std::int32_t target_consistency = 0;     // hv_target_consistency, in percent; 0: no target
+    bool show_streak = false;                // hv_show_streak: the overlay's streak line
+    SessionSummary session_summary;          // each pack played since the last summary
+    bool leave_watch_armed = false;          // a WatchForLeavingTraining check is pending
+    bool stream_files = false;               // hv_stream_files
+    StreamFilesGameSide stream_files_state;  // what the stream folder was handed, and its failures
 
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
 

@@ -4,23 +4,27 @@
 // reaches nothing of the game thread. What it returns goes back to the game thread, where the
 // job's reply takes it and may touch the plugin. The compiler holds the rule: a job lambda that
 // captures (the plugin object or anything else) is refused below.
+//
+// File names tell the side: `...GameSide` (here in plugin/) runs on the game thread and hands
+// work over, `...OnDisk` (persistence/) runs on the writer and does the disk work, `...Text` is
+// plain text work that either side may call.
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 #include "persistence/BackgroundWriter.h"
-#include "persistence/Journal.h"
-#include "persistence/StatsFileStore.h"
+#include "persistence/JournalOnDisk.h"
+#include "persistence/StatsFileOnDisk.h"
 #include "persistence/StoreHandover.h"
-#include "persistence/StreamFolder.h"
+#include "persistence/StreamFilesOnDisk.h"
 
 // What only the writer's jobs touch (or the game thread, while the writer is not running).
 struct WriterSide {
     // The stats file's disk work, and what its saves remember (made by the first load or save).
     std::unique_ptr<StatsFileStore> stats_file_store;
-    WriterStore store;           // the writer's copy of the lifetime store
-    JournalEnd journal_end;      // where the journal ends on a whole record
-    StreamFolder stream_folder;  // what the stream files' jobs last wrote
+    WriterStore store;                // the writer's copy of the lifetime store
+    JournalEnd journal_end;           // where the journal ends on a whole record
+    StreamFilesOnDisk stream_folder;  // what the stream files' jobs last wrote
 };
 
 // `job(side, values)` as the writer runs it, and `reply(result)` as the game thread then runs it.

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "Halvaren.h"
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "persistence/JournalCsv.h"
+#include "persistence/JournalText.h"
 
 #include <array>
 #include <charconv>

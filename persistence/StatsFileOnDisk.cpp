@@ -2,7 +2,7 @@
 // never replaces a file whose bests it has not read: a file that could not be read stays as it
 // is until a later save reads it, and what the load skipped or could not convert is kept aside
 // first.
-#include "persistence/StatsFileStore.h"
+#include "persistence/StatsFileOnDisk.h"
 
 #include <algorithm>
 #include <exception>

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Halvaren.h"
-#include "persistence/ProgressReport.h"
+#include "persistence/ProgressReportOnDisk.h"
 
 namespace {
 

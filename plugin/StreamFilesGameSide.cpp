@@ -34,7 +34,7 @@ struct StreamValues {
 
 // All the game thread does with the texts: hand them to the writer.
 void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
-    const StreamFilesState& state = plugin.stream_files_state;
+    const StreamFilesGameSide& state = plugin.stream_files_state;
     plugin.HandOverReplacing(
         kStreamJob, StreamValues{state.folder, std::move(texts), state.round},
         [](WriterSide& side, StreamValues& values) {
@@ -46,7 +46,7 @@ void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
 }
 
 void HandOverTexts(Halvaren& plugin, StreamTexts texts) {
-    StreamFilesState& state = plugin.stream_files_state;
+    StreamFilesGameSide& state = plugin.stream_files_state;
     if (state.handed == texts) return;
     if (!state.handed) ++state.round;  // the switch went on: every file is written again
     state.handed = texts;

@@ -1,9 +1,9 @@
-#include "persistence/ProgressReport.h"
+#include "persistence/ProgressReportOnDisk.h"
 
 #include <system_error>
 
 #include "persistence/FileAccess.h"
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 #include "ui/ReportAggregation.h"
 
 std::string WriteProgressReportFile(const std::filesystem::path& journal,

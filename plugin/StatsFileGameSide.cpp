@@ -15,7 +15,7 @@
 #include <set>
 
 #include "Halvaren.h"
-#include "persistence/StatsFileStore.h"
+#include "persistence/StatsFileOnDisk.h"
 #include "stats/ThreeWayJoin.h"
 
 namespace {

@@ -13,13 +13,12 @@
 #include <vector>
 
 #include "persistence/BackgroundWriter.h"
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 #include "persistence/PlatformBrowser.h"
-#include "persistence/StatsFileStore.h"
-#include "persistence/StoreHandover.h"
-#include "persistence/StreamFilesState.h"
-#include "persistence/StreamFolder.h"
+#include "persistence/StatsFileOnDisk.h"
 #include "plugin/CallbackGuard.h"
+#include "plugin/StreamFilesGameSide.h"
+#include "plugin/WriterJobs.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -33,7 +32,7 @@ public:
     // --- Lifecycle and the settings page (Halvaren.cpp) ---
     void onLoad() override;
     void onUnload() override;
-    void RenderSettings() override;  // ui/SettingsPanel.cpp
+    void RenderSettings() override;  // plugin/PageAndOverlay.cpp
     std::string GetPluginName() override;
     void SetImGuiContext(std::uintptr_t ctx) override;
 
@@ -54,27 +53,27 @@ public:
     void ScheduleOutcome(bool success);  // HandleAttempt(success) after the outcome delay
     void ScheduleAutomaticReset();       // the plugin's own shot reset after the reset delay
 
-    // --- Clearing a run, committing the table (stats/ClearAndCommit.cpp) ---
+    // --- Clearing a run, committing the table (plugin/ClearAndCommit.cpp) ---
     void ClearRun(ShotStats& stats);  // zero the run fields; min_boost to +inf
     void CommitSessionTable();        // the active pack's store entry becomes the session table
 
-    // --- Lifetime bests (stats/LifetimeBest.cpp) ---
+    // --- Lifetime bests (plugin/ClearAndCommit.cpp) ---
     void UpdateLifetimeBest(ShotStats& stats);
 
-    // --- Attempts (stats/AttemptTracking.cpp) ---
+    // --- Attempts (plugin/AttemptTracking.cpp) ---
     void OnTrainingShotAttempt();
     void OnVehicleInput(std::string event_name);
     void HandleAttempt(bool success);
 
-    // --- Session set-up and resets (stats/SessionSetup.cpp) ---
+    // --- Session set-up and resets (plugin/SessionSetup.cpp) ---
     void InitializeSessionStats();
     void ResetLifetimeStats();
     void ResetSessionStats();
 
-    // --- Playlist (stats/PlaylistNavigation.cpp) ---
+    // --- Playlist (plugin/PlaylistNavigation.cpp) ---
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
 
-    // --- Stats file (persistence/StatsFile.cpp) ---
+    // --- Stats file (plugin/StatsFileGameSide.cpp) ---
     void LoadPersistentStats();  // on the game thread, before the writer starts
     void SavePersistentStats();  // handed to the writer
     // The same as the plugin unloads: when another game holds the file's lock past the wait, the
@@ -91,26 +90,37 @@ public:
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);  // its reply
 
-    // --- Practice journal (persistence/PracticeJournal.cpp) ---
+    // --- Practice journal (plugin/JournalGameSide.cpp) ---
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
     void LoadProgressTrends();          // the active pack's, read from the journal on the writer
     void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
     void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
 
-    // --- Progress report (persistence/ProgressReport.cpp) ---
+    // --- Progress report (plugin/ProgressReportGameSide.cpp) ---
     void RegisterReportCommand();  // halvaren_report (plugin/ConsoleVariables.cpp)
     void WriteProgressReport();    // the report from the journal and the bests, on the writer
     void OpenProgressReport();     // the report in the system's browser, on the writer
 
-    // --- The background writer, the game thread's side (plugin/BackgroundWork.cpp) ---
-    void Log(std::string line);                // to the console, behind every reply still due
-    void HandOver(BackgroundWriter::Job job);  // to the writer; its reply comes back in order
+    // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
+    void Log(std::string line);  // to the console, behind every reply still due
+    // `job(writer side, values)` to the writer, and `reply(what the job returned)` back on the
+    // game thread, in order (plugin/WriterJobs.h: a job captures nothing).
+    template <typename Values, typename Job, typename Reply>
+    void HandOver(Values values, Job job, Reply reply) {
+        HandOverJob(BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
+    }
     // The same, in place of a job of that kind that has not started yet (PostReplacing).
-    void HandOverReplacing(std::string_view kind, BackgroundWriter::Job job);
+    template <typename Values, typename Job, typename Reply>
+    void HandOverReplacing(std::string_view kind, Values values, Job job, Reply reply) {
+        HandOverJobReplacing(kind,
+                             BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
+    }
     void KeepDeliveryQueued();  // one Execute callback while replies are due
+    // The stats file's lock wait, once it is loaded; while the writer is not running (tests).
+    void SetStatsFileLockWait(const LockWait& wait);
 
-    // --- Target and session summary (stats/PracticeSession.cpp) ---
+    // --- Target and session summary (plugin/PracticeSession.cpp) ---
     // After each recorded outcome: the session's figures, the target line when `run` (as it
     // stood before it was cleared) completed at or above the target, and the watch for leaving.
     void FollowPractice(bool success, const ShotStats& run, bool run_completed);
@@ -119,10 +129,10 @@ public:
     void SummarizePacksLeftBehind();  // the same, but for the active pack
     void WatchForLeavingTraining();   // asks the game now and then until the session is summarised
 
-    // --- Overlay (ui/Overlay.cpp) ---
+    // --- Overlay (plugin/PageAndOverlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
-    // --- Stream files (persistence/StreamFiles.cpp) ---
+    // --- Stream files (plugin/StreamFilesGameSide.cpp) ---
     void
     RefreshStreamFiles();  // the figures as they stand to the stream folder, while hv_stream_files
     void EmptyStreamFiles();           // at unload: the player is no longer in training
@@ -185,12 +195,12 @@ public:
         return std::chrono::system_clock::now();
     };
 
-    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
-    bool show_streak = false;             // hv_show_streak: the overlay's streak line
-    SessionSummary session_summary;       // each pack played since the last summary
-    bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
-    bool stream_files = false;            // hv_stream_files
-    StreamFilesState stream_files_state;  // what the stream folder was handed, and its failures
+    std::int32_t target_consistency = 0;     // hv_target_consistency, in percent; 0: no target
+    bool show_streak = false;                // hv_show_streak: the overlay's streak line
+    SessionSummary session_summary;          // each pack played since the last summary
+    bool leave_watch_armed = false;          // a WatchForLeavingTraining check is pending
+    bool stream_files = false;               // hv_stream_files
+    StreamFilesGameSide stream_files_state;  // what the stream folder was handed, and its failures
 
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
 
@@ -200,23 +210,20 @@ public:
     // tests, which never open one.
     std::function<std::string(const std::filesystem::path&)> open_in_browser = OpenInBrowser;
 
-    // What only the writer's jobs touch (or the game thread, while the writer is not running).
-    struct WriterState {
-        // The stats file's disk work, and what its saves remember (made by the first load or
-        // save).
-        std::unique_ptr<StatsFileStore> stats_file_store;
-        WriterStore store;           // the writer's copy of lifetime_store
-        JournalEnd journal_end;      // where the journal ends on a whole record
-        StreamFolder stream_folder;  // what the stream files' jobs last wrote
-    };
-    WriterState writer_state;
+private:
+    // Reached by the writer's jobs only as their argument, and by the game thread only while the
+    // writer is not running (the load).
+    WriterSide writer_side_;
 
+public:
     // Last, so that it is the first to go: its jobs finish while what they use is still there.
     BackgroundWriter writer;
 
 private:
+    void HandOverJob(BackgroundWriter::Job job);
+    void HandOverJobReplacing(std::string_view kind, BackgroundWriter::Job job);
     // The reported playlist index, wrapped past either end of the pack and the wrap logged
-    // (stats/PlaylistNavigation.cpp)
+    // (plugin/PlaylistNavigation.cpp)
     std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 };
 

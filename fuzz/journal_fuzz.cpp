@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "persistence/JournalCsv.h"
+#include "persistence/JournalText.h"
 
 namespace {
 

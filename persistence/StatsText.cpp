@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "persistence/FieldNumbers.h"
-#include "persistence/NumberText.h"
+#include "text/NumberText.h"
 
 namespace {
 

@@ -1,12 +1,10 @@
-// The lifetime-best rules, and the member that logs what they changed.
+// The lifetime-best rules.
 #include "stats/LifetimeBest.h"
 
 #include <cmath>
 
-#include "Halvaren.h"
-#include "plugin/LogLine.h"
-#include "stats/ShotNumber.h"
 #include "stats/ShotRules.h"
+#include "text/TextBuilder.h"
 
 namespace {
 
@@ -62,14 +60,6 @@ std::vector<std::string> ApplyLifetimeBestRules(ShotStats& stats, std::int64_t s
     ApplyMinimumBoostRule(stats, shot_number, lines);
     if (stats.attempts > 0) ApplyBestRunRules(stats, shot_number, lines);
     return lines;
-}
-
-void Halvaren::UpdateLifetimeBest(ShotStats& stats) {
-    const ShotStats before = stats;
-    for (std::string& line : ApplyLifetimeBestRules(stats, ShotNumber(current_shot))) {
-        Log(std::move(line));
-    }
-    NoteBestRunChange(before, stats);
 }
 
 ShotStats MergeLifetimeBests(const ShotStats& stored, const ShotStats& later) {

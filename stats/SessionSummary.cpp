@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
+#include "text/NumberText.h"
 
 namespace {
 

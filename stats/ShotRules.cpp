@@ -1,5 +1,7 @@
 #include "stats/ShotRules.h"
 
+#include "text/TextBuilder.h"
+
 ShotStats ClearedRun(ShotStats stats) {
     stats.attempts = 0;
     stats.successes = 0;
@@ -24,6 +26,27 @@ ShotStats CarriedOverRecord(const ShotStats* stored) {
     return record;
 }
 
+bool CommitTable(LifetimeStore& store, const std::string& pack, const ShotTable& table) {
+    if (pack.empty() || table.empty()) return false;
+    store[pack] = table;
+    return true;
+}
+
+ShotTable NewSessionTable(const LifetimeStore& store, const std::string& pack,
+                          std::int32_t shot_count) {
+    const auto stored = store.find(pack);
+    ShotTable table;
+    for (std::int32_t index = 0; index < shot_count; ++index) {
+        const ShotStats* kept = nullptr;
+        if (stored != store.end()) {
+            const auto found = stored->second.find(index);
+            if (found != stored->second.end()) kept = &found->second;
+        }
+        table.emplace(index, CarriedOverRecord(kept));
+    }
+    return table;
+}
+
 AttemptStart StartAttempt(ShotStats& stats, std::int32_t max_attempts) {
     if (stats.attempts >= max_attempts) {
         // The last outcome of a full run never came, or the run length was lowered below the
@@ -36,6 +59,21 @@ AttemptStart StartAttempt(ShotStats& stats, std::int32_t max_attempts) {
     if (stats.attempts <= stats.lifetime_attempts_at_best) return AttemptStart::kCounted;
     stats.lifetime_attempts_at_best = stats.attempts;
     return AttemptStart::kLongestRunSoFar;
+}
+
+std::string AddOutcomeToRun(ShotStats& stats, bool success, float boost) {
+    stats.total_boost += boost;
+    if (!success) {
+        return (TextBuilder() << "FAILURE recorded. Attempt " << stats.attempts
+                              << ". Boost Used: " << boost)
+            .str();
+    }
+    stats.successes += 1;
+    stats.success_boost += boost;
+    if (boost < stats.min_boost) stats.min_boost = boost;
+    return (TextBuilder() << "SUCCESS recorded. Attempt " << stats.attempts
+                          << ". Boost Used: " << boost)
+        .str();
 }
 
 WrappedIndex WrapPlaylistIndex(std::int32_t reported, std::int32_t shot_count) {

@@ -2,6 +2,7 @@
 // The rules that move a shot's run and the playlist, with no host: the members that apply them
 // log what they decided.
 #include <cstdint>
+#include <string>
 
 #include "stats/ShotStats.h"
 
@@ -13,6 +14,14 @@ ShotStats WithRunOf(ShotStats bests, const ShotStats& run);
 // a least boost below 1.0 forgotten, so the shot earns it again.
 ShotStats CarriedOverRecord(const ShotStats* stored);
 
+// --- Tables ---
+// The store's entry for `pack` becomes `table`; false, and nothing changes, with no pack or an
+// empty table: a commit never erases a pack's bests.
+bool CommitTable(LifetimeStore& store, const std::string& pack, const ShotTable& table);
+// A session's table for a pack of `shot_count` shots, each carried over from `store`'s `pack`.
+ShotTable NewSessionTable(const LifetimeStore& store, const std::string& pack,
+                          std::int32_t shot_count);
+
 // --- Attempt start ---
 enum class AttemptStart {
     kCounted,          // attempts went up by one
@@ -21,6 +30,10 @@ enum class AttemptStart {
 };
 // Starts an attempt on `stats` for runs of `max_attempts`.
 AttemptStart StartAttempt(ShotStats& stats, std::int32_t max_attempts);
+
+// --- Outcome ---
+// Adds one attempt's outcome and boost to the run of `stats` and returns the line that reports it.
+std::string AddOutcomeToRun(ShotStats& stats, bool success, float boost);
 
 // --- Playlist ---
 enum class PlaylistWrap { kNone, kForward, kBackward };

@@ -132,3 +132,17 @@ void TakeJoined(LifetimeStore& store, const JoinedChanges& changes) {
         if (table.empty()) store.erase(pack);
     }
 }
+
+void TakeJoinedBests(LifetimeStore& store, ShotTable& session_table, const std::string& active_pack,
+                     const JoinedChanges& joined) {
+    if (joined.empty()) return;
+    TakeJoined(store, joined);
+    const auto active = joined.find(active_pack);
+    if (active == joined.end()) return;
+    for (const auto& [shot, change] : active->second) {
+        const auto record = session_table.find(shot);
+        if (record == session_table.end()) continue;
+        const std::optional<ShotStats> taken = TakeJoinedRecord(record->second, change);
+        record->second = WithRunOf(taken ? *taken : ShotStats{}, record->second);
+    }
+}

@@ -41,3 +41,9 @@ std::optional<ShotStats> TakeJoinedRecord(const std::optional<ShotStats>& record
 
 // TakeJoinedRecord for every change, in a whole store; a pack left with no record goes.
 void TakeJoined(LifetimeStore& store, const JoinedChanges& changes);
+
+// TakeJoined into the lifetime store, and into `session_table`, the active pack's, which keeps
+// its runs (a run cleared and not yet committed included); a shot whose record another game
+// removed starts its bests afresh.
+void TakeJoinedBests(LifetimeStore& store, ShotTable& session_table, const std::string& active_pack,
+                     const JoinedChanges& joined);

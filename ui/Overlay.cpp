@@ -1,9 +1,9 @@
-// The in-game overlay: the current shot's figures, drawn on the canvas every frame.
+#include "ui/Overlay.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdio>
 
-#include "Halvaren.h"
 #include "ui/DerivedFigures.h"
 #include "ui/OverlayLines.h"
 
@@ -72,29 +72,27 @@ void DrawStreakLine(LinePen& pen, const ProgressTrends& trends, std::int32_t sho
 
 }  // namespace
 
-void Halvaren::RenderOverlay(CanvasWrapper canvas) {
-    if (!plugin_enabled || !window_open) return;
-    if (!game_wrapper->IsInCustomTraining()) return;
-
-    const float step = text_scale * kLineStep;
-    LinePen pen(canvas, text_x, text_y, text_scale, step);
-    auto entry = session_table.find(current_shot);
+void DrawOverlay(CanvasWrapper& canvas, const OverlayView& view) {
+    const float step = view.text_scale * kLineStep;
+    LinePen pen(canvas, view.text_x, view.text_y, view.text_scale, step);
     canvas.SetColor(kOpaque, kOpaque, kOpaque, kOpaque);
-    if (entry == session_table.end()) {
+    if (view.shot == nullptr) {
         pen.Print(kLoadingLine);
         return;
     }
 
-    const ShotStats& s = entry->second;
-    const OverlayShot shot{current_shot, max_attempts, current_boost, s, ComputeDerivedFigures(s)};
-    if (show_consistency) {
+    const ShotStats& s = *view.shot;
+    const OverlayShot shot{view.current_shot, view.max_attempts, view.current_boost, s,
+                           ComputeDerivedFigures(s)};
+    if (view.show_consistency) {
         pen.PrintLines(shot, OverlayLine::kShot, OverlayLine::kConsistency);
         pen.Gap(step * 0.75f);
     }
     // The two parts of the gap are truncated separately, as the overlay has always placed them.
     // The streak line stands after the boost block, or where that block would begin.
-    const bool gap_to_close = show_consistency && (show_boost || show_streak);
+    const bool gap_to_close = view.show_consistency && (view.show_boost || view.show_streak);
     if (gap_to_close) pen.Gap(step * 0.25f);
-    if (show_boost) pen.PrintLines(shot, OverlayLine::kBoostHeading, OverlayLine::kBoostCurrent);
-    if (show_streak) DrawStreakLine(pen, progress_trends, current_shot);
+    if (view.show_boost)
+        pen.PrintLines(shot, OverlayLine::kBoostHeading, OverlayLine::kBoostCurrent);
+    if (view.show_streak) DrawStreakLine(pen, view.trends, view.current_shot);
 }

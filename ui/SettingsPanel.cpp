@@ -1,6 +1,5 @@
-// The plugin's page in the host's settings window: the settings, the buttons, the shot table,
-// the switches of the journal and the stream files, the target, the progress report's buttons,
-// each shot's progress over time and the session so far.
+#include "ui/SettingsPanel.h"
+
 #include <imgui.h>
 
 #include <algorithm>
@@ -8,13 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "Halvaren.h"
-#include "persistence/NumberText.h"
-#include "plugin/Settings.h"
 #include "stats/ShotNumber.h"
+#include "text/NumberText.h"
 #include "ui/DerivedFigures.h"
 #include "ui/PracticeGuidance.h"
-#include "ui/ProgressTrends.h"
 
 namespace {
 
@@ -26,26 +22,27 @@ constexpr ImU32 kTargetLineColour = IM_COL32(255, 190, 60, 255);  // apart from 
 constexpr float kTargetLineThickness = 1.5f;
 
 // The host keeps the setting; the widget has already changed the cached copy in place.
-void StoreSetting(CVarManagerWrapper* console, SettingId id, int value) {
+void StoreSetting(CVarManagerWrapper* console, const char* variable, int value) {
     if (!console) return;
-    CVarWrapper cvar = console->getCvar(SettingOf(id).name);
+    CVarWrapper cvar = console->getCvar(variable);
     if (!cvar.IsNull()) cvar.setValue(value);
 }
-void StoreSetting(CVarManagerWrapper* console, SettingId id, float value) {
+void StoreSetting(CVarManagerWrapper* console, const char* variable, float value) {
     if (!console) return;
-    CVarWrapper cvar = console->getCvar(SettingOf(id).name);
+    CVarWrapper cvar = console->getCvar(variable);
     if (!cvar.IsNull()) cvar.setValue(value);
 }
 
-void SettingCheckbox(Halvaren& plugin, CVarManagerWrapper* console, const char* label,
-                     SettingId id) {
-    bool& field = plugin.*SettingOf(id).bool_field;
-    if (ImGui::Checkbox(label, &field)) StoreSetting(console, id, field ? 1 : 0);
+void SettingCheckbox(CVarManagerWrapper* console, const char* label,
+                     const PageSetting<bool>& setting) {
+    bool& field = *setting.field;
+    if (ImGui::Checkbox(label, &field)) StoreSetting(console, setting.variable, field ? 1 : 0);
 }
-void SettingSlider(Halvaren& plugin, CVarManagerWrapper* console, const char* label, SettingId id,
-                   int min, int max) {
-    std::int32_t& field = plugin.*SettingOf(id).int_field;
-    if (ImGui::SliderInt(label, &field, min, max, "%d")) StoreSetting(console, id, field);
+void SettingSlider(CVarManagerWrapper* console, const char* label,
+                   const PageSetting<std::int32_t>& setting, int min, int max) {
+    std::int32_t& field = *setting.field;
+    if (ImGui::SliderInt(label, &field, min, max, "%d"))
+        StoreSetting(console, setting.variable, field);
 }
 
 const char* const kHeaders[] = {
@@ -211,44 +208,45 @@ void SpacedSeparator() {
 
 }  // namespace
 
-void Halvaren::RenderSettings() {
-    CVarManagerWrapper* console = cvar_manager.get();
-    SettingCheckbox(*this, console, "Enable Plugin", SettingId::kPluginEnabled);
+void DrawSettingsPage(const SettingsPage& page) {
+    CVarManagerWrapper* console = page.console;
+    SettingCheckbox(console, "Enable Plugin", page.plugin_enabled);
     ImGui::Spacing();
-    SettingSlider(*this, console, "Max Attempts Per Shot", SettingId::kMaxAttempts, 1, 50);
+    SettingSlider(console, "Max Attempts Per Shot", page.max_attempts, 1, 50);
     ImGui::Spacing();
 
     ImGui::Text("Display Settings:");
-    SettingSlider(*this, console, "Text X Position", SettingId::kTextX, 0, 1920);
-    SettingSlider(*this, console, "Text Y Position", SettingId::kTextY, 0, 1080);
-    if (ImGui::SliderFloat("Text Scale", &text_scale, 1.0f, 10.0f, "%.3f"))
-        StoreSetting(console, SettingId::kTextScale, text_scale);
+    SettingSlider(console, "Text X Position", page.text_x, 0, 1920);
+    SettingSlider(console, "Text Y Position", page.text_y, 0, 1080);
+    if (ImGui::SliderFloat("Text Scale", page.text_scale.field, 1.0f, 10.0f, "%.3f"))
+        StoreSetting(console, page.text_scale.variable, *page.text_scale.field);
     SpacedSeparator();
 
-    SettingCheckbox(*this, console, "Show In-Game Stats", SettingId::kWindowOpen);
-    SettingCheckbox(*this, console, "Show Consistency Stats", SettingId::kShowConsistency);
-    SettingCheckbox(*this, console, "Show Boost Stats", SettingId::kShowBoost);
+    SettingCheckbox(console, "Show In-Game Stats", page.window_open);
+    SettingCheckbox(console, "Show Consistency Stats", page.show_consistency);
+    SettingCheckbox(console, "Show Boost Stats", page.show_boost);
     ImGui::SameLine();
-    if (ImGui::Button("Reset Current Session Stats", ImVec2(0, 0))) ResetSessionStats();
+    if (ImGui::Button("Reset Current Session Stats", ImVec2(0, 0))) page.reset_session();
     ImGui::SameLine();
-    if (ImGui::Button("Reset Lifetime Stats", ImVec2(0, 0))) ResetLifetimeStats();
+    if (ImGui::Button("Reset Lifetime Stats", ImVec2(0, 0))) page.reset_lifetime();
     ImGui::Spacing();
-    if (ImGui::Button("Manually Save Lifetime Stats", ImVec2(0, 0))) SavePersistentStats();
+    if (ImGui::Button("Manually Save Lifetime Stats", ImVec2(0, 0))) page.save();
     SpacedSeparator();
 
     ImGui::Text("Overall Session Stats:");
-    ImGui::Text("Active Pack: %s", active_pack.empty() ? "None" : active_pack.c_str());
-    DrawShotTable(session_table);
+    ImGui::Text("Active Pack: %s", page.active_pack.empty() ? "None" : page.active_pack.c_str());
+    DrawShotTable(page.session_table);
     SpacedSeparator();
 
-    SettingCheckbox(*this, console, "Keep Practice Journal", SettingId::kKeepHistory);
-    SettingSlider(*this, console, "Target Consistency %", SettingId::kTargetConsistency, 0, 100);
-    if (ImGui::Button("Write Progress Report", ImVec2(0, 0))) WriteProgressReport();
+    SettingCheckbox(console, "Keep Practice Journal", page.keep_history);
+    SettingSlider(console, "Target Consistency %", page.target_consistency, 0, 100);
+    if (ImGui::Button("Write Progress Report", ImVec2(0, 0))) page.write_report();
     ImGui::SameLine();
-    if (ImGui::Button("Open Progress Report", ImVec2(0, 0))) OpenProgressReport();
-    SettingCheckbox(*this, console, "Write Stream Files", SettingId::kStreamFiles);
+    if (ImGui::Button("Open Progress Report", ImVec2(0, 0))) page.open_report();
+    SettingCheckbox(console, "Write Stream Files", page.stream_files);
     ImGui::Text("Progress:");
-    DrawGuidance(session_table, progress_trends, target_consistency);
-    DrawShotProgress(progress_trends, journal_read.reading, target_consistency);
-    DrawThisSession(session_summary, active_pack);
+    const std::int32_t target = *page.target_consistency.field;
+    DrawGuidance(page.session_table, page.trends, target);
+    DrawShotProgress(page.trends, page.reading_journal, target);
+    DrawThisSession(page.summary, page.active_pack);
 }

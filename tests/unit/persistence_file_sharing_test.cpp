@@ -47,8 +47,7 @@ protected:
     // Loads the file with a lock wait short enough for a test.
     void Load(Halvaren& plugin) {
         plugin.LoadPersistentStats();
-        plugin.writer_state.stats_file_store->SetLockWait(
-            {.tries = 3, .pause = std::chrono::milliseconds(1)});
+        plugin.SetStatsFileLockWait({.tries = 3, .pause = std::chrono::milliseconds(1)});
     }
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/JournalCsv.h"
+#include "persistence/JournalText.h"
 #include "persistence_support.h"
 #include "tests/support/StrictCsv.h"
 

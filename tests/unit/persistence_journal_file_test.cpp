@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "persistence/FileOperations.h"
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "persistence/FileOperations.h"
-#include "persistence/StreamFolder.h"
+#include "persistence/StreamFilesOnDisk.h"
 #include "support/PluginHarness.h"
 #include "tests/support/TemporaryFolderTest.h"
 
@@ -77,7 +77,7 @@ protected:
 };
 
 TEST_F(StreamFolderTest, FirstWriteMakesTheFolderAndEveryFileWithoutAFlush) {
-    StreamFolder stream;
+    StreamFilesOnDisk stream;
     EXPECT_TRUE(stream.Write(Stream(), Figures(4.1666665f), 1).empty());
     EXPECT_EQ(Names(Stream()), kAllNames);  // no temporary file left
     EXPECT_EQ(TakeReplaced().size(), kStreamFileCount);
@@ -87,7 +87,7 @@ TEST_F(StreamFolderTest, FirstWriteMakesTheFolderAndEveryFileWithoutAFlush) {
 }
 
 TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilANewRound) {
-    StreamFolder stream;
+    StreamFilesOnDisk stream;
     stream.Write(Stream(), Figures(0.0f), 1);
     TakeReplaced();
     stream.Write(Stream(), Figures(0.0f), 1);
@@ -107,7 +107,7 @@ TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilANewRound) {
 TEST_F(StreamFolderTest, FileInPlaceOfTheFolderFailsOnceForTheFolderAndIsLeft) {
     fs::create_directories(Stream().parent_path());
     std::ofstream(Stream()) << "mine";
-    StreamFolder stream;
+    StreamFilesOnDisk stream;
     const std::vector<StreamWriteFailure> failures = stream.Write(Stream(), Figures(0.0f), 1);
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].name, (fs::path("data") / "HalvarenStream").make_preferred().string());
@@ -123,7 +123,7 @@ TEST_F(StreamFolderTest, FileInPlaceOfTheFolderFailsOnceForTheFolderAndIsLeft) {
 // temporary file; the others are written once.
 TEST_F(StreamFolderTest, FileThatCannotBeReplacedFailsAloneAndIsTriedAgain) {
     fs::create_directories(Stream() / "shot.txt");
-    StreamFolder stream;
+    StreamFilesOnDisk stream;
     for (int write = 0; write < 2; ++write) {
         const std::vector<StreamWriteFailure> failures = stream.Write(Stream(), Figures(0.0f), 1);
         ASSERT_EQ(failures.size(), 1u);

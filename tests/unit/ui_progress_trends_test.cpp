@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "persistence/JournalCsv.h"
+#include "persistence/JournalText.h"
 #include "ui/ProgressTrends.h"
 
 namespace {

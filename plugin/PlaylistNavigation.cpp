@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "Halvaren.h"
-#include "plugin/LogLine.h"
 #include "stats/ShotRules.h"
 #include "stats/TrainingEditor.h"
+#include "text/TextBuilder.h"
 
 void Halvaren::OnPlaylistIndexChanged(ActorWrapper, void* params, std::string) {
     if (!plugin_enabled || params == nullptr) return;

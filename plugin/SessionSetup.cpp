@@ -13,16 +13,7 @@ void Halvaren::InitializeSessionStats() {
     // In training without a game state there is nothing to set up and nothing to say yet.
     if (!editor && game_wrapper->IsInCustomTraining()) return;
     if (editor) {
-        const auto stored = lifetime_store.find(active_pack);
-        const std::int32_t shot_count = editor->GetTotalRounds();
-        for (std::int32_t index = 0; index < shot_count; ++index) {
-            const ShotStats* kept = nullptr;
-            if (stored != lifetime_store.end()) {
-                const auto found = stored->second.find(index);
-                if (found != stored->second.end()) kept = &found->second;
-            }
-            session_table.emplace(index, CarriedOverRecord(kept));
-        }
+        session_table = NewSessionTable(lifetime_store, active_pack, editor->GetTotalRounds());
         current_shot = editor->GetRoundNum();
     }
     Log("Session stats initialized for pack: " + active_pack);

@@ -1,10 +1,11 @@
 // The practice journal: a line for every recorded outcome, and the active pack's trends read
 // back from it. Both run on the background writer. Their failures are the journal's own: the
 // stats file and its lines never see them.
-#include <memory>
+#include <filesystem>
+#include <string>
 
 #include "Halvaren.h"
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 
 namespace {
 
@@ -30,14 +31,19 @@ void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t 
                                .boost = boost};
     std::string line;
     AppendJournalRecord(line, record);
-    HandOver([this, journal = history_file, line = std::move(line),
-              end = &writer_state.journal_end]() -> BackgroundWriter::Reply {
-        const JournalResult written = AppendToJournal(journal, line, *end);
-        if (written.ok()) return nullptr;
-        return [this, failure = written.failure] {
-            ReportJournalFailure(*this, "Could not write practice journal: " + failure);
-        };
-    });
+    struct Append {
+        std::filesystem::path journal;
+        std::string line;
+    };
+    HandOver(
+        Append{history_file, std::move(line)},
+        [](WriterSide& side, Append& append) {
+            return AppendToJournal(append.journal, append.line, side.journal_end).failure;
+        },
+        [this](const std::string& failure) {
+            if (!failure.empty())
+                ReportJournalFailure(*this, "Could not write practice journal: " + failure);
+        });
     AddToProgressTrends({.shot_index = current_shot,
                          .attempt = attempt,
                          .run_length = run_length,
@@ -52,22 +58,32 @@ void Halvaren::LoadProgressTrends() {
         JournalRead{.number = journal_read.number + 1, .reading = false, .meanwhile = {}};
     if (active_pack.empty()) return;
     journal_read.reading = true;
-    HandOver([this, number = journal_read.number, journal = history_file, pack = active_pack,
-              end = &writer_state.journal_end]() -> BackgroundWriter::Reply {
-        auto trends = std::make_shared<ProgressTrends>();
-        trends->Restart(pack);
-        const JournalResult read = ReadJournal(
-            journal, pack,
-            [&trends](const JournalOutcome& outcome) {
-                trends->Add(outcome.shot_index, outcome.attempt, outcome.run_length, outcome.goal);
-            },
-            *end);
-        return [this, number, trends, failure = read.failure] {
-            TakeProgressTrends(number, std::move(*trends));
-            if (!failure.empty())
-                ReportJournalFailure(*this, "Could not read practice journal: " + failure);
-        };
-    });
+    struct Read {
+        std::filesystem::path journal;
+        std::string pack;
+    };
+    struct Trends {
+        ProgressTrends trends;
+        std::string failure;
+    };
+    HandOver(
+        Read{history_file, active_pack},
+        [](WriterSide& side, Read& read) {
+            Trends read_trends;
+            read_trends.trends.Restart(read.pack);
+            const auto add = [&read_trends](const JournalOutcome& outcome) {
+                read_trends.trends.Add(outcome.shot_index, outcome.attempt, outcome.run_length,
+                                       outcome.goal);
+            };
+            read_trends.failure =
+                ReadJournal(read.journal, read.pack, add, side.journal_end).failure;
+            return read_trends;
+        },
+        [this, number = journal_read.number](Trends read) {
+            TakeProgressTrends(number, std::move(read.trends));
+            if (!read.failure.empty())
+                ReportJournalFailure(*this, "Could not read practice journal: " + read.failure);
+        });
 }
 
 void Halvaren::AddToProgressTrends(const JournalOutcome& outcome) {

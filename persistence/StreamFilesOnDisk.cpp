@@ -1,4 +1,4 @@
-#include "persistence/StreamFolder.h"
+#include "persistence/StreamFilesOnDisk.h"
 
 #include <system_error>
 
@@ -26,8 +26,9 @@ std::error_code MakeFolder(const std::filesystem::path& folder) {
 
 }  // namespace
 
-std::vector<StreamWriteFailure> StreamFolder::Write(const std::filesystem::path& folder,
-                                                    const StreamTexts& texts, std::uint64_t round) {
+std::vector<StreamWriteFailure> StreamFilesOnDisk::Write(const std::filesystem::path& folder,
+                                                         const StreamTexts& texts,
+                                                         std::uint64_t round) {
     std::vector<StreamWriteFailure> failures;
     if (round != round_) written_.clear();
     round_ = round;

@@ -1,7 +1,7 @@
 #pragma once
 // The practice journal on disk, Halvaren.history.csv beside the stats file: appended to after
 // every recorded outcome, never rewritten, and read back for the trends of one pack. Its text is
-// JournalCsv.h's. Nothing here touches the stats file; the file calls go through
+// JournalText.h's. Nothing here touches the stats file; the file calls go through
 // CurrentFileOperations(), as the stats file's do.
 #include <cstdint>
 #include <filesystem>
@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "persistence/JournalCsv.h"
+#include "persistence/JournalText.h"
 
 // What went wrong with the journal, if anything.
 struct JournalResult {

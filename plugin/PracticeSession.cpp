@@ -1,9 +1,9 @@
 // Following the player's practice beyond the run: the consistency target, and the summary of the
 // session, logged when the player leaves training, switches packs or unloads the plugin.
 #include "Halvaren.h"
-#include "persistence/NumberText.h"
-#include "plugin/LogLine.h"
 #include "stats/ShotNumber.h"
+#include "text/NumberText.h"
+#include "text/TextBuilder.h"
 #include "ui/DerivedFigures.h"
 #include "ui/PracticeGuidance.h"
 

@@ -1,4 +1,4 @@
-#include "persistence/JournalCsv.h"
+#include "persistence/JournalText.h"
 
 #include <array>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <limits>
 #include <system_error>
 
-#include "persistence/NumberText.h"
 #include "stats/ShotNumber.h"
+#include "text/NumberText.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 #pragma once
-// Log lines, built from parts with the numbers written as NumberText.h writes them, whatever
-// the process locale.
+// Text built from parts (log lines, mostly), with the numbers written as NumberText.h writes
+// them, whatever the process locale.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
 
-#include "persistence/NumberText.h"
+#include "text/NumberText.h"
 
 // A log line built from parts: (TextBuilder() << "Attempt " << 3 << ". Boost: " << 2.5f).str()
 class TextBuilder {

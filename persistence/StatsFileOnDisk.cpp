@@ -2,7 +2,7 @@
 // never replaces a file whose bests it has not read: a file that could not be read stays as it
 // is until a later save reads it, and what the load skipped or could not convert is kept aside
 // first.
-#include "persistence/StatsFileStore.h"
+#include "persistence/StatsFileOnDisk.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,11 +11,11 @@
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
-#include "persistence/NumberText.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
-#include "plugin/LogLine.h"
 #include "stats/LifetimeBest.h"
+#include "text/NumberText.h"
+#include "text/TextBuilder.h"
 
 namespace {
 

@@ -1,6 +1,8 @@
 // The stream files: the overlay's figures as text files for streaming software, rewritten on the
 // background writer when a figure changes. Their failures are their own: nothing else the plugin
 // does sees them.
+#include <cstdint>
+#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -23,24 +25,28 @@ void ReportStreamFailure(Halvaren& plugin, const StreamWriteFailure& failure) {
                              failure.reason);
 }
 
+// What the writer is handed: the texts to write where, in which round.
+struct StreamValues {
+    std::filesystem::path folder;
+    StreamTexts texts;
+    std::uint64_t round;
+};
+
 // All the game thread does with the texts: hand them to the writer.
 void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
-    const StreamFilesState& state = plugin.stream_files_state;
+    const StreamFilesGameSide& state = plugin.stream_files_state;
     plugin.HandOverReplacing(
-        kStreamJob,
-        [&plugin, folder = state.folder, texts = std::move(texts), round = state.round,
-         files = &plugin.writer_state.stream_folder]() -> BackgroundWriter::Reply {
-            std::vector<StreamWriteFailure> failures = files->Write(folder, texts, round);
-            if (failures.empty()) return nullptr;
-            return [&plugin, failures = std::move(failures)] {
-                for (const StreamWriteFailure& failure : failures)
-                    ReportStreamFailure(plugin, failure);
-            };
+        kStreamJob, StreamValues{state.folder, std::move(texts), state.round},
+        [](WriterSide& side, StreamValues& values) {
+            return side.stream_folder.Write(values.folder, values.texts, values.round);
+        },
+        [&plugin](const std::vector<StreamWriteFailure>& failures) {
+            for (const StreamWriteFailure& failure : failures) ReportStreamFailure(plugin, failure);
         });
 }
 
 void HandOverTexts(Halvaren& plugin, StreamTexts texts) {
-    StreamFilesState& state = plugin.stream_files_state;
+    StreamFilesGameSide& state = plugin.stream_files_state;
     if (state.handed == texts) return;
     if (!state.handed) ++state.round;  // the switch went on: every file is written again
     state.handed = texts;

@@ -1,4 +1,4 @@
-#include "persistence/NumberText.h"
+#include "text/NumberText.h"
 
 #include <charconv>
 #include <system_error>

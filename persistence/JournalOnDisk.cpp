@@ -1,4 +1,4 @@
-#include "persistence/Journal.h"
+#include "persistence/JournalOnDisk.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -8,7 +8,7 @@
 
 #include "ui/StreamTexts.h"
 
-struct StreamFilesState {
+struct StreamFilesGameSide {
     std::filesystem::path folder;  // data/HalvarenStream under the host folder; set by onLoad
     // The texts last handed to the writer; none while the switch is off.
     std::optional<StreamTexts> handed;

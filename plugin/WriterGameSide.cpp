@@ -11,12 +11,12 @@ void Halvaren::Log(std::string line) {
     writer.AfterPosted([this, line = std::move(line)] { cvar_manager->log(line); });
 }
 
-void Halvaren::HandOver(BackgroundWriter::Job job) {
+void Halvaren::HandOverJob(BackgroundWriter::Job job) {
     writer.Post(std::move(job));
     KeepDeliveryQueued();
 }
 
-void Halvaren::HandOverReplacing(std::string_view kind, BackgroundWriter::Job job) {
+void Halvaren::HandOverJobReplacing(std::string_view kind, BackgroundWriter::Job job) {
     writer.PostReplacing(kind, std::move(job));
     KeepDeliveryQueued();
 }
@@ -29,4 +29,8 @@ void Halvaren::KeepDeliveryQueued() {
         writer.Deliver();
         KeepDeliveryQueued();
     }));
+}
+
+void Halvaren::SetStatsFileLockWait(const LockWait& wait) {
+    if (writer_side_.stats_file_store) writer_side_.stats_file_store->SetLockWait(wait);
 }

@@ -3,31 +3,15 @@
 #include <cstdint>
 
 #include "Halvaren.h"
-#include "plugin/LogLine.h"
 #include "stats/ShotNumber.h"
 #include "stats/ShotRules.h"
+#include "text/TextBuilder.h"
 
 namespace {
 
 // Boost counted for each vehicle-input tick with boost held; summed in double precision.
 constexpr double kBoostPerInputEvent = 0.277777775;
 static_assert(std::bit_cast<std::uint64_t>(kBoostPerInputEvent) == 0x3FD1C71C6ECB8FB6);
-
-// Adds one attempt's figures to its run and returns the line that reports it.
-std::string RecordOutcome(ShotStats& stats, bool success, float boost) {
-    stats.total_boost += boost;
-    if (!success) {
-        return (TextBuilder() << "FAILURE recorded. Attempt " << stats.attempts
-                              << ". Boost Used: " << boost)
-            .str();
-    }
-    stats.successes += 1;
-    stats.success_boost += boost;
-    if (boost < stats.min_boost) stats.min_boost = boost;
-    return (TextBuilder() << "SUCCESS recorded. Attempt " << stats.attempts
-                          << ". Boost Used: " << boost)
-        .str();
-}
 
 }  // namespace
 
@@ -75,7 +59,7 @@ void Halvaren::HandleAttempt(bool success) {
     }
     const std::int32_t run_length = max_attempts;
     const float boost = current_boost;
-    Log(RecordOutcome(stats, success, boost));
+    Log(AddOutcomeToRun(stats, success, boost));
     current_boost = 0.0f;
     UpdateLifetimeBest(stats);
     CommitSessionTable();

@@ -15,43 +15,53 @@
 #include <set>
 
 #include "Halvaren.h"
-#include "persistence/StatsFileStore.h"
-#include "stats/ShotRules.h"
+#include "persistence/StatsFileOnDisk.h"
 #include "stats/ThreeWayJoin.h"
 
 namespace {
 
 // Made at the first load or save, and again when the plugin's file changes.
-StatsFileStore& FileStore(Halvaren::WriterState& state, const std::filesystem::path& file,
+StatsFileStore& FileStore(WriterSide& side, const std::filesystem::path& file,
                           const std::string& logged_path) {
-    if (!state.stats_file_store || state.stats_file_store->file() != file)
-        state.stats_file_store = std::make_unique<StatsFileStore>(file, logged_path);
-    return *state.stats_file_store;
+    if (!side.stats_file_store || side.stats_file_store->file() != file)
+        side.stats_file_store = std::make_unique<StatsFileStore>(file, logged_path);
+    return *side.stats_file_store;
 }
 
-// What the join made of the store, taken into the lifetime store and into the session table,
-// which keeps its runs (a run cleared and not yet committed included); a shot whose record
-// another game removed starts its bests afresh.
-void TakeJoinedBests(Halvaren& plugin, const JoinedChanges& joined) {
-    if (joined.empty()) return;
-    TakeJoined(plugin.lifetime_store, joined);
-    const auto active = joined.find(plugin.active_pack);
-    if (active == joined.end()) return;
-    for (const auto& [shot, change] : active->second) {
-        const auto record = plugin.session_table.find(shot);
-        if (record == plugin.session_table.end()) continue;
-        const std::optional<ShotStats> taken = TakeJoinedRecord(record->second, change);
-        record->second = WithRunOf(taken ? *taken : ShotStats{}, record->second);
+// What a save hands the writer.
+struct SaveValues {
+    std::uint64_t save;   // its number
+    std::uint64_t taken;  // the last save whose reply the game thread had taken
+    StoreChanges changes;
+    std::optional<std::string> reset_pack;
+    bool at_unload;
+    std::filesystem::path file;
+    std::string logged;
+};
+
+StatsFileStore::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
+    StatsFileStore& file_store = FileStore(side, values.file, values.logged);
+    const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
+    StatsFileStore::Saved saved = values.reset_pack
+                                      ? file_store.SaveAfterLifetimeReset(store, *values.reset_pack)
+                                  : values.at_unload ? file_store.SaveAtClose(store)
+                                                     : file_store.Save(store);
+    if (values.reset_pack && !saved.reset_refused) {
+        StoreChanges erased;
+        erased.packs.emplace_back(*values.reset_pack, std::nullopt);
+        side.store.Apply(erased, values.taken);
     }
+    side.store.Joined(values.save, saved.joined);
+    return saved;
 }
 
 }  // namespace
 
 void Halvaren::LoadPersistentStats() {
-    writer_state.stats_file_store.reset();
-    StatsFileStore::Loaded loaded = FileStore(writer_state, stats_file, stats_file_path).Load();
+    writer_side_.stats_file_store.reset();
+    StatsFileStore::Loaded loaded = FileStore(writer_side_, stats_file, stats_file_path).Load();
     lifetime_store = std::move(loaded.store);
-    writer_state.store.Apply(WholeStore(lifetime_store), saves_taken);
+    writer_side_.store.Apply(WholeStore(lifetime_store), saves_taken);
     changed_packs.clear();
     for (std::string& line : loaded.lines) Log(std::move(line));
 }
@@ -82,26 +92,17 @@ void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function
     }
     StoreChanges changes =
         writer.running() ? ChangedPacks(lifetime_store, handed) : WholeStore(lifetime_store);
-    HandOver([this, save, taken = saves_taken, changes = std::move(changes),
-              reset_pack = std::move(reset_pack), reset = std::move(reset), at_unload,
-              file = stats_file, logged = stats_file_path,
-              state = &writer_state]() -> BackgroundWriter::Reply {
-        StatsFileStore& file_store = FileStore(*state, file, logged);
-        const LifetimeStore& store = state->store.Apply(changes, taken);
-        StatsFileStore::Saved saved = reset_pack
-                                          ? file_store.SaveAfterLifetimeReset(store, *reset_pack)
-                                      : at_unload ? file_store.SaveAtClose(store)
-                                                  : file_store.Save(store);
-        if (reset_pack && !saved.reset_refused) {
-            StoreChanges erased;
-            erased.packs.emplace_back(*reset_pack, std::nullopt);
-            state->store.Apply(erased, taken);
-        }
-        state->store.Joined(save, saved.joined);
-        return [this, save, saved = std::move(saved), reset_pack, reset] {
-            TakeSaved(save, saved, reset_pack, reset);
-        };
-    });
+    HandOver(SaveValues{.save = save,
+                        .taken = saves_taken,
+                        .changes = std::move(changes),
+                        .reset_pack = reset_pack,
+                        .at_unload = at_unload,
+                        .file = stats_file,
+                        .logged = stats_file_path},
+             SaveOnWriter,
+             [this, save, reset_pack, reset = std::move(reset)](StatsFileStore::Saved saved) {
+                 TakeSaved(save, saved, reset_pack, reset);
+             });
 }
 
 // A pack reset after this save was handed over keeps none of what the save's join made of it.
@@ -120,5 +121,5 @@ void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
     }
     if (reset_pack && !saved.reset_refused && reset) reset();
     for (const std::string& line : saved.lines) cvar_manager->log(line);
-    TakeJoinedBests(*this, joined);
+    TakeJoinedBests(lifetime_store, session_table, active_pack, joined);
 }

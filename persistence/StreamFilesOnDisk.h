@@ -18,7 +18,7 @@ struct StreamWriteFailure {
     bool operator==(const StreamWriteFailure&) const = default;
 };
 
-class StreamFolder {
+class StreamFilesOnDisk {
 public:
     // Makes `folder` when it is missing and writes each file whose text differs from what this
     // object last wrote there. A new `round` (the switch went on again: the player may have

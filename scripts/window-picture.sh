@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Remakes the README's picture of the sandbox's window (--window): two runs against a target, a
-# third run under way and an attempt in progress, then the window with the settings page open
-# (F2), photographed in an X server of its own (Xvfb) with a real key press (xdotool), as the
-# window's tests play it. scripts/dev.sh pictures runs it; it needs xvfb, xdotool, x11-apps (xwd)
-# and netpbm, which dev.sh installs. The picture is the same on every run, so that
+# Remakes the picture of the sandbox's window (--window) that docs/sandbox.md shows: two runs
+# against a target, a third run under way and an attempt in progress, then the window with the
+# settings page open (F2), photographed in an X server of its own (Xvfb) with a real key press
+# (xdotool), as the window's tests play it. scripts/dev.sh pictures runs it; it needs xvfb, xdotool,
+# x11-apps (xwd) and netpbm, which dev.sh installs. The picture is the same on every run, so that
 # `scripts/dev.sh pictures --check` can compare it: the script's boost is counted in the sandbox's
-# virtual time, no key is held while the window plays in real time, and the pointer stays off
-# the window.
+# virtual time, no key is held while the window plays in real time, and the pointer stays off the
+# window.
 #   scripts/window-picture.sh SANDBOX PICTURE.png
 set -euo pipefail
 

@@ -45,6 +45,15 @@ void AddLegacyRecordLines(const StatsTextNotes& notes, LogLines& lines) {
             "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
 }
 
+// `earlier` with a hand-off's bests counted as played after it; a pack the hand-off reset keeps
+// nothing of `earlier`.
+LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& reset,
+                          LifetimeStore later) {
+    for (const std::string& pack : reset) earlier.erase(pack);
+    JoinStoredBests(later, earlier);
+    return later;
+}
+
 }  // namespace
 
 StatsFileStore::StatsFileStore(std::filesystem::path file, std::string logged_path)
@@ -133,9 +142,7 @@ HandOff StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
         if (read.outcome != FileReadResult::Outcome::kRead) continue;
         try {
             HandOff later = DeserializeHandOff(read.bytes);
-            for (const std::string& pack : later.reset) left.bests.erase(pack);
-            JoinStoredBests(later.bests, left.bests);
-            left.bests = std::move(later.bests);
+            left.bests = JoinHandOff(std::move(left.bests), later.reset, std::move(later.bests));
             left.reset.merge(later.reset);
         } catch (const std::exception&) {
             continue;
@@ -193,11 +200,7 @@ StatsFileStore::Loaded StatsFileStore::Load() {
     // Joined in memory, not in the base: the next save writes them, and removes their files.
     std::vector<std::filesystem::path> ignored_files;
     HandOff left = ReadLeftBests(ignored_files, loaded.lines);
-    for (const std::string& pack : left.reset) loaded.store.erase(pack);
-    if (!left.bests.empty()) {
-        JoinStoredBests(left.bests, loaded.store);
-        loaded.store = std::move(left.bests);
-    }
+    loaded.store = JoinHandOff(std::move(loaded.store), left.reset, std::move(left.bests));
     return loaded;
 }
 
@@ -486,10 +489,8 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
         if (!left.bests.empty() || !left.reset.empty()) {
             // Played after the file's, less the packs the hand-offs reset; a file that is missing
             // or held no bests stands as ours.
-            LifetimeStore file_bests = theirs ? *theirs : store;
-            for (const std::string& pack : left.reset) file_bests.erase(pack);
-            JoinStoredBests(left.bests, file_bests);
-            theirs = std::move(left.bests);
+            theirs =
+                JoinHandOff(theirs ? std::move(*theirs) : store, left.reset, std::move(left.bests));
         }
         WriteStore(store, std::move(theirs), seen, saved);
     } catch (const std::exception& error) {

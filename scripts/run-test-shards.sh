@@ -9,8 +9,9 @@
 #   --filter PATTERN  a --gtest_filter for every program
 #   --dir DIR         the folder the programs run in (ctest's: the tests' build folder)
 #
-# A shard's whole output is shown when it fails, with the command that runs it alone. Exit
-# status 0 when every shard passed.
+# A shard's whole output is shown when it fails, with the command that runs it alone. A shard
+# still running after HALVAREN_SHARD_TIMEOUT seconds (1800 by default) is stopped and fails.
+# Exit status 0 when every shard passed.
 set -euo pipefail
 
 runner=() filter="*" dir=.
@@ -33,21 +34,25 @@ trap 'rm -rf "$logs"' EXIT
 
 # Every shard of every program, as "PROGRAM INDEX" lines, run at most $jobs at a time.
 run_shard() {  # run_shard PROGRAM INDEX
-  local program=$1 index=$2 log
+  local program=$1 index=$2 log status=0
   log="$logs/$(basename "$program").$index.log"
-  if (cd "$dir" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
-        "${runner[@]}" "$program" --gtest_filter="$filter" --gtest_brief=1) >"$log" 2>&1; then
+  (cd "$dir" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$index \
+    timeout --kill-after=30 "$shard_timeout" "${runner[@]}" "$program" \
+    --gtest_filter="$filter" --gtest_brief=1) >"$log" 2>&1 || status=$?
+  if ((status == 0)); then
     printf 'passed: %s, shard %d of %d\n' "$(basename "$program")" "$((index + 1))" "$shards"
   else
     printf '\nFAILED: %s, shard %d of %d. Alone: (cd %s && GTEST_TOTAL_SHARDS=%d GTEST_SHARD_INDEX=%d %s%s --gtest_filter=%q)\n' \
       "$(basename "$program")" "$((index + 1))" "$shards" "$dir" "$shards" "$index" \
       "${runner[*]:+${runner[*]} }" "$program" "$filter"
     cat "$log"
+    ((status != 124 && status != 137)) || printf 'Stopped: still running after %s s.\n' "$shard_timeout"
     return 1
   fi
 }
 export -f run_shard
-export logs dir filter shards
+shard_timeout=${HALVAREN_SHARD_TIMEOUT:-1800}
+export logs dir filter shards shard_timeout
 export runner_text="${runner[*]}"
 
 start=$SECONDS

@@ -86,7 +86,7 @@ public:
                                 const std::function<void()>& reset = nullptr);
     void HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
                       bool at_unload = false);  // what changed since the last save
-    void TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
+    void TakeSaved(std::uint64_t save, const StatsFileOnDisk::Saved& saved,
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);  // its reply
 

@@ -56,11 +56,11 @@ LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& re
 
 }  // namespace
 
-StatsFileStore::StatsFileStore(std::filesystem::path file, std::string logged_path)
+StatsFileOnDisk::StatsFileOnDisk(std::filesystem::path file, std::string logged_path)
     : file_(std::move(file)), logged_path_(std::move(logged_path)) {}
 
 // A file beside the stats file as the log names it: the logged path and the file's suffix.
-std::string StatsFileStore::LoggedName(const std::filesystem::path& file) const {
+std::string StatsFileOnDisk::LoggedName(const std::filesystem::path& file) const {
     const auto& base = file_.native();
     const auto& name = file.native();
     if (name.size() > base.size() && name.compare(0, base.size(), base) == 0) {
@@ -75,7 +75,7 @@ std::string StatsFileStore::LoggedName(const std::filesystem::path& file) const 
 
 // A file that no longer converts may still hold bests worth recovering by hand; the next save
 // will replace it, so its bytes are kept beside it first. When they cannot be, it stays.
-void StatsFileStore::KeepUnreadableFile(const std::string& bytes, LogLines& lines) {
+void StatsFileOnDisk::KeepUnreadableFile(const std::string& bytes, LogLines& lines) {
     const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, bytes);
     if (kept.ok()) {
         lines.push_back("Unreadable stats file kept as: " + LoggedName(kept.file));
@@ -88,7 +88,7 @@ void StatsFileStore::KeepUnreadableFile(const std::string& bytes, LogLines& line
 
 // The file's text into `store`, with the lines a load logs after opening it; false when it held
 // no bests to join (empty, or text that did not convert).
-bool StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
+bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
     if (text.empty()) {
         store.clear();
         lines.push_back("Persistence file was empty.");
@@ -123,8 +123,8 @@ bool StatsFileStore::LoadText(const std::string& text, LifetimeStore& store, Log
 // store, a later file's counting as played after an earlier's, and a later file's reset taking
 // out what earlier ones kept of its pack; `files` names those read. A file that cannot be read
 // or converted is left for someone to look at.
-HandOff StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
-                                      LogLines& lines) const {
+HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files,
+                                       LogLines& lines) const {
     const std::filesystem::path target = ResolveSymbolicLinks(file_);
     const auto prefix = (target.filename().native() + std::filesystem::path(kLeftSuffix).native());
     std::vector<std::filesystem::path> found;
@@ -155,7 +155,7 @@ HandOff StatsFileStore::ReadLeftBests(std::vector<std::filesystem::path>& files,
 
 // Only what this game changed since its base goes there: the rest is in the file already. A
 // pack reset since goes as a reset, with every record it holds now: all were played after it.
-void StatsFileStore::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
+void StatsFileOnDisk::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
     HandOff changed;
     changed.reset = remembered_.reset_packs;
     for (const auto& [pack, shots] : ChangesOfJoin(remembered_.base, store)) {
@@ -178,7 +178,7 @@ void StatsFileStore::KeepForNextSave(const LifetimeStore& store, LogLines& lines
     }
 }
 
-StatsFileStore::Loaded StatsFileStore::Load() {
+StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
     RemoveLeftoverTemporaryFiles(file_);
     remembered_ = Remembered();
     Loaded loaded;
@@ -206,8 +206,8 @@ StatsFileStore::Loaded StatsFileStore::Load() {
 
 // The file's bytes as they stood before a lifetime reset, kept beside it; `failure` starts the
 // line of a copy that could not be written.
-bool StatsFileStore::KeepCopyBeforeReset(const std::string& bytes, const std::string& failure,
-                                         LogLines& lines) {
+bool StatsFileOnDisk::KeepCopyBeforeReset(const std::string& bytes, const std::string& failure,
+                                          LogLines& lines) {
     const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, bytes);
     if (!kept.ok()) {
         lines.push_back(failure + LoggedName(kept.file) + ". Error: " + kept.message);
@@ -218,7 +218,7 @@ bool StatsFileStore::KeepCopyBeforeReset(const std::string& bytes, const std::st
 }
 
 // A reset made while the file could not be read kept no copy of it: the first read keeps one.
-bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
+bool StatsFileOnDisk::KeepResetCopy(const std::string& bytes, LogLines& lines) {
     if (!remembered_.reset_copy_pending) return true;
     if (!KeepCopyBeforeReset(bytes,
                              "Could not keep the stats file before the lifetime reset as: ", lines))
@@ -230,8 +230,8 @@ bool StatsFileStore::KeepResetCopy(const std::string& bytes, LogLines& lines) {
 // Reads the file again, as a load would, for its bests to join this session's: after a load or
 // a save that could not read it (`changed` false), or because someone else wrote it since this
 // object last read or wrote it. Packs reset meanwhile stay out of the join.
-bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved,
-                              std::optional<LifetimeStore>& theirs) {
+bool StatsFileOnDisk::ReadBack(const FileStatus& seen, bool changed, Saved& saved,
+                               std::optional<LifetimeStore>& theirs) {
     const FileReadResult read = ReadWholeFile(file_);
     if (read.outcome == FileReadResult::Outcome::kUnreadable) {
         // Lines of a read that still fails stay unlogged: the save's refusal line says it.
@@ -265,10 +265,10 @@ bool StatsFileStore::ReadBack(const FileStatus& seen, bool changed, Saved& saved
 // The file is examined at every save, its last link not followed: anything but a regular file
 // or none is handled as a file that cannot be read, and a file the player made read-only is one
 // that cannot be opened for writing: both are left as they are.
-StatsFileStore::Refusal StatsFileStore::MayReplaceFile(const std::filesystem::path& target,
-                                                       Saved& saved,
-                                                       std::optional<LifetimeStore>& theirs,
-                                                       FileStatus& seen) {
+StatsFileOnDisk::Refusal StatsFileOnDisk::MayReplaceFile(const std::filesystem::path& target,
+                                                         Saved& saved,
+                                                         std::optional<LifetimeStore>& theirs,
+                                                         FileStatus& seen) {
     std::error_code error;
     seen = CurrentFileOperations().status(target, error);
     if (seen.kind == FileStatus::Kind::kRegular && seen.read_only) return Refusal::kReadOnly;
@@ -282,7 +282,7 @@ StatsFileStore::Refusal StatsFileStore::MayReplaceFile(const std::filesystem::pa
 }
 
 // Segments the load skipped would be erased by the save: their file is kept aside once.
-bool StatsFileStore::KeepSkippedSegments(LogLines& lines) {
+bool StatsFileOnDisk::KeepSkippedSegments(LogLines& lines) {
     if (remembered_.skipped_segments == 0) return true;
     const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, remembered_.skipped_text);
     if (!kept.ok()) {
@@ -302,7 +302,7 @@ bool StatsFileStore::KeepSkippedSegments(LogLines& lines) {
 
 // Every reset keeps its own copy, so that a reset clicked by mistake can be undone by hand, and
 // one made before it too. A reset whose copy cannot be written does not happen.
-bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
+bool StatsFileOnDisk::KeepFileBeforeReset(LogLines& lines) {
     const FileReadResult read = ReadWholeFile(file_);
     if (read.outcome == FileReadResult::Outcome::kMissing) return true;
     if (read.outcome == FileReadResult::Outcome::kUnreadable) {
@@ -313,7 +313,7 @@ bool StatsFileStore::KeepFileBeforeReset(LogLines& lines) {
         read.bytes, "Lifetime stats not reset: the stats file could not be kept as: ", lines);
 }
 
-void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
+void StatsFileOnDisk::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
     if (result.failure == FileWriteResult::Failure::kCreate) {
         lines.push_back(kCannotOpenForWriting);
         lines.push_back("Could not create temporary file: " + LoggedName(result.file) +
@@ -325,9 +325,9 @@ void StatsFileStore::AddReplaceFailure(const FileWriteResult& result, LogLines& 
 
 // The store as it is while the file is the one this object last read or wrote (without the
 // packs reset since); otherwise the file found, `theirs`, with what this game changed since.
-const LifetimeStore& StatsFileStore::StoreToWrite(const LifetimeStore& store,
-                                                  const std::optional<LifetimeStore>& theirs,
-                                                  LifetimeStore& joined, Saved& saved) const {
+const LifetimeStore& StatsFileOnDisk::StoreToWrite(const LifetimeStore& store,
+                                                   const std::optional<LifetimeStore>& theirs,
+                                                   LifetimeStore& joined, Saved& saved) const {
     if (theirs) {
         joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs);
         saved.joined = ChangesOfJoin(store, joined);
@@ -342,9 +342,9 @@ const LifetimeStore& StatsFileStore::StoreToWrite(const LifetimeStore& store,
 // The file a swap took out of the name when it was not the one this save read: someone put it
 // in place after the look. kJoin with its bests in `theirs`; kKept when it held none to join
 // (empty, or kept aside as it did not convert); kUnread when it could not be read or kept.
-StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::path& displaced,
-                                                        std::optional<LifetimeStore>& theirs,
-                                                        Saved& saved) {
+StatsFileOnDisk::Displaced StatsFileOnDisk::ReadDisplaced(const std::filesystem::path& displaced,
+                                                          std::optional<LifetimeStore>& theirs,
+                                                          Saved& saved) {
     const FileReadResult read = ReadWholeFile(displaced);
     if (read.outcome != FileReadResult::Outcome::kRead) return Displaced::kUnread;
     saved.lines.push_back(ChangedLine(logged_path_));
@@ -357,7 +357,7 @@ StatsFileStore::Displaced StatsFileStore::ReadDisplaced(const std::filesystem::p
 }
 
 // A whole copy of the store at every save would cost more than the save's write.
-void StatsFileStore::TakeAsBase(const LifetimeStore& written) {
+void StatsFileOnDisk::TakeAsBase(const LifetimeStore& written) {
     LifetimeStore& base = remembered_.base;
     if (remembered_.whole_base_stale) {
         base = written;
@@ -374,8 +374,8 @@ void StatsFileStore::TakeAsBase(const LifetimeStore& written) {
     remembered_.changed_since_base.clear();
 }
 
-void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
-                                Saved& saved) {
+void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
+                                 Saved& saved) {
     for (const std::filesystem::path& left : left_files_) CurrentFileOperations().remove(left);
     left_files_.clear();
     saved.lines.push_back("Saved persistent stats to dedicated file.");
@@ -386,8 +386,8 @@ void StatsFileStore::FinishSave(const FileWriteResult& result, const LifetimeSto
 
 // A file swapped out unread after the last round goes beside the stats file under the name of a
 // closing game's bests, which the next load or save joins; nothing that was in place is lost.
-void StatsFileStore::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
-                                              LogLines& lines) {
+void StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
+                                               LogLines& lines) {
     std::filesystem::path kept;
     if (!MoveBeside(file_, kLeftSuffix, displaced, kept)) {
         lines.push_back(
@@ -404,8 +404,8 @@ void StatsFileStore::KeepDisplacedForNextSave(const std::filesystem::path& displ
 // the look is joined and the save made again, a few times at most; then it is kept beside the
 // file, unread by this save, for the next one to join. Whatever came out is joined from the file
 // this save read, its base as far as this save can tell, with what this save wrote as its side.
-void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
-                                FileStatus expected, Saved& saved) {
+void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                                 FileStatus expected, Saved& saved) {
     constexpr int kRounds = 3;
     FileOperations& files = CurrentFileOperations();
     const LifetimeStore& expected_bests = theirs ? *theirs : remembered_.base;
@@ -443,8 +443,8 @@ void StatsFileStore::WriteStore(const LifetimeStore& store, std::optional<Lifeti
     }
 }
 
-StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, SaveKind kind,
-                                                const std::string& reset_pack) {
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, SaveKind kind,
+                                                  const std::string& reset_pack) {
     Saved saved;
     if (store.empty() && kind != SaveKind::kAfterLifetimeReset) {
         saved.lines.push_back("No data to save. Skipping file write.");
@@ -499,15 +499,15 @@ StatsFileStore::Saved StatsFileStore::SaveStore(const LifetimeStore& store, Save
     return saved;
 }
 
-StatsFileStore::Saved StatsFileStore::Save(const LifetimeStore& store) {
+StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store) {
     return SaveStore(store, SaveKind::kSkipEmptyStore, std::string());
 }
 
-StatsFileStore::Saved StatsFileStore::SaveAtClose(const LifetimeStore& store) {
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store) {
     return SaveStore(store, SaveKind::kClosing, std::string());
 }
 
-StatsFileStore::Saved StatsFileStore::SaveAfterLifetimeReset(const LifetimeStore& store,
-                                                             const std::string& pack) {
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(const LifetimeStore& store,
+                                                               const std::string& pack) {
     return SaveStore(store, SaveKind::kAfterLifetimeReset, pack);
 }

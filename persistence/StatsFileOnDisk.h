@@ -24,10 +24,10 @@ struct FileWriteResult;
 
 using LogLines = std::vector<std::string>;
 
-class StatsFileStore {
+class StatsFileOnDisk {
 public:
     // `file` is opened; `logged_path` names it in log lines.
-    StatsFileStore(std::filesystem::path file, std::string logged_path);
+    StatsFileOnDisk(std::filesystem::path file, std::string logged_path);
 
     struct Loaded {
         LogLines lines;       // every line of the load, in order

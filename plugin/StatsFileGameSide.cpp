@@ -1,4 +1,4 @@
-// The plugin's side of the stats file: StatsFileStore does the disk work, the plugin logs its
+// The plugin's side of the stats file: StatsFileOnDisk does the disk work, the plugin logs its
 // lines and takes in what a save's join with the file made of the bests.
 //
 // The load stays on the game thread, in onLoad before any event is hooked: the session set-up
@@ -21,11 +21,11 @@
 namespace {
 
 // Made at the first load or save, and again when the plugin's file changes.
-StatsFileStore& FileStore(WriterSide& side, const std::filesystem::path& file,
-                          const std::string& logged_path) {
-    if (!side.stats_file_store || side.stats_file_store->file() != file)
-        side.stats_file_store = std::make_unique<StatsFileStore>(file, logged_path);
-    return *side.stats_file_store;
+StatsFileOnDisk& FileStore(WriterSide& side, const std::filesystem::path& file,
+                           const std::string& logged_path) {
+    if (!side.stats_file_on_disk || side.stats_file_on_disk->file() != file)
+        side.stats_file_on_disk = std::make_unique<StatsFileOnDisk>(file, logged_path);
+    return *side.stats_file_on_disk;
 }
 
 // What a save hands the writer.
@@ -39,13 +39,13 @@ struct SaveValues {
     std::string logged;
 };
 
-StatsFileStore::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
-    StatsFileStore& file_store = FileStore(side, values.file, values.logged);
+StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
+    StatsFileOnDisk& file_store = FileStore(side, values.file, values.logged);
     const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
-    StatsFileStore::Saved saved = values.reset_pack
-                                      ? file_store.SaveAfterLifetimeReset(store, *values.reset_pack)
-                                  : values.at_unload ? file_store.SaveAtClose(store)
-                                                     : file_store.Save(store);
+    StatsFileOnDisk::Saved saved =
+        values.reset_pack  ? file_store.SaveAfterLifetimeReset(store, *values.reset_pack)
+        : values.at_unload ? file_store.SaveAtClose(store)
+                           : file_store.Save(store);
     if (values.reset_pack && !saved.reset_refused) {
         StoreChanges erased;
         erased.packs.emplace_back(*values.reset_pack, std::nullopt);
@@ -58,8 +58,8 @@ StatsFileStore::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
 }  // namespace
 
 void Halvaren::LoadPersistentStats() {
-    writer_side_.stats_file_store.reset();
-    StatsFileStore::Loaded loaded = FileStore(writer_side_, stats_file, stats_file_path).Load();
+    writer_side_.stats_file_on_disk.reset();
+    StatsFileOnDisk::Loaded loaded = FileStore(writer_side_, stats_file, stats_file_path).Load();
     lifetime_store = std::move(loaded.store);
     writer_side_.store.Apply(WholeStore(lifetime_store), saves_taken);
     changed_packs.clear();
@@ -100,13 +100,13 @@ void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function
                         .file = stats_file,
                         .logged = stats_file_path},
              SaveOnWriter,
-             [this, save, reset_pack, reset = std::move(reset)](StatsFileStore::Saved saved) {
+             [this, save, reset_pack, reset = std::move(reset)](StatsFileOnDisk::Saved saved) {
                  TakeSaved(save, saved, reset_pack, reset);
              });
 }
 
 // A pack reset after this save was handed over keeps none of what the save's join made of it.
-void Halvaren::TakeSaved(std::uint64_t save, const StatsFileStore::Saved& saved,
+void Halvaren::TakeSaved(std::uint64_t save, const StatsFileOnDisk::Saved& saved,
                          const std::optional<std::string>& reset_pack,
                          const std::function<void()>& reset) {
     saves_taken = save;

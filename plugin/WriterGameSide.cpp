@@ -32,5 +32,5 @@ void Halvaren::KeepDeliveryQueued() {
 }
 
 void Halvaren::SetStatsFileLockWait(const LockWait& wait) {
-    if (writer_side_.stats_file_store) writer_side_.stats_file_store->SetLockWait(wait);
+    if (writer_side_.stats_file_on_disk) writer_side_.stats_file_on_disk->SetLockWait(wait);
 }

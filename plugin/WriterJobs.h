@@ -21,7 +21,7 @@
 // What only the writer's jobs touch (or the game thread, while the writer is not running).
 struct WriterSide {
     // The stats file's disk work, and what its saves remember (made by the first load or save).
-    std::unique_ptr<StatsFileStore> stats_file_store;
+    std::unique_ptr<StatsFileOnDisk> stats_file_on_disk;
     WriterStore store;                // the writer's copy of the lifetime store
     JournalEnd journal_end;           // where the journal ends on a whole record
     StreamFilesOnDisk stream_folder;  // what the stream files' jobs last wrote

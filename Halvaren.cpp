@@ -3,7 +3,6 @@
 #include <imgui.h>
 
 #include "HalvarenVersion.h"
-#include "persistence/FileAccess.h"
 #include "persistence/PlatformText.h"
 #include "plugin/GameEvents.h"
 
@@ -35,61 +34,81 @@ extern "C" HALVAREN_EXPORT const PluginDescriptor exports = {
     HALVAREN_VERSION,     PluginType::CustomTraining, &getPlugin, &deleteMe,
 };
 
-namespace {
-
-// The stats file's name under the host folder, as the file is opened.
-std::filesystem::path StatsFile(const std::filesystem::path& host_folder) {
-    return host_folder / "data" / "Halvaren.data";
-}
-
-// The practice journal, beside the stats file.
-std::filesystem::path HistoryFile(const std::filesystem::path& host_folder) {
-    return host_folder / "data" / "Halvaren.history.csv";
-}
-
-// The progress report, beside the stats file.
-std::filesystem::path ReportFile(const std::filesystem::path& host_folder) {
-    return host_folder / "data" / "HalvarenReport.html";
-}
-
-// The figures for streaming software, beside the stats file.
-std::filesystem::path StreamFolderPath(const std::filesystem::path& host_folder) {
-    return host_folder / "data" / "HalvarenStream";
-}
-
-}  // namespace
-
 void Halvaren::onLoad() {
     global_cvar_manager = cvar_manager;
     const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
     stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
-    stats_file = StatsFile(host_folder);
-    history_file = HistoryFile(host_folder);
-    report_file = ReportFile(host_folder);
-    report_file_path = LoggedPath(host_folder, "data/HalvarenReport.html");
-    stream_files_state.folder = StreamFolderPath(host_folder);
     Log("Persistence file path set to: " + stats_file_path);
     RegisterConsoleVariables();
     ReadConsoleVariables();
-    // A crash may cut off the journal's creation as it may a save: its leftovers go here too.
-    RemoveLeftoverTemporaryFiles(history_file);
-    LoadPersistentStats();
+    Attend(journal_side, host_folder);
+    Attend(stats_file_side, host_folder);  // the bests loaded
+    Attend(stream_files_side, host_folder);
+    Attend(report_side, host_folder);
     writer.Start();
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
     RegisterReportCommand();
-    RefreshStreamFiles();
+    FiguresChanged();
 }
 
 void Halvaren::onUnload() {
     CommitSessionTable();
     SavePersistentStatsAtUnload();
     SummarizeSession();
-    EmptyStreamFiles();
+    for (FileWork* work : attended_) work->Stop(*this);
     writer.Finish();  // the last save is on the disk, and every line logged, before unload ends
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);
+}
+
+// --- Kinds of file work ---
+
+void Halvaren::Attend(FileWork& work, const std::filesystem::path& host_folder) {
+    work.Start(*this, host_folder);
+    attended_.push_back(&work);
+}
+
+void Halvaren::FiguresChanged() {
+    for (FileWork* work : attended_) work->FiguresChanged(*this);
+}
+
+void Halvaren::LoadPersistentStats() {
+    stats_file_side.Load(*this);
+}
+
+void Halvaren::SavePersistentStats() {
+    stats_file_side.Save(*this);
+}
+
+void Halvaren::SavePersistentStatsAtUnload() {
+    stats_file_side.SaveAtUnload(*this);
+}
+
+void Halvaren::SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset) {
+    stats_file_side.SaveAfterLifetimeReset(*this, pack, std::move(reset));
+}
+
+void Halvaren::SetStatsFileLockWait(const LockWait& wait) {
+    stats_file_side.SetLockWait(*this, wait);
+}
+
+void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
+                               float boost) {
+    journal_side.Record(*this, success, attempt, run_length, boost);
+}
+
+void Halvaren::LoadProgressTrends() {
+    journal_side.LoadTrends(*this);
+}
+
+void Halvaren::WriteProgressReport() {
+    report_side.Write(*this);
+}
+
+void Halvaren::OpenProgressReport() {
+    report_side.Open(*this);
 }
 
 std::string Halvaren::GetPluginName() {

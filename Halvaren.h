@@ -13,10 +13,11 @@
 #include <vector>
 
 #include "persistence/BackgroundWriter.h"
-#include "persistence/JournalOnDisk.h"
-#include "persistence/PlatformBrowser.h"
-#include "persistence/StatsFileOnDisk.h"
 #include "plugin/CallbackGuard.h"
+#include "plugin/FileWork.h"
+#include "plugin/JournalGameSide.h"
+#include "plugin/ProgressReportGameSide.h"
+#include "plugin/StatsFileGameSide.h"
 #include "plugin/StreamFilesGameSide.h"
 #include "plugin/WriterJobs.h"
 #include "sdk/BakkesModPlugin.h"
@@ -73,34 +74,23 @@ public:
     // --- Playlist (plugin/PlaylistNavigation.cpp) ---
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
 
-    // --- Stats file (plugin/StatsFileGameSide.cpp) ---
-    void LoadPersistentStats();  // on the game thread, before the writer starts
-    void SavePersistentStats();  // handed to the writer
-    // The same as the plugin unloads: when another game holds the file's lock past the wait, the
-    // session's bests go to a file of their own beside it, for the next load or save to join.
-    void SavePersistentStatsAtUnload();
-    // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
-    // without `pack`; `reset` (the reset in memory) runs, on the game thread, only when the copy
-    // could be kept.
-    void SaveAfterLifetimeReset(const std::string& pack,
-                                const std::function<void()>& reset = nullptr);
-    void HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
-                      bool at_unload = false);  // what changed since the last save
-    void TakeSaved(std::uint64_t save, const StatsFileOnDisk::Saved& saved,
-                   const std::optional<std::string>& reset_pack,
-                   const std::function<void()>& reset);  // its reply
-
-    // --- Practice journal (plugin/JournalGameSide.cpp) ---
+    // --- Kinds of file work (Halvaren.cpp; each its own object, plugin/FileWork.h) ---
+    // Started now, told when the figures change, stopped at unload.
+    void Attend(FileWork& work, const std::filesystem::path& host_folder);
+    // After anything the overlay shows may have changed: every kind of file work is told.
+    void FiguresChanged();
+    // What host callbacks and the page's buttons ask of them.
+    void LoadPersistentStats();          // on the game thread, before the writer starts
+    void SavePersistentStats();          // what changed since the last save, to the writer
+    void SavePersistentStatsAtUnload();  // the same; past a held lock, to a file of its own
+    void SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset = nullptr);
+    void SetStatsFileLockWait(const LockWait& wait);  // every save's from now on
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
     void LoadProgressTrends();          // the active pack's, read from the journal on the writer
-    void AddToProgressTrends(const JournalOutcome& outcome);  // or keeps it while they are read
-    void TakeProgressTrends(std::uint64_t read, ProgressTrends&& trends);  // a read's, when done
-
-    // --- Progress report (plugin/ProgressReportGameSide.cpp) ---
-    void RegisterReportCommand();  // halvaren_report (plugin/ConsoleVariables.cpp)
-    void WriteProgressReport();    // the report from the journal and the bests, on the writer
-    void OpenProgressReport();     // the report in the system's browser, on the writer
+    void RegisterReportCommand();       // halvaren_report (plugin/ConsoleVariables.cpp)
+    void WriteProgressReport();         // the report from the journal and the bests, on the writer
+    void OpenProgressReport();          // the report in the system's browser, on the writer
 
     // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
     void Log(std::string line);  // to the console, behind every reply still due
@@ -117,8 +107,6 @@ public:
                              BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
     }
     void KeepDeliveryQueued();  // one Execute callback while replies are due
-    // The stats file's lock wait, once it is loaded; while the writer is not running (tests).
-    void SetStatsFileLockWait(const LockWait& wait);
 
     // --- Target and session summary (plugin/PracticeSession.cpp) ---
     // After each recorded outcome: the session's figures, the target line when `run` (as it
@@ -132,20 +120,14 @@ public:
     // --- Overlay (plugin/PageAndOverlay.cpp) ---
     void RenderOverlay(CanvasWrapper canvas);
 
-    // --- Stream files (plugin/StreamFilesGameSide.cpp) ---
-    void
-    RefreshStreamFiles();  // the figures as they stand to the stream folder, while hv_stream_files
-    void EmptyStreamFiles();           // at unload: the player is no longer in training
-    StreamTexts CurrentStreamTexts();  // as the overlay would draw them now, whatever its switches
-
     // --- State, in declaration order ---
     // The fields keep the order in which the plugin object lays them out, which is fixed, so the
     // fields of one concern do not stand together. By concern:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
-    //   file          stats_file_path, stats_file, what the saves handed over, and the
-    //                 journal's fields, then the stream files', at the end
+    //   file work     stats_file_path, then one object for each kind of file work, with
+    //                 what the game thread keeps of it
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -165,54 +147,30 @@ public:
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
-    // The saves handed to the writer: the packs changed since the last one, how many were handed
-    // over and how many replies taken, and the packs whose reset is on its way to the disk, by the
-    // save that resets them. Their commits wait for its reply, which resets them in memory or,
-    // refused, leaves them to the next save.
-    std::set<std::string> changed_packs;
-    std::uint64_t saves_handed_over = 0;
-    std::uint64_t saves_taken = 0;
-    std::map<std::string, std::uint64_t> packs_reset_at;
+    // Each kind of file work, with what the game thread keeps of it.
+    StatsFileGameSide stats_file_side;
+    JournalGameSide journal_side;
+    StreamFilesGameSide stream_files_side;
+    ProgressReportGameSide report_side;
 
-    // The stats file as the host's folder names it (wide on Windows). stats_file_path is only the
-    // logged text: narrowed to the code page, it cannot name every folder.
-    std::filesystem::path stats_file;  // set by onLoad
-
-    bool keep_history = true;             // hv_keep_history
-    std::filesystem::path history_file;   // the practice journal beside the stats file; by onLoad
-    ProgressTrends progress_trends;       // the active pack's runs, as the journal tells them
-    bool journal_failure_logged = false;  // a journal failure is logged once a session
-    // The journal read of the last play-test start: outcomes recorded while it runs wait here.
-    struct JournalRead {
-        std::uint64_t number = 0;               // the reads so far: a late one of an earlier
-                                                // play-test start is dropped
-        bool reading = false;                   // its trends have not come back yet
-        std::vector<JournalOutcome> meanwhile;  // recorded since it was handed over
-    };
-    JournalRead journal_read;
-    // The journal's clock: real UTC wall time, replaceable in tests.
+    bool keep_history = true;  // hv_keep_history
+    // The journal's and the report's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
 
-    std::int32_t target_consistency = 0;     // hv_target_consistency, in percent; 0: no target
-    bool show_streak = false;                // hv_show_streak: the overlay's streak line
-    SessionSummary session_summary;          // each pack played since the last summary
-    bool leave_watch_armed = false;          // a WatchForLeavingTraining check is pending
-    bool stream_files = false;               // hv_stream_files
-    StreamFilesGameSide stream_files_state;  // what the stream folder was handed, and its failures
+    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
+    bool show_streak = false;             // hv_show_streak: the overlay's streak line
+    SessionSummary session_summary;       // each pack played since the last summary
+    bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
+    bool stream_files = false;            // hv_stream_files
 
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
 
-    std::filesystem::path report_file;  // the progress report beside the stats file; by onLoad
-    std::string report_file_path;       // the same as the log shows it
-    // Opens a file in the system's browser, giving the reason when it cannot; replaceable in
-    // tests, which never open one.
-    std::function<std::string(const std::filesystem::path&)> open_in_browser = OpenInBrowser;
-
 private:
-    // Reached by the writer's jobs only as their argument, and by the game thread only while the
-    // writer is not running (the load).
+    std::vector<FileWork*> attended_;  // every kind of file work, in the order started
+    // Reached only by the writer's jobs, as their argument (a job handed over while the writer is
+    // not running, the load's, runs at once on the game thread).
     WriterSide writer_side_;
 
 public:

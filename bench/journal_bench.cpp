@@ -76,7 +76,7 @@ const fs::path& LargeJournal() {
 std::unique_ptr<Halvaren> JournalPlugin(const fs::path& journal, std::string pack) {
     auto plugin = std::make_unique<Halvaren>();
     plugin->game_wrapper = std::make_shared<FakeGame>();
-    plugin->history_file = journal;
+    plugin->journal_side.SetFile(journal);
     plugin->active_pack = std::move(pack);
     return plugin;
 }
@@ -90,7 +90,7 @@ void BM_JournalAppendAfterOutcome(benchmark::State& state) {
         attempt = attempt % 10 + 1;
         plugin->RecordInJournal(attempt % 2 == 0, attempt, 10, 8.333331f);
     }
-    if (plugin->journal_failure_logged) state.SkipWithError("the journal failed");
+    if (plugin->journal_side.failure_logged()) state.SkipWithError("the journal failed");
 }
 
 // Two games on one journal of 1,000,000 lines: this game's append of one record, after the other
@@ -140,9 +140,9 @@ void BM_BuildPackTrends(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), PackName(123));
     for (auto _ : state) {
         plugin->LoadProgressTrends();
-        benchmark::DoNotOptimize(plugin->progress_trends.shots().size());
+        benchmark::DoNotOptimize(plugin->journal_side.trends().shots().size());
     }
-    if (plugin->progress_trends.shots().empty()) state.SkipWithError("no trends");
+    if (plugin->journal_side.trends().shots().empty()) state.SkipWithError("no trends");
 }
 
 // With the writer not started, the job runs at once on the caller, and its reply with it.
@@ -150,14 +150,14 @@ void BM_WriteProgressReport(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), {});
     auto console = std::make_shared<RecordingConsole>();
     plugin->cvar_manager = console;
-    plugin->report_file = Folder().path() / "HalvarenReport.html";
-    plugin->report_file_path = "HalvarenReport.html";
+    plugin->report_side.SetFile(Folder().path() / "HalvarenReport.html", "HalvarenReport.html");
     plugin->target_consistency = 70;
     for (auto _ : state) plugin->WriteProgressReport();
     if (console->lines.empty() || console->lines.back().rfind("Progress report written", 0) != 0)
         state.SkipWithError("no report");
     else
-        state.counters["report_bytes"] = static_cast<double>(fs::file_size(plugin->report_file));
+        state.counters["report_bytes"] =
+            static_cast<double>(fs::file_size(plugin->report_side.file()));
 }
 
 // The writer reads the journal and hands the trends back between play-test starts, outside the
@@ -176,7 +176,7 @@ void BM_PlayTestStartWithJournal(benchmark::State& state) {
         state.ResumeTiming();
     }
     plugin->writer.Finish();
-    if (plugin->progress_trends.shots().empty()) state.SkipWithError("no trends");
+    if (plugin->journal_side.trends().shots().empty()) state.SkipWithError("no trends");
 }
 
 void BM_ReadAndSplitLines(benchmark::State& state) {

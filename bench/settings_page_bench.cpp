@@ -56,7 +56,7 @@ fs::path WriteJournal(const fs::path& folder) {
 // from the journal, a run in progress on a few shots.
 std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
     auto plugin = std::make_unique<Halvaren>();
-    plugin->history_file = journal;
+    plugin->journal_side.SetFile(journal);
     plugin->active_pack = kPack;
     for (std::int32_t shot = 0; shot < kShots; ++shot) {
         ShotStats& s = plugin->session_table[shot];
@@ -79,7 +79,7 @@ std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
 void BM_SettingsPage200ShotsMillionLineJournal(benchmark::State& state) {
     BenchFolder folder("halvaren-page-bench-");
     auto plugin = PluginWithPack(WriteJournal(folder.path()));
-    if (plugin->progress_trends.shots().size() != static_cast<std::size_t>(kShots))
+    if (plugin->journal_side.trends().shots().size() != static_cast<std::size_t>(kShots))
         state.SkipWithError("the journal gave no trends for every shot");
     sandbox::SettingsWindow window;
     window.Show(*plugin);  // the first frame fits the window to the page

@@ -76,7 +76,7 @@ struct BenchFolder {
 std::unique_ptr<Halvaren> PluginWithStore(const fs::path& stats_file) {
     auto plugin = std::make_unique<Halvaren>();
     plugin->cvar_manager = std::make_shared<SilentConsole>();
-    plugin->stats_file = stats_file;
+    plugin->stats_file_side.SetFile(stats_file);
     plugin->stats_file_path = stats_file.string();
     plugin->lifetime_store = PlayedStore();
     return plugin;
@@ -89,7 +89,7 @@ void RecordOutcome(Halvaren& plugin, int outcome) {
     ShotStats& stats = pack->second[outcome % kShotsPerPack];
     stats.lifetime_best_total_boost += 0.25f;
     stats.lifetime_best_successes = (stats.lifetime_best_successes + 1) % 11;
-    plugin.changed_packs.insert(pack->first);
+    plugin.stats_file_side.NoteChanged(pack->first);
 }
 
 // The game thread's turns until everything handed to the writer is back.
@@ -143,8 +143,8 @@ void BM_SaveAfterOutcome(benchmark::State& state) {
         plugin->writer.Deliver();
         state.SetIterationTime(std::chrono::duration<double>(done - start).count());
     }
-    state.SetBytesProcessed(state.iterations() *
-                            static_cast<std::int64_t>(fs::file_size(plugin->stats_file)));
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(
+                                                     plugin->stats_file_side.file())));
     plugin->writer.Finish();
 }
 BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
@@ -156,8 +156,9 @@ BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
 void OutcomesOnGameThread(benchmark::State& state, bool stream_files) {
     BenchFolder folder;
     auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
-    plugin->history_file = folder.path / "Halvaren.history.csv";
-    plugin->stream_files_state.folder = folder.path / "HalvarenStream";
+    plugin->journal_side.SetFile(folder.path / "Halvaren.history.csv");
+    plugin->Attend(plugin->stream_files_side, folder.path);
+    plugin->stream_files_side.SetFolder(folder.path / "HalvarenStream");
     plugin->stream_files = stream_files;
     plugin->plugin_enabled = true;
     plugin->active_pack = plugin->lifetime_store.begin()->first;
@@ -266,7 +267,7 @@ void BM_LoadFileStoiReference(benchmark::State& state) {
     auto plugin = PluginWithStore(folder.path / "Halvaren.data");
     plugin->SavePersistentStats();
     for (auto _ : state) {
-        std::ifstream in(plugin->stats_file, std::ios::binary);
+        std::ifstream in(plugin->stats_file_side.file(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
         plugin->lifetime_store = StoiReader(text);
         benchmark::DoNotOptimize(plugin->lifetime_store.size());

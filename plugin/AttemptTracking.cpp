@@ -34,7 +34,7 @@ void Halvaren::OnTrainingShotAttempt() {
     }
     current_boost = 0.0f;
     session_summary.NoteAttemptStarted();
-    RefreshStreamFiles();
+    FiguresChanged();
 }
 
 // Runs for every input tick of every car: it must neither allocate nor log.
@@ -78,6 +78,6 @@ void Halvaren::HandleAttempt(bool success) {
     }
     FollowPractice(success, run, run_completed);
     RecordInJournal(success, attempt, run_length, boost);
-    RefreshStreamFiles();
+    FiguresChanged();
     ScheduleAutomaticReset();
 }

@@ -12,7 +12,7 @@ void Halvaren::ClearRun(ShotStats& stats) {
 // Never erases a pack's bests: with no active pack or an empty table there is nothing to commit.
 void Halvaren::CommitSessionTable() {
     if (CommitTable(lifetime_store, active_pack, session_table))
-        changed_packs.insert(active_pack);  // for the next save handed to the writer
+        stats_file_side.NoteChanged(active_pack);  // for the next save handed to the writer
 }
 
 void Halvaren::UpdateLifetimeBest(ShotStats& stats) {

@@ -46,7 +46,7 @@ void Halvaren::RegisterConsoleVariables() {
         cvar.addOnValueChanged(
             callback_guard.Guard([this, &setting](std::string, CVarWrapper changed) {
                 Cache(*this, setting, changed);
-                RefreshStreamFiles();  // the run length is a figure; the switches decide the texts
+                FiguresChanged();  // the run length is a figure; the switches decide the texts
             }));
     }
 }

@@ -33,7 +33,7 @@ void Halvaren::HookGameEvents() {
     game_wrapper->HookEvent(kStartPlayTestEvent, callback_guard.Guard([this](std::string) {
         InitializeSessionStats();
         LoadProgressTrends();
-        RefreshStreamFiles();
+        FiguresChanged();
     }));
     game_wrapper->HookEvent(kShotAttemptEvent,
                             callback_guard.Guard([this](std::string) { OnTrainingShotAttempt(); }));

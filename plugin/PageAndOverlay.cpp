@@ -34,7 +34,7 @@ void Halvaren::RenderOverlay(CanvasWrapper canvas) {
                          .max_attempts = max_attempts,
                          .current_boost = current_boost,
                          .shot = entry == session_table.end() ? nullptr : &entry->second,
-                         .trends = progress_trends});
+                         .trends = journal_side.trends()});
 }
 
 void Halvaren::RenderSettings() {
@@ -58,8 +58,8 @@ void Halvaren::RenderSettings() {
         .open_report = [this] { OpenProgressReport(); },
         .active_pack = active_pack,
         .session_table = session_table,
-        .trends = progress_trends,
-        .reading_journal = journal_read.reading,
+        .trends = journal_side.trends(),
+        .reading_journal = journal_side.reading(),
         .summary = session_summary,
     });
 }

@@ -23,7 +23,7 @@ void Halvaren::OnPlaylistIndexChanged(ActorWrapper, void* params, std::string) {
         Log((TextBuilder() << "Playlist index changed to: " << index).str());
     }
     current_boost = 0.0f;
-    RefreshStreamFiles();
+    FiguresChanged();
 }
 
 std::int32_t Halvaren::CorrectPlaylistIndex(std::int32_t reported) {

@@ -29,7 +29,7 @@ void Halvaren::ResetLifetimeStats() {
     // refused, and says so in one line.
     const std::string reset_pack = active_pack;  // the set-up below may change it
     SaveAfterLifetimeReset(reset_pack, [this, reset_pack] {
-        changed_packs.insert(reset_pack);
+        stats_file_side.NoteChanged(reset_pack);
         if (lifetime_store.erase(reset_pack) > 0) {
             Log("Lifetime stats cleared for pack: " + reset_pack);
         } else {
@@ -38,7 +38,7 @@ void Halvaren::ResetLifetimeStats() {
         // Emptied first so the set-up's commit cannot write the old bests back.
         session_table.clear();
         InitializeSessionStats();
-        RefreshStreamFiles();
+        FiguresChanged();
     });
 }
 
@@ -46,5 +46,5 @@ void Halvaren::ResetSessionStats() {
     for (auto& [index, record] : session_table) ClearRun(record);
     current_boost = 0.0f;
     Log("Session stats reset by user action (values zeroed).");
-    RefreshStreamFiles();
+    FiguresChanged();
 }

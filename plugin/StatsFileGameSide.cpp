@@ -3,29 +3,43 @@
 //
 // The load stays on the game thread, in onLoad before any event is hooked: the session set-up
 // builds its table from the bests, and a play test that started before they were known would
-// commit a table without them. It is one read as the plugin loads, never during play.
+// commit a table without them. It is one read as the plugin loads, never during play: handed
+// over while the writer is not running, its job runs at once.
 //
 // Every save runs on the background writer. The game thread hands over what changed in the
 // lifetime store since the last save and returns at once; the writer brings its copy of the
 // store up to date and saves it, in the order the saves were asked for, and the save's lines and
 // what its join made of the bests come back as its reply.
-#include <functional>
+#include "plugin/StatsFileGameSide.h"
+
 #include <memory>
-#include <optional>
-#include <set>
+#include <utility>
 
 #include "Halvaren.h"
-#include "persistence/StatsFileOnDisk.h"
 #include "stats/ThreeWayJoin.h"
 
 namespace {
 
 // Made at the first load or save, and again when the plugin's file changes.
-StatsFileOnDisk& FileStore(WriterSide& side, const std::filesystem::path& file,
-                           const std::string& logged_path) {
+StatsFileOnDisk& FileOnDisk(WriterSide& side, const std::filesystem::path& file,
+                            const std::string& logged_path) {
     if (!side.stats_file_on_disk || side.stats_file_on_disk->file() != file)
         side.stats_file_on_disk = std::make_unique<StatsFileOnDisk>(file, logged_path);
     return *side.stats_file_on_disk;
+}
+
+// What a load hands the writer.
+struct LoadValues {
+    std::uint64_t taken;  // the last save whose reply the game thread had taken
+    std::filesystem::path file;
+    std::string logged;
+};
+
+StatsFileOnDisk::Loaded LoadOnWriter(WriterSide& side, LoadValues& values) {
+    side.stats_file_on_disk.reset();  // a new load reads the file afresh
+    StatsFileOnDisk::Loaded loaded = FileOnDisk(side, values.file, values.logged).Load();
+    side.store.Apply(WholeStore(loaded.store), values.taken);
+    return loaded;
 }
 
 // What a save hands the writer.
@@ -40,12 +54,12 @@ struct SaveValues {
 };
 
 StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
-    StatsFileOnDisk& file_store = FileStore(side, values.file, values.logged);
+    StatsFileOnDisk& file_on_disk = FileOnDisk(side, values.file, values.logged);
     const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
     StatsFileOnDisk::Saved saved =
-        values.reset_pack  ? file_store.SaveAfterLifetimeReset(store, *values.reset_pack)
-        : values.at_unload ? file_store.SaveAtClose(store)
-                           : file_store.Save(store);
+        values.reset_pack  ? file_on_disk.SaveAfterLifetimeReset(store, *values.reset_pack)
+        : values.at_unload ? file_on_disk.SaveAtClose(store)
+                           : file_on_disk.Save(store);
     if (values.reset_pack && !saved.reset_refused) {
         StoreChanges erased;
         erased.packs.emplace_back(*values.reset_pack, std::nullopt);
@@ -57,69 +71,88 @@ StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
 
 }  // namespace
 
-void Halvaren::LoadPersistentStats() {
-    writer_side_.stats_file_on_disk.reset();
-    StatsFileOnDisk::Loaded loaded = FileStore(writer_side_, stats_file, stats_file_path).Load();
-    lifetime_store = std::move(loaded.store);
-    writer_side_.store.Apply(WholeStore(lifetime_store), saves_taken);
-    changed_packs.clear();
-    for (std::string& line : loaded.lines) Log(std::move(line));
+void StatsFileGameSide::Start(Halvaren& plugin, const std::filesystem::path& host_folder) {
+    file_ = host_folder / "data" / "Halvaren.data";
+    Load(plugin);
 }
 
-void Halvaren::SavePersistentStats() {
-    HandOverSave(std::nullopt, nullptr);
+void StatsFileGameSide::Load(Halvaren& plugin) {
+    plugin.HandOver(
+        LoadValues{.taken = saves_taken_, .file = file_, .logged = plugin.stats_file_path},
+        LoadOnWriter, [this, &plugin](StatsFileOnDisk::Loaded loaded) {
+            plugin.lifetime_store = std::move(loaded.store);
+            changed_packs_.clear();
+            for (const std::string& line : loaded.lines) plugin.cvar_manager->log(line);
+        });
 }
 
-void Halvaren::SavePersistentStatsAtUnload() {
-    HandOverSave(std::nullopt, nullptr, true);
+void StatsFileGameSide::Save(Halvaren& plugin) {
+    HandOverSave(plugin, std::nullopt, nullptr, false);
 }
 
-void Halvaren::SaveAfterLifetimeReset(const std::string& pack, const std::function<void()>& reset) {
-    packs_reset_at[pack] = saves_handed_over + 1;
-    HandOverSave(pack, reset);
+void StatsFileGameSide::SaveAtUnload(Halvaren& plugin) {
+    HandOverSave(plugin, std::nullopt, nullptr, true);
+}
+
+void StatsFileGameSide::SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
+                                               std::function<void()> reset) {
+    packs_reset_at_[pack] = saves_handed_over_ + 1;
+    HandOverSave(plugin, pack, std::move(reset), false);
+}
+
+void StatsFileGameSide::SetLockWait(Halvaren& plugin, const LockWait& wait) {
+    plugin.HandOver(
+        LockWait(wait),
+        [](WriterSide& side, LockWait& values) {
+            if (side.stats_file_on_disk) side.stats_file_on_disk->SetLockWait(values);
+            return true;
+        },
+        [](bool) {});
 }
 
 // While the writer runs, its copy of the store is kept up by the packs changed since the last
 // save; without it (before load, after unload, a plugin object in a test) the save runs here
 // and now, and the whole store is handed over.
-void Halvaren::HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
-                            bool at_unload) {
-    const std::uint64_t save = ++saves_handed_over;
-    std::set<std::string> handed = std::move(changed_packs);
-    changed_packs.clear();
-    for (const auto& [pack, reset_by] : packs_reset_at) {
-        if (handed.erase(pack) > 0) changed_packs.insert(pack);
+void StatsFileGameSide::HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
+                                     std::function<void()> reset, bool at_unload) {
+    const std::uint64_t save = ++saves_handed_over_;
+    std::set<std::string> handed = std::move(changed_packs_);
+    changed_packs_.clear();
+    for (const auto& [pack, reset_by] : packs_reset_at_) {
+        if (handed.erase(pack) > 0) changed_packs_.insert(pack);
     }
-    StoreChanges changes =
-        writer.running() ? ChangedPacks(lifetime_store, handed) : WholeStore(lifetime_store);
-    HandOver(SaveValues{.save = save,
-                        .taken = saves_taken,
-                        .changes = std::move(changes),
-                        .reset_pack = reset_pack,
-                        .at_unload = at_unload,
-                        .file = stats_file,
-                        .logged = stats_file_path},
-             SaveOnWriter,
-             [this, save, reset_pack, reset = std::move(reset)](StatsFileOnDisk::Saved saved) {
-                 TakeSaved(save, saved, reset_pack, reset);
-             });
+    StoreChanges changes = plugin.writer.running() ? ChangedPacks(plugin.lifetime_store, handed)
+                                                   : WholeStore(plugin.lifetime_store);
+    plugin.HandOver(
+        SaveValues{.save = save,
+                   .taken = saves_taken_,
+                   .changes = std::move(changes),
+                   .reset_pack = reset_pack,
+                   .at_unload = at_unload,
+                   .file = file_,
+                   .logged = plugin.stats_file_path},
+        SaveOnWriter,
+        [this, &plugin, save, reset_pack, reset = std::move(reset)](StatsFileOnDisk::Saved saved) {
+            TakeSaved(plugin, save, saved, reset_pack, reset);
+        });
 }
 
 // A pack reset after this save was handed over keeps none of what the save's join made of it.
-void Halvaren::TakeSaved(std::uint64_t save, const StatsFileOnDisk::Saved& saved,
-                         const std::optional<std::string>& reset_pack,
-                         const std::function<void()>& reset) {
-    saves_taken = save;
+void StatsFileGameSide::TakeSaved(Halvaren& plugin, std::uint64_t save,
+                                  const StatsFileOnDisk::Saved& saved,
+                                  const std::optional<std::string>& reset_pack,
+                                  const std::function<void()>& reset) {
+    saves_taken_ = save;
     JoinedChanges joined = saved.joined;
-    for (auto entry = packs_reset_at.begin(); entry != packs_reset_at.end();) {
+    for (auto entry = packs_reset_at_.begin(); entry != packs_reset_at_.end();) {
         if (entry->second > save) {
             joined.erase(entry->first);
             ++entry;
         } else {
-            entry = packs_reset_at.erase(entry);  // its reset is on the disk, or was refused
+            entry = packs_reset_at_.erase(entry);  // its reset is on the disk, or was refused
         }
     }
     if (reset_pack && !saved.reset_refused && reset) reset();
-    for (const std::string& line : saved.lines) cvar_manager->log(line);
-    TakeJoinedBests(lifetime_store, session_table, active_pack, joined);
+    for (const std::string& line : saved.lines) plugin.cvar_manager->log(line);
+    TakeJoinedBests(plugin.lifetime_store, plugin.session_table, plugin.active_pack, joined);
 }

@@ -1,12 +1,13 @@
 // The stream files: the overlay's figures as text files for streaming software, rewritten on the
 // background writer when a figure changes. Their failures are their own: nothing else the plugin
 // does sees them.
-#include <cstdint>
-#include <filesystem>
+#include "plugin/StreamFilesGameSide.h"
+
 #include <utility>
 #include <vector>
 
 #include "Halvaren.h"
+#include "persistence/StreamFilesOnDisk.h"
 #include "ui/DerivedFigures.h"
 
 namespace {
@@ -18,13 +19,6 @@ constexpr float kBoostLookInterval = 0.25f;
 // Only the latest texts matter: a newer set replaces one the writer has not started on.
 constexpr const char* kStreamJob = "stream files";
 
-// Once a session for each file: one that fails once usually fails at every change after.
-void ReportStreamFailure(Halvaren& plugin, const StreamWriteFailure& failure) {
-    if (!plugin.stream_files_state.failures_logged.insert(failure.name).second) return;
-    plugin.cvar_manager->log("Could not write stream files: " + failure.name + ": " +
-                             failure.reason);
-}
-
 // What the writer is handed: the texts to write where, in which round.
 struct StreamValues {
     std::filesystem::path folder;
@@ -32,61 +26,69 @@ struct StreamValues {
     std::uint64_t round;
 };
 
-// All the game thread does with the texts: hand them to the writer.
-void WriteStreamTexts(Halvaren& plugin, StreamTexts texts) {
-    const StreamFilesGameSide& state = plugin.stream_files_state;
-    plugin.HandOverReplacing(
-        kStreamJob, StreamValues{state.folder, std::move(texts), state.round},
-        [](WriterSide& side, StreamValues& values) {
-            return side.stream_folder.Write(values.folder, values.texts, values.round);
-        },
-        [&plugin](const std::vector<StreamWriteFailure>& failures) {
-            for (const StreamWriteFailure& failure : failures) ReportStreamFailure(plugin, failure);
-        });
-}
-
-void HandOverTexts(Halvaren& plugin, StreamTexts texts) {
-    StreamFilesGameSide& state = plugin.stream_files_state;
-    if (state.handed == texts) return;
-    if (!state.handed) ++state.round;  // the switch went on: every file is written again
-    state.handed = texts;
-    WriteStreamTexts(plugin, std::move(texts));
-}
-
-// While the figures are shown, a look every interval catches the current boost.
-void ScheduleBoostLook(Halvaren& plugin) {
-    if (plugin.stream_files_state.look_pending) return;
-    plugin.stream_files_state.look_pending = true;
-    plugin.game_wrapper->SetTimeout(plugin.callback_guard.Guard([&plugin](GameWrapper*) {
-        plugin.stream_files_state.look_pending = false;
-        plugin.RefreshStreamFiles();
-    }),
-                                    kBoostLookInterval);
+// The texts as the overlay would draw them now, whatever its switches.
+StreamTexts CurrentStreamTexts(Halvaren& plugin) {
+    if (!plugin.plugin_enabled || !plugin.game_wrapper->IsInCustomTraining())
+        return EmptyStreamTexts();
+    const auto entry = plugin.session_table.find(plugin.current_shot);
+    if (entry == plugin.session_table.end()) return LoadingStreamTexts();
+    const ShotStats& s = entry->second;
+    return StreamTextsOf({plugin.current_shot, plugin.max_attempts, plugin.current_boost, s,
+                          ComputeDerivedFigures(s)});
 }
 
 }  // namespace
 
-StreamTexts Halvaren::CurrentStreamTexts() {
-    if (!plugin_enabled || !game_wrapper->IsInCustomTraining()) return EmptyStreamTexts();
-    const auto entry = session_table.find(current_shot);
-    if (entry == session_table.end()) return LoadingStreamTexts();
-    const ShotStats& s = entry->second;
-    return StreamTextsOf({current_shot, max_attempts, current_boost, s, ComputeDerivedFigures(s)});
+void StreamFilesGameSide::Start(Halvaren&, const std::filesystem::path& host_folder) {
+    folder_ = host_folder / "data" / "HalvarenStream";
 }
 
-void Halvaren::RefreshStreamFiles() {
-    if (!stream_files) {
-        stream_files_state.handed.reset();  // the folder stays as it stands
+void StreamFilesGameSide::FiguresChanged(Halvaren& plugin) {
+    if (!plugin.stream_files) {
+        handed_.reset();  // the folder stays as it stands
         return;
     }
-    if (stream_files_state.folder.empty()) return;  // not loaded yet
-    StreamTexts texts = CurrentStreamTexts();
+    if (folder_.empty()) return;  // not started yet
+    StreamTexts texts = CurrentStreamTexts(plugin);
     const bool shown = !texts.back().text.empty();
-    HandOverTexts(*this, std::move(texts));
-    if (shown) ScheduleBoostLook(*this);
+    HandOverTexts(plugin, std::move(texts));
+    if (shown) ScheduleBoostLook(plugin);
 }
 
-void Halvaren::EmptyStreamFiles() {
-    if (stream_files && !stream_files_state.folder.empty())
-        HandOverTexts(*this, EmptyStreamTexts());
+void StreamFilesGameSide::Stop(Halvaren& plugin) {
+    if (plugin.stream_files && !folder_.empty()) HandOverTexts(plugin, EmptyStreamTexts());
+}
+
+// Once a session for each file: one that fails once usually fails at every change after.
+void StreamFilesGameSide::ReportFailure(Halvaren& plugin, const std::string& name,
+                                        const std::string& reason) {
+    if (!failures_logged_.insert(name).second) return;
+    plugin.cvar_manager->log("Could not write stream files: " + name + ": " + reason);
+}
+
+// All the game thread does with the texts: hand them to the writer.
+void StreamFilesGameSide::HandOverTexts(Halvaren& plugin, StreamTexts texts) {
+    if (handed_ == texts) return;
+    if (!handed_) ++round_;  // the switch went on: every file is written again
+    handed_ = texts;
+    plugin.HandOverReplacing(
+        kStreamJob, StreamValues{folder_, std::move(texts), round_},
+        [](WriterSide& side, StreamValues& values) {
+            return side.stream_folder.Write(values.folder, values.texts, values.round);
+        },
+        [this, &plugin](const std::vector<StreamWriteFailure>& failures) {
+            for (const StreamWriteFailure& failure : failures)
+                ReportFailure(plugin, failure.name, failure.reason);
+        });
+}
+
+// While the figures are shown, a look every interval catches the current boost.
+void StreamFilesGameSide::ScheduleBoostLook(Halvaren& plugin) {
+    if (look_pending_) return;
+    look_pending_ = true;
+    plugin.game_wrapper->SetTimeout(plugin.callback_guard.Guard([this, &plugin](GameWrapper*) {
+        look_pending_ = false;
+        FiguresChanged(plugin);
+    }),
+                                    kBoostLookInterval);
 }

@@ -30,7 +30,3 @@ void Halvaren::KeepDeliveryQueued() {
         KeepDeliveryQueued();
     }));
 }
-
-void Halvaren::SetStatsFileLockWait(const LockWait& wait) {
-    if (writer_side_.stats_file_on_disk) writer_side_.stats_file_on_disk->SetLockWait(wait);
-}

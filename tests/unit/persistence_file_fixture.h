@@ -86,7 +86,7 @@ protected:
     std::unique_ptr<Halvaren> MakePlugin() {
         auto plugin = std::make_unique<Halvaren>();
         plugin->cvar_manager = std::make_shared<RecordingConsole>();
-        plugin->stats_file = stats_file_;
+        plugin->stats_file_side.SetFile(stats_file_);
         plugin->stats_file_path = stats_file_.string();
         return plugin;
     }

@@ -116,8 +116,8 @@ TEST_F(StatsFileTest, SaveOfAnEmptyStoreLeavesTheFile) {
 }
 
 TEST_F(StatsFileTest, SaveIntoAMissingFolderCannotCreateTheFile) {
-    plugin_->stats_file = home_ / "missing" / "Halvaren.data";
-    plugin_->stats_file_path = plugin_->stats_file.string();
+    plugin_->stats_file_side.SetFile(home_ / "missing" / "Halvaren.data");
+    plugin_->stats_file_path = plugin_->stats_file_side.file().string();
     plugin_->lifetime_store = SomeStore();
     plugin_->SavePersistentStats();
     EXPECT_EQ(TakeLines(), Lines{kCannotCreate});

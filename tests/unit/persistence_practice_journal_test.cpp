@@ -44,7 +44,7 @@ std::string Attempt(const char* outcome) {
 }
 
 std::vector<float> Runs(PluginHarness& host, std::int32_t shot_index) {
-    const auto& shots = host.plugin().progress_trends.shots();
+    const auto& shots = host.plugin().journal_side.trends().shots();
     const auto shot = shots.find(shot_index);
     return shot == shots.end() ? std::vector<float>{} : shot->second.consistencies;
 }
@@ -94,7 +94,7 @@ TEST(PracticeJournal, TrendsAreReadAtThePlayTestAndFollowTheOutcomes) {
     host.RunAll("sim_playtest");
     EXPECT_THAT(Runs(host, 0), ElementsAre(50.0f, 100.0f));
     host.RunAll("sim_training Q 1");
-    EXPECT_EQ(host.plugin().progress_trends.pack(), "Q");
+    EXPECT_EQ(host.plugin().journal_side.trends().pack(), "Q");
     EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f));
     EXPECT_THAT(Runs(host, 1), IsEmpty());
 }
@@ -119,10 +119,10 @@ TEST(PracticeJournal, OutcomesRecordedWhileTheJournalIsReadJoinTheTrends) {
     plugin.current_shot = 0;
     plugin.RecordInJournal(true, 1, 2, 0.0f);
     plugin.RecordInJournal(false, 2, 2, 0.0f);
-    EXPECT_TRUE(plugin.journal_read.reading);
+    EXPECT_TRUE(plugin.journal_side.reading());
     release.set_value();
     host.TakeLines();  // the host runs the plugin's Execute callbacks: the read's trends arrive
-    EXPECT_FALSE(plugin.journal_read.reading);
+    EXPECT_FALSE(plugin.journal_side.reading());
     EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f, 50.0f));
 }
 

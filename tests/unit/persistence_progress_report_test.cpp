@@ -73,7 +73,7 @@ TEST(ProgressReport, OpenHandsTheWrittenReportToTheOpener) {
     PluginHarness host;
     std::vector<fs::path> opened;
     std::string refusal;
-    host.plugin().open_in_browser = [&](const fs::path& file) {
+    host.plugin().report_side.open_in_browser = [&](const fs::path& file) {
         opened.push_back(file);
         return refusal;
     };

@@ -97,7 +97,7 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
          {[](Halvaren& p) { p.SavePersistentStats(); },
           [](Halvaren& p) {
               p.lifetime_store["PackB"][3].lifetime_best_successes = 7;
-              p.changed_packs.insert("PackB");
+              p.stats_file_side.NoteChanged("PackB");
               p.SavePersistentStats();
           },
           [](Halvaren& p) { p.SavePersistentStats(); }},
@@ -146,7 +146,7 @@ TEST(SavesOnTheWriter, ALifetimeResetReachesTheDiskInItsPlaceAmongOutcomes) {
     harness.RunAll("sim_wait 0.2");
     Halvaren& plugin = harness.plugin();
     plugin.lifetime_store["PackB"][0].lifetime_best_successes = 5;
-    plugin.changed_packs.insert("PackB");
+    plugin.stats_file_side.NoteChanged("PackB");
     plugin.SavePersistentStats();
     harness.TakeLines();
     const fs::path stats_file = harness.home() / "data" / "Halvaren.data";

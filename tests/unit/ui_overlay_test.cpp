@@ -186,11 +186,11 @@ TEST_F(OverlayFixture, LinePositionsAtEachScale) {
 TEST_F(OverlayFixture, StreakLineFollowsTheBlocksShown) {
     plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}};
     plugin.current_shot = 1;
-    plugin.progress_trends.Restart("Pack");
+    plugin.journal_side.trends().Restart("Pack");
     // Runs of two on shot 2: goal, goal; goal, miss; goal, goal.
     for (int run = 0; run < 3; ++run) {
-        plugin.progress_trends.Add(1, 1, 2, true);
-        plugin.progress_trends.Add(1, 2, 2, run != 1);
+        plugin.journal_side.trends().Add(1, 1, 2, true);
+        plugin.journal_side.trends().Add(1, 2, 2, run != 1);
     }
     plugin.text_y = 200;
     plugin.text_scale = 2.0f;

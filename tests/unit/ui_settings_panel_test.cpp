@@ -155,7 +155,7 @@ TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
 TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
     plugin.active_pack = "Pack";
     plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}, {4, ShotStats()}};
-    ProgressTrends& trends = plugin.progress_trends;
+    ProgressTrends& trends = plugin.journal_side.trends();
     trends.Restart("Pack");
     trends.Add(0, 1, 2, true);  // shot 1: 50%, then 100%
     trends.Add(0, 2, 2, false);
@@ -188,7 +188,7 @@ TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
 TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
     plugin.active_pack = "Pack";
     plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}, {2, ShotStats()}};
-    ProgressTrends& trends = plugin.progress_trends;
+    ProgressTrends& trends = plugin.journal_side.trends();
     trends.Restart("Pack");
     for (const auto& [shot, goals] : {std::pair{0, 2}, {1, 1}, {0, 1}}) {  // runs of two
         trends.Add(shot, 1, 2, goals >= 1);
@@ -224,8 +224,8 @@ TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
 TEST_F(PanelFixture, TargetReachAgreesWithAPackOfOneShot) {
     plugin.active_pack = "Pack";
     plugin.session_table = {{0, ShotStats()}};
-    plugin.progress_trends.Restart("Pack");
-    plugin.progress_trends.Add(0, 1, 1, true);
+    plugin.journal_side.trends().Restart("Pack");
+    plugin.journal_side.trends().Add(0, 1, 1, true);
     plugin.target_consistency = 50;
     EXPECT_EQ(ProgressLines(Show()).at(1), "Target: 50%, met by the last run of 1 of 1 shot");
 }
@@ -248,11 +248,11 @@ TEST_F(PanelFixture, ChartShowsTheTargetAsALineAcross) {
     };
     plugin.active_pack = "Pack";
     plugin.session_table = {{0, ShotStats()}};
-    plugin.progress_trends.Restart("Pack");
-    plugin.progress_trends.Add(0, 1, 1, true);
+    plugin.journal_side.trends().Restart("Pack");
+    plugin.journal_side.trends().Add(0, 1, 1, true);
     plugin.target_consistency = 50;
     EXPECT_EQ(target_line_y(), std::nullopt) << "one run: no chart";
-    plugin.progress_trends.Add(0, 1, 1, false);
+    plugin.journal_side.trends().Add(0, 1, 1, false);
     plugin.target_consistency = 0;
     EXPECT_EQ(target_line_y(), std::nullopt) << "no target";
     plugin.target_consistency = 25;

@@ -1,0 +1,57 @@
+#pragma once
+// The stats file on the game thread: the load, and the saves handed to the writer with what
+// they must know of each other.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+
+#include "persistence/StatsFileOnDisk.h"
+#include "plugin/FileWork.h"
+
+class StatsFileGameSide : public FileWork {
+public:
+    void Start(Halvaren& plugin, const std::filesystem::path& host_folder) override;
+
+    // data/Halvaren.data under the host folder; another file for a plugin object that is never
+    // loaded (tests and benchmarks).
+    const std::filesystem::path& file() const { return file_; }
+    void SetFile(std::filesystem::path file) { file_ = std::move(file); }
+
+    // On the game thread, before the writer starts: the lifetime store becomes the file's.
+    void Load(Halvaren& plugin);
+    // What changed since the last save, handed to the writer.
+    void Save(Halvaren& plugin);
+    // The same as the plugin unloads: when another game holds the file's lock past the wait, the
+    // session's bests go to a file of their own beside it, for the next load or save to join.
+    void SaveAtUnload(Halvaren& plugin);
+    // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
+    // without `pack`; `reset` (the reset in memory) runs, on the game thread, only when the copy
+    // could be kept.
+    void SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
+                                std::function<void()> reset);
+    // A pack whose bests changed in the lifetime store, for the next save.
+    void NoteChanged(const std::string& pack) { changed_packs_.insert(pack); }
+    // The lock's wait for every save from now on.
+    void SetLockWait(Halvaren& plugin, const LockWait& wait);
+
+private:
+    void HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
+                      std::function<void()> reset, bool at_unload);
+    void TakeSaved(Halvaren& plugin, std::uint64_t save, const StatsFileOnDisk::Saved& saved,
+                   const std::optional<std::string>& reset_pack,
+                   const std::function<void()>& reset);
+
+    std::filesystem::path file_;  // as the host's folder names it (wide on Windows)
+    // The packs changed since the last save, how many saves were handed over and how many of
+    // their replies taken, and the packs whose reset is on its way to the disk, by the save that
+    // resets them: their commits wait for its reply, which resets them in memory or, refused,
+    // leaves them to the next save.
+    std::set<std::string> changed_packs_;
+    std::uint64_t saves_handed_over_ = 0;
+    std::uint64_t saves_taken_ = 0;
+    std::map<std::string, std::uint64_t> packs_reset_at_;
+};

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -279,4 +281,61 @@ TEST(UnloadSafety, EverythingTheHostKeepsIsHarmlessAfterUnload) {
     // Loading again gives a working plugin whose hooks are live.
     host.RunAll("plugin load halvaren\nhv_plugin_enabled 1\nsim_playtest\nsim_attempt");
     EXPECT_THAT(host.TakeLogs(), Contains(Started("1")));
+}
+
+// A kind of file work attended as onLoad attends its own: started with the host folder, told
+// after every change of what the overlay shows, stopped once at unload.
+class ProbeFileWork : public FileWork {
+public:
+    struct Seen {
+        std::int32_t shot, run_length, attempts, successes;
+    };
+    void Start(Halvaren&, const std::filesystem::path& host_folder) override {
+        started_in = host_folder;
+    }
+    void FiguresChanged(Halvaren& plugin) override {
+        const auto record = plugin.session_table.find(plugin.current_shot);
+        seen.push_back({plugin.current_shot, plugin.max_attempts,
+                        record == plugin.session_table.end() ? -1 : record->second.attempts,
+                        record == plugin.session_table.end() ? -1 : record->second.successes});
+    }
+    void Stop(Halvaren&) override { ++stops; }
+
+    std::filesystem::path started_in;
+    std::vector<Seen> seen;
+    int stops = 0;
+};
+
+TEST(FileWorkWiring, AnAttendedKindIsToldOfEveryChangeOfTheFiguresAndStoppedAtUnload) {
+    ProbeFileWork probe;  // outlives the plugin's unload below
+    PluginHarness host;
+    host.plugin().Attend(probe, host.home());
+    EXPECT_EQ(probe.started_in, host.home());
+
+    // Each line changes a figure the overlay shows; the probe's last look must see it.
+    struct Step {
+        const char* lines;
+        ProbeFileWork::Seen expected;  // shot, run length, attempts, successes
+    };
+    const Step steps[] = {
+        {"hv_plugin_enabled 1\nsim_training PackA 3", {0, 10, 0, 0}},  // a play test starts
+        {"hv_max_attempts 7", {0, 7, 0, 0}},                           // a setting
+        {"sim_attempt", {0, 7, 1, 0}},                                 // an attempt starts
+        {"sim_goal\nsim_wait 0.06", {0, 7, 1, 1}},                     // its outcome
+        {"sim_next", {1, 7, 0, 0}},                                    // the playlist moves
+    };
+    for (const Step& step : steps) {
+        probe.seen.clear();
+        host.RunAll(step.lines);
+        ASSERT_FALSE(probe.seen.empty()) << step.lines;
+        const ProbeFileWork::Seen& last = probe.seen.back();
+        EXPECT_EQ(last.shot, step.expected.shot) << step.lines;
+        EXPECT_EQ(last.run_length, step.expected.run_length) << step.lines;
+        EXPECT_EQ(last.attempts, step.expected.attempts) << step.lines;
+        EXPECT_EQ(last.successes, step.expected.successes) << step.lines;
+    }
+
+    EXPECT_EQ(probe.stops, 0);
+    host.RunAll("plugin unload halvaren");
+    EXPECT_EQ(probe.stops, 1);
 }

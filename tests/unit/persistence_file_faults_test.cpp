@@ -13,7 +13,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/StatsText.h"
-#include "persistence_file_fixture.h"
+#include "tests/support/StatsFileTest.h"
 
 namespace fs = std::filesystem;
 

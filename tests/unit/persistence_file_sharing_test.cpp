@@ -20,7 +20,7 @@
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
-#include "persistence_file_fixture.h"
+#include "tests/support/StatsFileTest.h"
 #include "stats/LifetimeBest.h"
 #include "stats/ShotRules.h"
 

@@ -12,7 +12,7 @@
 
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
-#include "persistence_file_fixture.h"
+#include "tests/support/StatsFileTest.h"
 
 namespace fs = std::filesystem;
 

@@ -21,8 +21,9 @@
 #include <vector>
 
 #include "Halvaren.h"
-#include "persistence_support.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/RecordingConsole.h"
+#include "tests/support/StatsRecords.h"
 
 using Lines = std::vector<std::string>;
 
@@ -36,12 +37,6 @@ inline const char* const kCannotCreate = "Error: Could not open persistence file
 inline const std::string kSaveError = "Error saving persistent data to file. Error: ";
 inline const std::string kLoadError =
     "Error deserializing persistent data from file. Resetting stats. Error: ";
-
-inline std::optional<std::string> FileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;

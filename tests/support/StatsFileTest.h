@@ -1,7 +1,7 @@
 #pragma once
-// The stats-file suites' fixture: a plugin object with only what loading and saving use (a
-// console and the file's path, in a host folder of its own), the lines it logs, and the files
-// left in its data folder.
+// The stats-file suites' fixtures: a host folder of their own whose data folder holds the stats
+// file, the files left there, and a game's side of the file (a StatsFileOnDisk with the lifetime
+// store it loads and saves), with no plugin object.
 #include <gtest/gtest.h>
 
 #if !defined(_WIN32)
@@ -10,33 +10,23 @@
 #endif
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
-#include <optional>
-#include <random>
 #include <string>
+#include <system_error>
+#include <utility>
 #include <vector>
 
-#include "Halvaren.h"
+#include "persistence/StatsFileOnDisk.h"
+#include "stats/ThreeWayJoin.h"
 #include "tests/support/FileContents.h"
-#include "tests/support/RecordingConsole.h"
+#include "tests/support/StatsLogLines.h"
 #include "tests/support/StatsRecords.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 using Lines = std::vector<std::string>;
-
-inline const char* const kNoFile =
-    "Persistence file does not exist or could not be opened. Starting fresh.";
-inline const char* const kOpened = "Persistence file successfully opened and read.";
-inline const char* const kEmptyFile = "Persistence file was empty.";
-inline const char* const kSkipped = "No data to save. Skipping file write.";
-inline const char* const kSaved = "Saved persistent stats to dedicated file.";
-inline const char* const kCannotCreate = "Error: Could not open persistence file for writing.";
-inline const std::string kSaveError = "Error saving persistent data to file. Error: ";
-inline const std::string kLoadError =
-    "Error deserializing persistent data from file. Resetting stats. Error: ";
 
 inline void WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -60,44 +50,74 @@ inline std::string SystemMessage(int error_number) {
     return std::generic_category().message(error_number);
 }
 
-class StatsFileTest : public ::testing::Test {
-protected:
-    StatsFileTest() {
-        static std::atomic<int> counter{0};
-        home_ = std::filesystem::temp_directory_path() /
-                ("halvaren-persistence-" + std::to_string(std::random_device()()) + "-" +
-                 std::to_string(counter++));
-        std::filesystem::create_directories(home_ / "data");
-        stats_file_ = home_ / "data" / "Halvaren.data";
-        plugin_ = MakePlugin();
+// The process id and number in a temporary file's name read "N".
+inline Lines WithTemporaryNamesAsN(Lines lines) {
+    for (auto& line : lines) {
+        const std::size_t at = line.find(".tmp-");
+        if (at == std::string::npos) continue;
+        const std::size_t end = line.find_first_not_of("0123456789-", at + 5);
+        line.replace(at, (end == std::string::npos ? line.size() : end) - at, ".tmp-N");
     }
-    ~StatsFileTest() override {
-        std::error_code ignored;
-        std::filesystem::permissions(home_ / "data", std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(home_, ignored);
+    return lines;
+}
+
+// One game's side of the stats file: the store on disk, the lifetime store it loads and saves,
+// which takes what a save's join made of the bests (as the store's caller must), and the lines
+// of every call, kept until taken. A lifetime reset leaves the store as it is: a test that
+// plays on after one erases the pack itself, as the game does once the reset is written.
+class GameSideOfFile {
+public:
+    GameSideOfFile(const std::filesystem::path& file, const LockWait& lock_wait = {})
+        : disk(file, file.string()) {
+        disk.SetLockWait(lock_wait);
     }
 
-    std::unique_ptr<Halvaren> MakePlugin() {
-        auto plugin = std::make_unique<Halvaren>();
-        plugin->cvar_manager = std::make_shared<RecordingConsole>();
-        plugin->stats_file = stats_file_;
-        plugin->stats_file_path = stats_file_.string();
-        return plugin;
+    void Load() {
+        StatsFileOnDisk::Loaded loaded = disk.Load();
+        store = std::move(loaded.store);
+        Keep(loaded.lines);
     }
-    // The lines logged since the last call; the process id and number in a temporary file's
-    // name read "N".
-    Lines TakeLines() {
-        auto& console = static_cast<RecordingConsole&>(*plugin_->cvar_manager);
-        Lines lines = std::exchange(console.lines, {});
-        for (auto& line : lines) {
-            const std::size_t at = line.find(".tmp-");
-            if (at == std::string::npos) continue;
-            const std::size_t end = line.find_first_not_of("0123456789-", at + 5);
-            line.replace(at, (end == std::string::npos ? line.size() : end) - at, ".tmp-N");
-        }
-        return lines;
+    StatsFileOnDisk::Saved Save() { return Took(disk.Save(store)); }
+    StatsFileOnDisk::Saved SaveAtClose() { return Took(disk.SaveAtClose(store)); }
+    StatsFileOnDisk::Saved SaveAfterLifetimeReset(const std::string& pack) {
+        return Took(disk.SaveAfterLifetimeReset(store, pack));
     }
+    // The lines since the last take, a temporary file's name as in WithTemporaryNamesAsN.
+    Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(lines_, {})); }
+
+    StatsFileOnDisk disk;
+    LifetimeStore store;
+
+private:
+    void Keep(const Lines& lines) { lines_.insert(lines_.end(), lines.begin(), lines.end()); }
+    StatsFileOnDisk::Saved Took(StatsFileOnDisk::Saved saved) {
+        TakeJoined(store, saved.joined);
+        Keep(saved.lines);
+        return saved;
+    }
+
+    Lines lines_;
+};
+
+// A host folder with its data folder; `stats_file_` is not made.
+class StatsFileFolderTest : public TemporaryFolderTest {
+protected:
+    StatsFileFolderTest() : TemporaryFolderTest("halvaren-persistence-") {}
+
+    void SetUp() override {
+        TemporaryFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        home_ = folder_;
+        std::filesystem::create_directories(home_ / "data");
+        stats_file_ = home_ / "data" / "Halvaren.data";
+    }
+    void TearDown() override {
+        std::error_code ignored;  // a test may have left the data folder without write bits
+        std::filesystem::permissions(home_ / "data", std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        TemporaryFolderTest::TearDown();
+    }
+
     // The names in the data folder, sorted.
     std::vector<std::string> LeftOnDisk() const {
         std::vector<std::string> names;
@@ -124,5 +144,24 @@ protected:
 
     std::filesystem::path home_;
     std::filesystem::path stats_file_;
-    std::unique_ptr<Halvaren> plugin_;
+};
+
+// The folder with one game's side of its stats file, `game_`; another game is a GameSideOfFile
+// of its own on the same file.
+class StatsFileTest : public StatsFileFolderTest {
+protected:
+    void SetUp() override {
+        StatsFileFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        game_ = NewGame();
+    }
+
+    // A lock wait short enough for a test that holds the lock.
+    std::unique_ptr<GameSideOfFile> NewGame() const {
+        return std::make_unique<GameSideOfFile>(
+            stats_file_, LockWait{.tries = 3, .pause = std::chrono::milliseconds(1)});
+    }
+    Lines TakeLines() { return game_->TakeLines(); }
+
+    std::unique_ptr<GameSideOfFile> game_;
 };

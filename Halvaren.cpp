@@ -90,10 +90,6 @@ void Halvaren::SaveAfterLifetimeReset(const std::string& pack, std::function<voi
     stats_file_side.SaveAfterLifetimeReset(*this, pack, std::move(reset));
 }
 
-void Halvaren::SetStatsFileLockWait(const LockWait& wait) {
-    stats_file_side.SetLockWait(*this, wait);
-}
-
 void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                                float boost) {
     journal_side.Record(*this, success, attempt, run_length, boost);

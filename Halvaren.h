@@ -84,7 +84,6 @@ public:
     void SavePersistentStats();          // what changed since the last save, to the writer
     void SavePersistentStatsAtUnload();  // the same; past a held lock, to a file of its own
     void SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset = nullptr);
-    void SetStatsFileLockWait(const LockWait& wait);  // every save's from now on
     void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
                          float boost);  // one line per recorded outcome, while hv_keep_history
     void LoadProgressTrends();          // the active pack's, read from the journal on the writer

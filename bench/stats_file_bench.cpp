@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Halvaren.h"
+#include "bench/BenchFolder.h"
 #include "persistence/FileAccess.h"
 #include "persistence/StatsText.h"
 #include "tests/support/FakeGame.h"
@@ -58,20 +59,6 @@ LifetimeStore PlayedStore() {
     }
     return store;
 }
-
-// A host folder of its own, removed at the end of the benchmark.
-struct BenchFolder {
-    BenchFolder()
-        : path(fs::temp_directory_path() /
-               ("halvaren-bench-" + std::to_string(std::random_device()()))) {
-        fs::create_directories(path);
-    }
-    ~BenchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
 
 std::unique_ptr<Halvaren> PluginWithStore(const fs::path& stats_file) {
     auto plugin = std::make_unique<Halvaren>();
@@ -115,8 +102,8 @@ std::unique_ptr<Halvaren> LoadedPlugin(const fs::path& stats_file) {
 // hand-over nor the wait for the thread to be scheduled is counted.
 void BM_SaveAfterOutcome(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
-    BenchFolder folder;
-    auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
+    BenchFolder folder("halvaren-bench-");
+    auto plugin = LoadedPlugin(folder.path() / "Halvaren.data");
     int outcome = 0;
     for (auto _ : state) {
         std::promise<void> release;
@@ -154,11 +141,11 @@ BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
 // (outcomes come at least 0.15 s apart), outside the measured time.
 // With the stream files on, the game thread also formats the figures and hands them over.
 void OutcomesOnGameThread(benchmark::State& state, bool stream_files) {
-    BenchFolder folder;
-    auto plugin = LoadedPlugin(folder.path / "Halvaren.data");
-    plugin->journal_side.SetFile(folder.path / "Halvaren.history.csv");
-    plugin->Attend(plugin->stream_files_side, folder.path);
-    plugin->stream_files_side.SetFolder(folder.path / "HalvarenStream");
+    BenchFolder folder("halvaren-bench-");
+    auto plugin = LoadedPlugin(folder.path() / "Halvaren.data");
+    plugin->journal_side.SetFile(folder.path() / "Halvaren.history.csv");
+    plugin->Attend(plugin->stream_files_side, folder.path());
+    plugin->stream_files_side.SetFolder(folder.path() / "HalvarenStream");
     plugin->stream_files = stream_files;
     plugin->plugin_enabled = true;
     plugin->active_pack = plugin->lifetime_store.begin()->first;
@@ -191,10 +178,10 @@ BENCHMARK(BM_OutcomeOnGameThreadWithStreamFiles)->Unit(benchmark::kMicrosecond)-
 // The same bytes written to a new file, flushed, renamed over the old one and the folder
 // flushed, and nothing else.
 void BM_WriteFlushRenameReference(benchmark::State& state) {
-    BenchFolder folder;
+    BenchFolder folder("halvaren-bench-");
     const std::string text = SerializePersistentStats(PlayedStore());
-    const fs::path target = folder.path / "Halvaren.data";
-    const fs::path temporary = folder.path / "Halvaren.data.tmp";
+    const fs::path target = folder.path() / "Halvaren.data";
+    const fs::path temporary = folder.path() / "Halvaren.data.tmp";
     for (auto _ : state) {
         std::FILE* file = std::fopen(temporary.c_str(), "wb");
         std::fwrite(text.data(), 1, text.size(), file);
@@ -202,7 +189,7 @@ void BM_WriteFlushRenameReference(benchmark::State& state) {
         fsync(fileno(file));
         std::fclose(file);
         fs::rename(temporary, target);
-        const int directory = open(folder.path.c_str(), O_RDONLY | O_DIRECTORY);
+        const int directory = open(folder.path().c_str(), O_RDONLY | O_DIRECTORY);
         fsync(directory);
         close(directory);
     }
@@ -212,18 +199,18 @@ BENCHMARK(BM_WriteFlushRenameReference)->Unit(benchmark::kMicrosecond);
 
 // For comparison only: what every save would cost if it encoded the whole store again.
 void BM_SaveEncodingEverything(benchmark::State& state) {
-    BenchFolder folder;
+    BenchFolder folder("halvaren-bench-");
     const LifetimeStore store = PlayedStore();
     for (auto _ : state) {
         benchmark::DoNotOptimize(
-            ReplaceFileContents(folder.path / "Halvaren.data", SerializePersistentStats(store)));
+            ReplaceFileContents(folder.path() / "Halvaren.data", SerializePersistentStats(store)));
     }
 }
 BENCHMARK(BM_SaveEncodingEverything)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadFile(benchmark::State& state) {
-    BenchFolder folder;
-    auto plugin = PluginWithStore(folder.path / "Halvaren.data");
+    BenchFolder folder("halvaren-bench-");
+    auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
     plugin->SavePersistentStats();
     for (auto _ : state) {
         plugin->LoadPersistentStats();
@@ -263,8 +250,8 @@ LifetimeStore StoiReader(const std::string& text) {
 }
 
 void BM_LoadFileStoiReference(benchmark::State& state) {
-    BenchFolder folder;
-    auto plugin = PluginWithStore(folder.path / "Halvaren.data");
+    BenchFolder folder("halvaren-bench-");
+    auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
     plugin->SavePersistentStats();
     for (auto _ : state) {
         std::ifstream in(plugin->stats_file_side.file(), std::ios::binary);

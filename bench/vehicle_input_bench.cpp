@@ -13,8 +13,8 @@
 #include <string>
 
 #include "Halvaren.h"
+#include "bench/BenchFolder.h"
 #include "sandbox/host/Host.h"
-#include "sandbox/program/TemporaryFolder.h"
 
 extern "C" std::uintptr_t getPlugin();
 extern "C" void deleteMe();
@@ -28,10 +28,8 @@ class HeldBoostSession {
 public:
     HeldBoostSession() {
         std::string error;
-        home_ = sandbox::CreateTemporaryFolder("halvaren-bench-", error);
-        if (home_.empty()) throw std::runtime_error(error);
         host_ = std::make_unique<sandbox::Host>(
-            home_, sandbox::PluginModule::InProcess({&getPlugin, &deleteMe, &exports}),
+            home_.path(), sandbox::PluginModule::InProcess({&getPlugin, &deleteMe, &exports}),
             [](const std::string&) {}, [](const std::string&) {});
         if (!host_->StartUp(error)) throw std::runtime_error(error);
         for (const char* line :
@@ -47,13 +45,12 @@ public:
         std::string error;
         host_->ShutDown(error);
         host_.reset();
-        std::filesystem::remove_all(home_);
     }
 
     Halvaren& plugin() { return static_cast<Halvaren&>(*host_->plugin()); }
 
 private:
-    std::filesystem::path home_;
+    BenchFolder home_{"halvaren-bench-"};
     std::unique_ptr<sandbox::Host> host_;
 };
 

@@ -100,16 +100,6 @@ void StatsFileGameSide::SaveAfterLifetimeReset(Halvaren& plugin, const std::stri
     HandOverSave(plugin, pack, std::move(reset), false);
 }
 
-void StatsFileGameSide::SetLockWait(Halvaren& plugin, const LockWait& wait) {
-    plugin.HandOver(
-        LockWait(wait),
-        [](WriterSide& side, LockWait& values) {
-            if (side.stats_file_on_disk) side.stats_file_on_disk->SetLockWait(values);
-            return true;
-        },
-        [](bool) {});
-}
-
 // While the writer runs, its copy of the store is kept up by the packs changed since the last
 // save; without it (before load, after unload, a plugin object in a test) the save runs here
 // and now, and the whole store is handed over.

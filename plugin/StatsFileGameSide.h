@@ -35,8 +35,6 @@ public:
                                 std::function<void()> reset);
     // A pack whose bests changed in the lifetime store, for the next save.
     void NoteChanged(const std::string& pack) { changed_packs_.insert(pack); }
-    // The lock's wait for every save from now on.
-    void SetLockWait(Halvaren& plugin, const LockWait& wait);
 
 private:
     void HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,

@@ -28,7 +28,7 @@ StoryLine Log(const std::string& text) {
 
 const std::vector<StoryLine> kStory = {
     // a first start on an empty home
-    Log("Persistence file does not exist or could not be opened. Starting fresh."),
+    Log(kNoFile),
     {"> sim_file"},
     {"nofile"},
     // the plugin enabled and the overlay shown by its command
@@ -71,7 +71,7 @@ const std::vector<StoryLine> kStory = {
     Log("Session summary for Aerial Basics: 4 attempts, 2 goals (50.0%), 1 run completed. Best "
         "run improved on shot 1."),
     {"> plugin load halvaren"},
-    Log("Loaded persistent stats for 1 packs from file."),
+    Log(Loaded("1")),
     {"panel Active Pack: Aerial Basics"},
     {"panel Shot # Success/Best Attempts/Best Consistency", true},
     {"panel 1 0/2 0/4 0.0%/50.0% 0.0 0.0/11.7 0.0/6.7"},

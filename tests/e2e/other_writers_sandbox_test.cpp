@@ -30,6 +30,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/NoRegularFiles.h"
+#include "tests/support/StatsLogLines.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -310,9 +311,8 @@ TEST_F(OtherWritersSandbox, ResetOnAFullDiskIsRefusedAndChangesNothing) {
                          "sim_panel\n");
     ASSERT_EQ(full.status, 0) << full.err;
     const std::string copy = (data_ / "Halvaren.data.before-reset").string();
-    EXPECT_THAT(full.out, Contains("log Lifetime stats not reset: the stats file could not be "
-                                   "kept as: " +
-                                   copy + ". Error: No space left on device"));
+    EXPECT_THAT(full.out,
+                Contains("log " + stats_lines::ResetRefused(copy, "No space left on device")));
     EXPECT_THAT(full.out, Not(Contains(StartsWith("log Lifetime stats cleared for pack"))));
     EXPECT_THAT(full.out, Contains(StartsWith("panel 1 0/2 0/3 ")));  // the bests stay
     EXPECT_EQ(FileBytes(), bytes);

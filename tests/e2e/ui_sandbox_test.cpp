@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/StatsLogLines.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {
@@ -85,8 +86,8 @@ TEST_F(SandboxPresentation, ButtonsActAtTheFirstClick) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> logs = result.Tagged("log");
-    EXPECT_THAT(logs, Contains("Lifetime stats cleared for pack: Pack"));
-    EXPECT_THAT(logs, Contains("No data to save. Skipping file write."));
+    EXPECT_THAT(logs, Contains(stats_lines::LifetimeCleared("Pack")));
+    EXPECT_THAT(logs, Contains(stats_lines::kNothingToSave));
     EXPECT_THAT(result.Tagged("panel"), Contains("1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
 }
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "persistence/FieldNumbers.h"
-#include "persistence_support.h"
+#include "tests/support/LocaleTest.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Every step of the stats file's load and save made to fail on purpose through the
-// file-operations seam: the lines logged, that the old file is intact, what is left on disk,
-// and how the plugin goes on once the file can be read again.
+// file-operations seam, on StatsFileOnDisk with no plugin: the lines returned, that the old file
+// is intact, what is left on disk, and how the saves go on once the file can be read again.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -13,18 +13,17 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/StatsText.h"
-#include "persistence_file_fixture.h"
+#include "tests/support/StatsFileTest.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using namespace stats_lines;
+
 const std::string kOldText = "Old|0|1|2|3.000000|4.000000|5.000000";
 const std::vector<std::string> kOnlyTheFile = {"Halvaren.data"};
-
-std::string Refused(const std::string& logged) {
-    return "Stats file not saved: it could not be read, so it is left as it is: " + logged;
-}
 
 // The system's calls with one step failing as a lock, a full disk or a failing device would make
 // it fail. "open rb" and "open wbx" fail only that mode. A failing read or write still moves half
@@ -103,18 +102,16 @@ TEST_F(StatsFileTest, FileThatCannotBeReadIsNeverReplaced) {
         WriteBytes(stats_file_, kOldText);
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
-            plugin_->LoadPersistentStats();
-            EXPECT_EQ(TakeLines(), (Lines{kNoFile,
-                                          "Persistence file could not be read, so no "
-                                          "save will replace it: " +
-                                              Logged() + ". Error: " + SystemMessage(fault.error)}))
+            game_->Load();
+            EXPECT_EQ(TakeLines(),
+                      (Lines{kNoFile, Unreadable(Logged(), SystemMessage(fault.error))}))
                 << Describe(fault);
-            EXPECT_TRUE(plugin_->lifetime_store.empty()) << Describe(fault);
+            EXPECT_TRUE(game_->store.empty()) << Describe(fault);
 
-            plugin_->lifetime_store = SomeStore();
-            plugin_->SavePersistentStats();
-            plugin_->SaveAfterLifetimeReset("PackA");
-            EXPECT_EQ(TakeLines(), (Lines{Refused(Logged()), Refused(Logged())}))
+            game_->store = SomeStore();
+            game_->Save();
+            game_->SaveAfterLifetimeReset("PackA");
+            EXPECT_EQ(TakeLines(), (Lines{LeftUnread(Logged()), LeftUnread(Logged())}))
                 << Describe(fault);
         }
         EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
@@ -126,18 +123,18 @@ TEST_F(StatsFileTest, NoSuchFileStartsFreshAndSaves) {
     WriteBytes(stats_file_, kOldText);
     {
         ScopedFileOperations failing(FailingAt("open rb", ENOENT));
-        plugin_->LoadPersistentStats();
+        game_->Load();
     }
     EXPECT_EQ(TakeLines(), Lines{kNoFile});
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
 }
 
 // Once the file reads again, the next save loads it as a load would and joins the bests made
 // meanwhile to it: a better run of this session wins, a worse one leaves the file's best, packs
-// not played come back, and a pack reset meanwhile stays reset. The session keeps its runs.
+// not played come back, and a pack reset meanwhile stays reset. The store keeps its runs.
 TEST_F(StatsFileTest, SaveAfterTheFileReadsAgainJoinsTheSessionsBests) {
     LifetimeStore on_disk;
     on_disk["PackA"][0] = Bests(5, 10, 50.0f, 40.0f, 4.0f);
@@ -148,25 +145,19 @@ TEST_F(StatsFileTest, SaveAfterTheFileReadsAgainJoinsTheSessionsBests) {
     WriteBytes(stats_file_, file_text);
     {
         ScopedFileOperations locked(FailingAt("open rb", EACCES));
-        plugin_->LoadPersistentStats();
-        plugin_->active_pack = "PackA";
-        plugin_->session_table[0] = Bests(6, 10, 70.0f, 60.0f, 5.0f);  // better: more successes
-        plugin_->session_table[1] = Bests(2, 10, 10.0f, 10.0f, 1.5f);  // worse, but less boost
-        plugin_->session_table[1].attempts = 3;
-        plugin_->CommitSessionTable();
-        plugin_->lifetime_store["PackC"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
-        plugin_->lifetime_store["PackR"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
-        plugin_->lifetime_store.erase("PackR");
-        plugin_->SaveAfterLifetimeReset("PackR");
+        game_->Load();
+        game_->store["PackA"][0] = Bests(6, 10, 70.0f, 60.0f, 5.0f);  // better: more successes
+        game_->store["PackA"][1] = Bests(2, 10, 10.0f, 10.0f, 1.5f);  // worse, but less boost
+        game_->store["PackA"][1].attempts = 3;
+        game_->store["PackC"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+        game_->SaveAfterLifetimeReset("PackR");
         TakeLines();
     }
     EXPECT_EQ(FileBytes(stats_file_), file_text);
 
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(
-        TakeLines(),
-        (Lines{kOpened, "Stats file before the lifetime reset kept as: " + Logged(".before-reset"),
-               "Loaded persistent stats for 3 packs from file.", kSaved}));
+    const StatsFileOnDisk::Saved saved = game_->Save();
+    EXPECT_EQ(TakeLines(),
+              (Lines{kOpened, KeptBeforeReset(Logged(".before-reset")), Loaded("3"), kSaved}));
     EXPECT_EQ(FileBytes(Beside(".before-reset")), file_text) << "PackR's records are kept";
     LifetimeStore joined;
     joined["PackA"][0] = Bests(6, 10, 70.0f, 60.0f, 4.0f);
@@ -174,10 +165,13 @@ TEST_F(StatsFileTest, SaveAfterTheFileReadsAgainJoinsTheSessionsBests) {
     joined["PackB"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
     joined["PackC"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(joined));
-    EXPECT_EQ(plugin_->session_table[1].lifetime_best_successes, 4);
-    EXPECT_EQ(plugin_->session_table[1].attempts, 3) << "the run in progress stays";
+    ASSERT_TRUE(saved.joined.contains("PackA") && saved.joined.at("PackA").contains(1));
+    EXPECT_TRUE(
+        stats_records::SameRecord(*saved.joined.at("PackA").at(1).after, joined["PackA"][1]));
+    EXPECT_EQ(game_->store["PackA"][1].lifetime_best_successes, 4);
+    EXPECT_EQ(game_->store["PackA"][1].attempts, 3) << "the run in progress stays";
 
-    plugin_->SavePersistentStats();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kSaved}) << "the file is read again only once";
 }
 
@@ -191,24 +185,24 @@ TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
     };
     for (const Fault& fault : faults) {
         WriteBytes(stats_file_, kOldText);
-        plugin_->LoadPersistentStats();  // else the save joins the file's bests, as another's
+        game_->Load();  // else the save joins the file's bests, as another's
         TakeLines();
-        plugin_->lifetime_store = SomeStore();
+        game_->store = SomeStore();
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
-            plugin_->SavePersistentStats();
+            game_->Save();
         }
         const Lines expected =
             std::string(fault.step) == "open wbx"
-                ? Lines{kCannotCreate, "Could not create temporary file: " + Logged(".tmp-N") +
-                                           ". Error: " + SystemMessage(fault.error)}
-                : Lines{kSaveError + SystemMessage(fault.error)};
+                ? Lines{kCannotCreate,
+                        NoTemporaryFile(Logged(".tmp-N"), SystemMessage(fault.error))}
+                : Lines{SaveError(SystemMessage(fault.error))};
         EXPECT_EQ(TakeLines(), expected) << Describe(fault);
         EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
         EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
-        EXPECT_EQ(plugin_->lifetime_store.size(), 2u) << "a save never changes the store";
+        EXPECT_EQ(game_->store.size(), 2u) << "a save never changes the store";
 
-        plugin_->SavePersistentStats();
+        game_->Save();
         EXPECT_EQ(TakeLines(), Lines{kSaved}) << Describe(fault);
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
     }
@@ -229,10 +223,10 @@ TEST_F(StatsFileTest, SaveCreatesItsTemporaryFileUnderANameNoOneHas) {
         }
         return system(path, mode, error);
     };
-    plugin_->lifetime_store = SomeStore();
+    game_->store = SomeStore();
     {
         ScopedFileOperations taken(operations);
-        plugin_->SavePersistentStats();
+        game_->Save();
     }
     EXPECT_EQ(TakeLines(), Lines{kSaved});
     ASSERT_EQ(tried.size(), 3u);
@@ -258,22 +252,21 @@ TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {
         WriteBytes(stats_file_, bad);
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
-            plugin_->LoadPersistentStats();
+            game_->Load();
             EXPECT_EQ(TakeLines(),
-                      (Lines{kOpened, kLoadError + "invalid stoi argument",
-                             "Could not keep unreadable stats file as: " + Logged(".bad") +
-                                 ". Error: " + SystemMessage(fault.error)}))
+                      (Lines{kOpened, LoadError("invalid stoi argument"),
+                             NotKeptAsBad(Logged(".bad"), SystemMessage(fault.error))}))
                 << Describe(fault);
-            plugin_->lifetime_store = SomeStore();
-            plugin_->SavePersistentStats();
-            EXPECT_EQ(TakeLines(), Lines{Refused(Logged())}) << Describe(fault);
+            game_->store = SomeStore();
+            game_->Save();
+            EXPECT_EQ(TakeLines(), Lines{LeftUnread(Logged())}) << Describe(fault);
         }
         EXPECT_EQ(FileBytes(stats_file_), bad) << Describe(fault);
         EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
 
-        plugin_->SavePersistentStats();
-        EXPECT_EQ(TakeLines(), (Lines{kOpened, kLoadError + "invalid stoi argument",
-                                      "Unreadable stats file kept as: " + Logged(".bad"), kSaved}))
+        game_->Save();
+        EXPECT_EQ(TakeLines(), (Lines{kOpened, LoadError("invalid stoi argument"),
+                                      KeptAsBad(Logged(".bad")), kSaved}))
             << Describe(fault);
         EXPECT_EQ(FileBytes(Beside(".bad")), bad);
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
@@ -283,46 +276,41 @@ TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {
 TEST_F(StatsFileTest, FileWithSkippedSegmentsThatCannotBeKeptIsLeft) {
     const std::string one_a_line = "A|0|1|2|3|4|5\nB|0|1|2|3|4|5";
     WriteBytes(stats_file_, one_a_line);
-    plugin_->LoadPersistentStats();
+    game_->Load();
     TakeLines();
-    plugin_->lifetime_store = SomeStore();
+    game_->store = SomeStore();
     {
         ScopedFileOperations failing(FailingAt("open wbx", ENOSPC));
-        plugin_->SavePersistentStats();
+        game_->Save();
     }
-    EXPECT_EQ(TakeLines(), (Lines{"Could not keep the stats file with unreadable segments as: " +
-                                      Logged(".bad") + ". Error: " + SystemMessage(ENOSPC),
-                                  Refused(Logged())}));
+    EXPECT_EQ(TakeLines(), (Lines{SegmentsNotKept(Logged(".bad"), SystemMessage(ENOSPC)),
+                                  LeftUnread(Logged())}));
     EXPECT_EQ(FileBytes(stats_file_), one_a_line);
     EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
 
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(
-        TakeLines(),
-        (Lines{kOpened, "Loaded persistent stats for 0 packs from file.",
-               "Stats file had 1 unreadable segment; it is kept as: " + Logged(".bad"), kSaved}));
+    game_->Save();
+    EXPECT_EQ(TakeLines(), (Lines{kOpened, Loaded("0"),
+                                  SegmentsKept("1 unreadable segment", Logged(".bad")), kSaved}));
     EXPECT_EQ(FileBytes(Beside(".bad")), one_a_line);
 }
 
-// A reset whose copy of the file cannot be written does not happen: one line says so, and the
-// store, the file and the folder stay as they were.
+// A reset whose copy of the file cannot be written does not happen: one line says so, the save
+// says it was refused, and the file and the folder stay as they were.
 TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptIsRefused) {
     const Fault faults[] = {{"open wbx", ENOSPC}, {"write", ENOSPC}, {"flush", EIO}};
     for (const Fault& fault : faults) {
         WriteBytes(stats_file_, kOldText);
-        plugin_->LoadPersistentStats();
+        game_->Load();
         TakeLines();
-        bool reset = false;
+        StatsFileOnDisk::Saved saved;
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
-            plugin_->SaveAfterLifetimeReset("Old", [&reset] { reset = true; });
+            saved = game_->SaveAfterLifetimeReset("Old");
         }
         EXPECT_EQ(TakeLines(),
-                  Lines{"Lifetime stats not reset: the stats file could not be kept as: " +
-                        Logged(".before-reset") + ". Error: " + SystemMessage(fault.error)})
+                  Lines{ResetRefused(Logged(".before-reset"), SystemMessage(fault.error))})
             << Describe(fault);
-        EXPECT_FALSE(reset) << Describe(fault);
-        EXPECT_EQ(plugin_->lifetime_store.count("Old"), 1u) << Describe(fault);
+        EXPECT_TRUE(saved.reset_refused) << Describe(fault);
         EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
         EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
     }

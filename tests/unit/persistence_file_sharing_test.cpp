@@ -1,6 +1,7 @@
 // The stats file shared with other writers: the lock beside it, the file read again and joined
 // when someone else changed it (another instance, a sync client), the file examined at every
 // save (something else in its place, a file made read-only), and the seam's order of a save.
+// Each game is a StatsFileOnDisk with its store, no plugin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,36 +21,22 @@
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
-#include "persistence_file_fixture.h"
 #include "stats/LifetimeBest.h"
 #include "stats/ShotRules.h"
+#include "tests/support/StatsFileTest.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string Refused(const std::string& logged) {
-    return "Stats file not saved: it could not be read, so it is left as it is: " + logged;
-}
-
-std::string Changed(const std::string& logged) {
-    return "Stats file changed on disk since this game last read or wrote it; its bests are "
-           "joined with this session's: " +
-           logged;
-}
+using namespace stats_lines;
 
 void MakeOld(const fs::path& file, std::chrono::minutes age) {
     fs::last_write_time(file, fs::last_write_time(file) - age);
 }
 
-class StatsFileSharingTest : public StatsFileTest {
-protected:
-    // Loads the file with a lock wait short enough for a test.
-    void Load(Halvaren& plugin) {
-        plugin.LoadPersistentStats();
-        plugin.SetStatsFileLockWait({.tries = 3, .pause = std::chrono::milliseconds(1)});
-    }
-};
+using StatsFileSharingTest = StatsFileTest;
 
 // --- The lock ---
 
@@ -77,7 +64,7 @@ TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
     for (const LockCase& c : cases) {
         WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
         fs::remove(Beside(".lock"));
-        Load(*plugin_);
+        game_->Load();
         TakeLines();
         if (c.lock) WriteBytes(Beside(".lock"), *c.lock);
         std::optional<StatsFileLock> other;
@@ -86,19 +73,17 @@ TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
             ASSERT_EQ(other->outcome(), StatsFileLock::Outcome::kTaken) << c.what;
             WriteBytes(Beside(".lock"), *c.lock);  // as its holder wrote it
         }
-        plugin_->lifetime_store = SomeStore();
-        plugin_->SavePersistentStats();
+        game_->store = SomeStore();
+        game_->Save();
         if (!c.held) {
             EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what;
             EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore())) << c.what;
             EXPECT_EQ(FileBytes(Beside(".lock")), alive) << c.what << ": names the last holder";
         } else {
-            EXPECT_EQ(TakeLines(), Lines{"Stats file not saved: another program holds its lock: " +
-                                         Logged(".lock") + c.holder})
-                << c.what;
+            EXPECT_EQ(TakeLines(), Lines{LockHeld(Logged(".lock"), c.holder)}) << c.what;
             EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5") << c.what;
             other.reset();
-            plugin_->SavePersistentStats();
+            game_->Save();
             EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": released with its holder";
         }
     }
@@ -116,37 +101,31 @@ TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTh
     for (const bool next_is_a_load : {true, false}) {
         fs::remove(Beside(".unsaved"));
         WriteBytes(stats_file_, loaded_text);
-        std::unique_ptr<Halvaren> next = MakePlugin();
-        Load(*next);  // before the other closes: it joins the kept bests at its save
-        Load(*plugin_);
+        std::unique_ptr<GameSideOfFile> next = NewGame();
+        next->Load();  // before the other closes: it joins the kept bests at its save
+        game_->Load();
         TakeLines();
-        plugin_->lifetime_store["PackA"][0] = played["PackA"][0];
+        game_->store["PackA"][0] = played["PackA"][0];
         {
             const StatsFileLock held(stats_file_, LockWait{.tries = 1});
-            plugin_->SavePersistentStatsAtUnload();
+            game_->SaveAtClose();
         }
-        EXPECT_EQ(
-            TakeLines(),
-            (Lines{"Stats file not saved: another program holds its lock: " + Logged(".lock") +
-                       " (process " + std::to_string(CurrentProcessId()) + ")",
-                   "This session's bests are kept for the next save of any game in: " +
-                       Logged(".unsaved")}))
+        EXPECT_EQ(TakeLines(),
+                  (Lines{LockHeld(Logged(".lock"),
+                                  " (process " + std::to_string(CurrentProcessId()) + ")"),
+                         KeptForNextSave(Logged(".unsaved"))}))
             << next_is_a_load;
         EXPECT_EQ(FileBytes(stats_file_), loaded_text);
         EXPECT_EQ(FileBytes(Beside(".unsaved")), SerializePersistentStats(played));
 
-        const std::string joined_line =
-            "Bests kept beside the stats file are joined: " + Logged(".unsaved");
-        const auto next_lines = [&] {
-            return std::exchange(static_cast<RecordingConsole&>(*next->cvar_manager).lines, {});
-        };
+        const std::string joined_line = JoinedKept(Logged(".unsaved"));
         if (next_is_a_load) {
-            Load(*next);
-            EXPECT_EQ(next_lines().back(), joined_line);
+            next->Load();
+            EXPECT_EQ(next->TakeLines().back(), joined_line);
         }
-        next_lines();
-        next->SavePersistentStats();
-        const Lines lines = next_lines();
+        next->TakeLines();
+        next->Save();
+        const Lines lines = next->TakeLines();
         ASSERT_FALSE(lines.empty());
         EXPECT_NE(std::find(lines.begin(), lines.end(), joined_line), lines.end())
             << next_is_a_load;
@@ -154,8 +133,7 @@ TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTh
         LifetimeStore expected = loaded;
         expected["PackA"][0] = played["PackA"][0];
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected)) << next_is_a_load;
-        EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
-                  SerializePersistentStats(expected))
+        EXPECT_EQ(SerializePersistentStats(next->store), SerializePersistentStats(expected))
             << next_is_a_load << ": the next game shows them";
         EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << next_is_a_load;
     }
@@ -176,29 +154,26 @@ TEST_F(StatsFileSharingTest, ResetWhileTheLockIsHeldGoesWithTheClosingGamesBests
         SCOPED_TRACE(next_is_a_load ? "the next game loads after" : "the next game ran before");
         fs::remove(Beside(".unsaved"));
         WriteBytes(stats_file_, SerializePersistentStats(loaded));
-        std::unique_ptr<Halvaren> next = MakePlugin();
-        Load(*next);
-        Load(*plugin_);
+        std::unique_ptr<GameSideOfFile> next = NewGame();
+        next->Load();
+        game_->Load();
         {
             const StatsFileLock held(stats_file_, LockWait{.tries = 1});
-            plugin_->active_pack = "P";
-            plugin_->SaveAfterLifetimeReset("P", [this] { plugin_->lifetime_store.erase("P"); });
-            plugin_->lifetime_store["P"][1] = since_reset;
-            plugin_->SavePersistentStatsAtUnload();
+            if (!game_->SaveAfterLifetimeReset("P").reset_refused) game_->store.erase("P");
+            game_->store["P"][1] = since_reset;
+            game_->SaveAtClose();
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(loaded));
         EXPECT_EQ(FileBytes(Beside(".unsaved")),
                   SerializeHandOff({{"P"}, {{"P", {{1, since_reset}}}}}));
 
         if (next_is_a_load) {
-            Load(*next);
-            EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
-                      SerializePersistentStats(expected));
+            next->Load();
+            EXPECT_EQ(SerializePersistentStats(next->store), SerializePersistentStats(expected));
         }
-        next->SavePersistentStats();
+        next->Save();
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
-        EXPECT_EQ(SerializePersistentStats(next->lifetime_store),
-                  SerializePersistentStats(expected));
+        EXPECT_EQ(SerializePersistentStats(next->store), SerializePersistentStats(expected));
         EXPECT_FALSE(fs::exists(Beside(".unsaved")));
     }
 }
@@ -215,11 +190,11 @@ TEST_F(StatsFileSharingTest, LockIsHeldWhileTheFileIsReplacedAndReleasedAfter) {
             return system(from, to);
         };
         WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
-        Load(*plugin_);
-        plugin_->lifetime_store = SomeStore();
+        game_->Load();
+        game_->store = SomeStore();
         {
             ScopedFileOperations observed(operations);
-            plugin_->SavePersistentStats();
+            game_->Save();
         }
         EXPECT_EQ(at_swap, StatsFileLock::Outcome::kHeld) << swap_fails;
         EXPECT_EQ(StatsFileLock(stats_file_, LockWait{.tries = 1}).outcome(),
@@ -254,12 +229,12 @@ TEST_F(StatsFileSharingTest, TemporaryFileIsFlushedAndClosedBeforeTheSwap) {
         return system(from, to);
     };
     WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
-    Load(*plugin_);
+    game_->Load();
     TakeLines();
-    plugin_->lifetime_store = SomeStore();
+    game_->store = SomeStore();
     {
         ScopedFileOperations observed(operations);
-        plugin_->SavePersistentStats();
+        game_->Save();
     }
     EXPECT_EQ(calls, (std::vector<std::string>{"flush", "close", "swap"}));
     EXPECT_EQ(TakeLines(), Lines{kSaved});
@@ -296,33 +271,33 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
              WriteBytes(Beside(".synced"), SerializePersistentStats(synced));
              fs::rename(Beside(".synced"), stats_file_);
          },
-         {Changed(Logged()), "Loaded persistent stats for 2 packs from file.", kSaved},
+         {ChangedOnDisk(Logged()), Loaded("2"), kSaved},
          session_and_synced},
         {"written again with the same bytes, later",
          [&] {
              WriteBytes(stats_file_, loaded_text);
              MakeOld(stats_file_, std::chrono::minutes(-5));
          },
-         {Changed(Logged()), "Loaded persistent stats for 1 packs from file.", kSaved},
+         {ChangedOnDisk(Logged()), Loaded("1"), kSaved},
          session},
         {"made unreadable text",
          [&] { WriteBytes(stats_file_, "PackA|x|1|2|3|4|5"); },
-         {Changed(Logged()), kLoadError + "invalid stoi argument",
-          "Unreadable stats file kept as: " + Logged(".bad"), kSaved},
+         {ChangedOnDisk(Logged()), LoadError("invalid stoi argument"), KeptAsBad(Logged(".bad")),
+          kSaved},
          session},
     };
     for (const ChangeCase& c : cases) {
         fs::remove(Beside(".bad"));
         WriteBytes(stats_file_, loaded_text);
-        Load(*plugin_);
+        game_->Load();
         TakeLines();
         c.change();
-        plugin_->lifetime_store = session;
-        plugin_->SavePersistentStats();
+        game_->store = session;
+        game_->Save();
         EXPECT_EQ(TakeLines(), c.lines) << c.what;
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(c.file)) << c.what;
-        EXPECT_EQ(plugin_->lifetime_store.size(), c.file.size()) << c.what << ": joined in memory";
-        plugin_->SavePersistentStats();
+        EXPECT_EQ(game_->store.size(), c.file.size()) << c.what << ": joined in memory";
+        game_->Save();
         EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": read again only once";
     }
 }
@@ -342,12 +317,8 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
     session["PackA"][0] = Bests(6, 8, 60.0f, 50.0f, 4.0f);
     LifetimeStore synced = session;  // the file as saved, with a pack played on another PC
     synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
-    const std::string changed_and_read[] = {Changed(Logged()),
-                                            "Loaded persistent stats for 2 packs from file."};
-    const std::string kept_line =
-        "Stats file replaced by another program while this game saved it; that file is kept for "
-        "the next save to join, in: " +
-        Logged(".unsaved");
+    const std::string changed_and_read[] = {ChangedOnDisk(Logged()), Loaded("2")};
+    const std::string kept_line = ReplacedDuringSave(Logged(".unsaved"));
     const SyncCase cases[] = {
         {"just after the swap: the next save joins it",
          false,
@@ -364,16 +335,16 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
          1000,
          {changed_and_read[0], changed_and_read[1], changed_and_read[0], changed_and_read[1],
           kept_line, kSaved},
-         {"Bests kept beside the stats file are joined: " + Logged(".unsaved"), kSaved}},
+         {JoinedKept(Logged(".unsaved")), kSaved}},
     };
     for (const SyncCase& c : cases) {
         fs::remove(stats_file_);
-        Load(*plugin_);
-        plugin_->lifetime_store = session;
-        plugin_->SavePersistentStats();  // the file the next save reads
+        game_->Load();
+        game_->store = session;
+        game_->Save();  // the file the next save reads
         TakeLines();
-        plugin_->lifetime_store["PackA"][1] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
-        const LifetimeStore saved = plugin_->lifetime_store;
+        game_->store["PackA"][1] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+        const LifetimeStore saved = game_->store;
         // Another PC's file grows from the one it last synced: the one this save read, or after
         // the swap the one it wrote.
         LifetimeStore after_swap = saved;
@@ -395,11 +366,11 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
         };
         {
             ScopedFileOperations sync_client(operations);
-            plugin_->SavePersistentStats();
+            game_->Save();
         }
         EXPECT_EQ(TakeLines(), c.lines) << c.what;
         if (!c.next_lines.empty()) {
-            plugin_->SavePersistentStats();
+            game_->Save();
             EXPECT_EQ(TakeLines(), c.next_lines) << c.what << ": the next save";
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
@@ -415,24 +386,22 @@ TEST_F(StatsFileSharingTest, PackPlayedAfterItsResetKeepsOnlyWhatWasPlayedSince)
     loaded["P"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
     loaded["Q"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
     WriteBytes(stats_file_, SerializePersistentStats(loaded));
-    std::unique_ptr<Halvaren> other = MakePlugin();
-    Load(*other);  // read the old bests of P before the reset
-    Load(*plugin_);
-    plugin_->active_pack = "P";
-    plugin_->SaveAfterLifetimeReset("P", [this] { plugin_->lifetime_store.erase("P"); });
+    std::unique_ptr<GameSideOfFile> other = NewGame();
+    other->Load();  // read the old bests of P before the reset
+    game_->Load();
+    if (!game_->SaveAfterLifetimeReset("P").reset_refused) game_->store.erase("P");
     ASSERT_EQ(FileBytes(stats_file_), SerializePersistentStats({{"Q", loaded["Q"]}}));
-    plugin_->lifetime_store["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);  // played since the reset
+    game_->store["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);  // played since the reset
 
-    other->lifetime_store["Z"][0] = Bests(2, 2, 2.0f, 2.0f, 2.0f);  // plays another pack
-    other->SavePersistentStats();
-    plugin_->SavePersistentStats();
+    other->store["Z"][0] = Bests(2, 2, 2.0f, 2.0f, 2.0f);  // plays another pack
+    other->Save();
+    game_->Save();
     LifetimeStore expected;
     expected["P"][0] = Bests(1, 2, 2.0f, 1.0f, 1.0f);
     expected["Q"] = loaded["Q"];
-    expected["Z"] = other->lifetime_store["Z"];
+    expected["Z"] = other->store["Z"];
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
-    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
-              SerializePersistentStats(expected));
+    EXPECT_EQ(SerializePersistentStats(game_->store), SerializePersistentStats(expected));
 }
 
 // The base a save joins from is what this game last wrote, after every save and not only the
@@ -443,68 +412,43 @@ TEST_F(StatsFileSharingTest, RecordSavedTwiceThenLeftAloneTakesAnotherGamesNewer
     loaded["A"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
     loaded["B"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
     WriteBytes(stats_file_, SerializePersistentStats(loaded));
-    Load(*plugin_);
+    game_->Load();
     for (const std::int32_t best : {5, 6}) {
-        plugin_->lifetime_store["A"][0] = Bests(best, 10, 30.0f, 20.0f, 2.0f);
-        plugin_->SavePersistentStats();
+        game_->store["A"][0] = Bests(best, 10, 30.0f, 20.0f, 2.0f);
+        game_->Save();
     }
-    std::unique_ptr<Halvaren> other = MakePlugin();
-    Load(*other);
-    other->lifetime_store["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
-    other->SavePersistentStats();
+    std::unique_ptr<GameSideOfFile> other = NewGame();
+    other->Load();
+    other->store["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
+    other->Save();
 
-    plugin_->lifetime_store["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
-    plugin_->SavePersistentStats();
+    game_->store["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    game_->Save();
     LifetimeStore expected;
     expected["A"][0] = Bests(4, 4, 4.0f, 4.0f, 1.0f);
     expected["B"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
-    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
-              SerializePersistentStats(expected));
+    EXPECT_EQ(SerializePersistentStats(game_->store), SerializePersistentStats(expected));
 }
 
 // Two games on one home saving in turn end with the bests of both.
 TEST_F(StatsFileSharingTest, TwoInstancesSavingInTurnKeepTheBestsOfBoth) {
-    std::unique_ptr<Halvaren> other = MakePlugin();
-    Load(*plugin_);
-    Load(*other);
+    std::unique_ptr<GameSideOfFile> other = NewGame();
+    game_->Load();
+    other->Load();
     LifetimeStore expected;
     for (std::int32_t shot = 0; shot < 8; ++shot) {
         const ShotStats best = Bests(shot, 10, 10.0f * shot, 5.0f, 1.0f + shot);
-        plugin_->lifetime_store["PackA"][shot] = best;
-        plugin_->SavePersistentStats();
-        other->lifetime_store["PackB"][shot] = best;
-        other->SavePersistentStats();
+        game_->store["PackA"][shot] = best;
+        game_->Save();
+        other->store["PackB"][shot] = best;
+        other->Save();
         expected["PackA"][shot] = best;
         expected["PackB"][shot] = best;
     }
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(expected));
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(plugin_->lifetime_store.size(), 2u) << "the other's pack is joined in memory too";
-}
-
-// The session table takes the joined bests and keeps its own runs, a run cleared and not yet
-// committed included.
-TEST_F(StatsFileSharingTest, JoinKeepsTheSessionTablesRuns) {
-    WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-    Load(*plugin_);
-    plugin_->active_pack = "PackA";
-    plugin_->session_table[0] = CarriedOverRecord(&plugin_->lifetime_store["PackA"][0]);
-    plugin_->session_table[0].attempts = 4;
-    plugin_->session_table[0].successes = 2;
-    plugin_->CommitSessionTable();
-    plugin_->ClearRun(plugin_->session_table[0]);  // a session reset: cleared, not committed
-    LifetimeStore better = SomeStore();
-    better["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
-    WriteBytes(stats_file_, SerializePersistentStats(better));
-    plugin_->SavePersistentStats();
-    TakeLines();
-    const ShotStats& record = plugin_->session_table[0];
-    EXPECT_EQ(record.lifetime_best_successes, 9);
-    EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
-    EXPECT_EQ(record.attempts, 0) << "the cleared run stays cleared";
-    EXPECT_EQ(record.successes, 0);
-    EXPECT_EQ(record.min_boost, kClearedMinBoost);
+    game_->Save();
+    EXPECT_EQ(game_->store.size(), 2u) << "the other's pack is joined in memory too";
 }
 
 struct JoinCase {
@@ -550,39 +494,37 @@ TEST(JoinStoredBests, SessionRunsCountAsPlayedAfterTheFiles) {
 
 TEST_F(StatsFileSharingTest, ReadOnlyFileIsLeftAsItIs) {
     WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
-    Load(*plugin_);
+    game_->Load();
     TakeLines();
     const fs::perms writable = fs::status(stats_file_).permissions();
     fs::permissions(stats_file_,
                     fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
-    plugin_->SavePersistentStats();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
     EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5");
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 
     fs::permissions(stats_file_, writable);
-    plugin_->SavePersistentStats();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
 }
 
 TEST_F(StatsFileSharingTest, FolderPutInPlaceAfterTheLoadIsNeverReplaced) {
     WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
-    Load(*plugin_);
+    game_->Load();
     TakeLines();
     fs::remove(stats_file_);
     fs::create_directory(stats_file_);
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{"Persistence file could not be read, so no save will replace "
-                                  "it: " +
-                                      Logged() + ". Error: " + SystemMessage(EISDIR),
-                                  Refused(Logged()), Refused(Logged())}));
+    game_->store = SomeStore();
+    game_->Save();
+    game_->Save();
+    EXPECT_EQ(TakeLines(), (Lines{Unreadable(Logged(), SystemMessage(EISDIR)), LeftUnread(Logged()),
+                                  LeftUnread(Logged())}));
     EXPECT_TRUE(fs::is_directory(stats_file_));
 }
 
@@ -602,16 +544,14 @@ TEST_F(StatsFileSharingTest, FifoPutInPlaceAfterTheLoadIsNeverReplaced) {
         } else {
             WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
         }
-        Load(*plugin_);
+        game_->Load();
         TakeLines();
         fs::remove(fifo);
         ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-        plugin_->lifetime_store = SomeStore();
-        plugin_->SavePersistentStats();
-        EXPECT_EQ(TakeLines(), (Lines{"Persistence file could not be read, so no save will "
-                                      "replace it: " +
-                                          Logged() + ". Error: Not a regular file",
-                                      Refused(Logged())}))
+        game_->store = SomeStore();
+        game_->Save();
+        EXPECT_EQ(TakeLines(),
+                  (Lines{Unreadable(Logged(), "Not a regular file"), LeftUnread(Logged())}))
             << through_a_link;
         EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo))) << through_a_link;
         EXPECT_EQ(through_a_link, fs::is_symlink(fs::symlink_status(stats_file_)));
@@ -622,8 +562,8 @@ TEST_F(StatsFileSharingTest, FifoPutInPlaceAfterTheLoadIsNeverReplaced) {
 TEST_F(StatsFileSharingTest, KeptCopiesGetTheFilesPermissionBits) {
     WriteBytes(stats_file_, "A|x|1|2|3|4|5");
     fs::permissions(stats_file_, fs::perms::owner_read | fs::perms::owner_write);
-    plugin_->LoadPersistentStats();
-    plugin_->SaveAfterLifetimeReset("A");
+    game_->Load();
+    game_->SaveAfterLifetimeReset("A");
     EXPECT_EQ(fs::status(Beside(".bad")).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(fs::status(Beside(".before-reset")).permissions(),

@@ -1,6 +1,7 @@
-// Loading and saving the stats file: the lines each outcome logs, what the file and the store
-// hold afterwards, the copies kept beside it, links, and temporary files. Failures of each step
-// are persistence_file_faults_test.cpp.
+// Loading and saving the stats file, StatsFileOnDisk with no plugin: the lines each outcome
+// returns, what the file and the store hold afterwards, the copies kept beside it, links, and
+// temporary files. Failures of each step are persistence_file_faults_test.cpp; what the plugin
+// does with a load or a save is plugin_stats_file_test.cpp.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,11 +13,14 @@
 
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
-#include "persistence_file_fixture.h"
+#include "tests/support/StatsFileTest.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using namespace stats_lines;
 
 struct LoadCase {
     const char* what;
@@ -29,28 +33,22 @@ TEST_F(StatsFileTest, LoadLogsEachOutcome) {
     const LoadCase cases[] = {
         {"no file", std::nullopt, {kNoFile}, 0},
         {"zero bytes", "", {kOpened, kEmptyFile}, 0},
-        {"no segment with a record's fields",
-         "x",
-         {kOpened, "Loaded persistent stats for 0 packs from file."},
-         0},
+        {"no segment with a record's fields", "x", {kOpened, Loaded("0")}, 0},
         {"three records of two packs",
          "A|0|1|2|3|4|5;A|1|1|2|3|4|5;B|0|1|2|3|4|5",
-         {kOpened, "Loaded persistent stats for 2 packs from file."},
+         {kOpened, Loaded("2")},
          2},
         {"legacy lines before the count",
          "A|0|1|3|4|5;B|0|1|3|4|5",
-         {kOpened, "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.",
-          "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.",
-          "Loaded persistent stats for 2 packs from file."},
+         {kOpened, kLegacyRecord, kLegacyRecord, Loaded("2")},
          2},
     };
     for (const auto& c : cases) {
         fs::remove(stats_file_);
         if (c.file) WriteBytes(stats_file_, *c.file);
-        plugin_->lifetime_store = SomeStore();  // a load replaces whatever was there
-        plugin_->LoadPersistentStats();
-        EXPECT_EQ(TakeLines(), c.lines) << c.what;
-        EXPECT_EQ(plugin_->lifetime_store.size(), c.packs) << c.what;
+        const StatsFileOnDisk::Loaded loaded = game_->disk.Load();
+        EXPECT_EQ(loaded.lines, c.lines) << c.what;
+        EXPECT_EQ(loaded.store.size(), c.packs) << c.what;
     }
 }
 
@@ -58,69 +56,54 @@ TEST_F(StatsFileTest, LoadLogsEachOutcome) {
 TEST_F(StatsFileTest, FolderInPlaceOfTheFileIsNeverReplaced) {
     fs::create_directory(stats_file_);
     WriteBytes(stats_file_ / "inside", "x");
-    plugin_->lifetime_store = SomeStore();
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kNoFile,
-                                  "Persistence file could not be read, so no save will "
-                                  "replace it: " +
-                                      Logged() + ". Error: " + SystemMessage(EISDIR)}));
-    EXPECT_TRUE(plugin_->lifetime_store.empty());
+    const StatsFileOnDisk::Loaded loaded = game_->disk.Load();
+    EXPECT_EQ(loaded.lines, (Lines{kNoFile, Unreadable(Logged(), SystemMessage(EISDIR))}));
+    EXPECT_TRUE(loaded.store.empty());
 
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(
-        TakeLines(),
-        Lines{"Stats file not saved: it could not be read, so it is left as it is: " + Logged()});
+    EXPECT_EQ(game_->disk.Save(SomeStore()).lines, Lines{LeftUnread(Logged())});
     EXPECT_TRUE(fs::is_directory(stats_file_));
     EXPECT_EQ(FileBytes(stats_file_ / "inside"), "x");
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 }
 
-TEST_F(StatsFileTest, SaveThenLoadInANewPluginRestoresTheBests) {
-    plugin_->lifetime_store = SomeStore();
-    plugin_->lifetime_store["PackA"][0].attempts = 4;  // run fields are not kept
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{kSaved});
+TEST_F(StatsFileTest, SaveThenLoadInANewGameRestoresTheBests) {
+    LifetimeStore played = SomeStore();
+    played["PackA"][0].attempts = 4;  // run fields are not kept
+    EXPECT_EQ(game_->disk.Save(played).lines, Lines{kSaved});
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 
-    plugin_ = MakePlugin();
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kOpened, "Loaded persistent stats for 2 packs from file."}));
-    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store),
-              SerializePersistentStats(SomeStore()));
-    EXPECT_EQ(plugin_->lifetime_store["PackA"][0].attempts, 0);
+    const StatsFileOnDisk::Loaded loaded = NewGame()->disk.Load();
+    EXPECT_EQ(loaded.lines, (Lines{kOpened, Loaded("2")}));
+    EXPECT_EQ(SerializePersistentStats(loaded.store), SerializePersistentStats(SomeStore()));
+    EXPECT_EQ(loaded.store.at("PackA").at(0).attempts, 0);
 }
 
 // Play "Alpha", then "Zed;Alpha", restart: each keeps its own bests.
 TEST_F(StatsFileTest, OddPackNamesKeepTheirOwnBestsAcrossARestart) {
-    plugin_->lifetime_store["Alpha"][0] = Bests(2, 10, 1.0f, 1.0f, 1.0f);
-    plugin_->lifetime_store["Zed;Alpha"][0] = Bests(9, 10, 9.0f, 9.0f, 9.0f);
-    plugin_->lifetime_store["x|y"][0] = Bests(3, 10, 3.0f, 3.0f, 3.0f);
-    plugin_->lifetime_store["a|b|c|d|e|f|g;h"][0] = Bests(4, 10, 4.0f, 4.0f, 4.0f);
-    const LifetimeStore played = plugin_->lifetime_store;
-    plugin_->SavePersistentStats();
+    game_->store["Alpha"][0] = Bests(2, 10, 1.0f, 1.0f, 1.0f);
+    game_->store["Zed;Alpha"][0] = Bests(9, 10, 9.0f, 9.0f, 9.0f);
+    game_->store["x|y"][0] = Bests(3, 10, 3.0f, 3.0f, 3.0f);
+    game_->store["a|b|c|d|e|f|g;h"][0] = Bests(4, 10, 4.0f, 4.0f, 4.0f);
+    const LifetimeStore played = game_->store;
+    game_->Save();
 
-    plugin_ = MakePlugin();
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kOpened, "Loaded persistent stats for 4 packs from file."}));
-    EXPECT_EQ(SerializePersistentStats(plugin_->lifetime_store), SerializePersistentStats(played));
-    EXPECT_EQ(plugin_->lifetime_store.at("Alpha").at(0).lifetime_best_successes, 2);
+    game_ = NewGame();
+    game_->Load();
+    EXPECT_EQ(TakeLines(), (Lines{kOpened, Loaded("4")}));
+    EXPECT_EQ(SerializePersistentStats(game_->store), SerializePersistentStats(played));
+    EXPECT_EQ(game_->store.at("Alpha").at(0).lifetime_best_successes, 2);
 }
 
 TEST_F(StatsFileTest, SaveOfAnEmptyStoreLeavesTheFile) {
     WriteBytes(stats_file_, "kept");
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{kSkipped});
+    EXPECT_EQ(game_->disk.Save({}).lines, Lines{kNothingToSave});
     EXPECT_EQ(FileBytes(stats_file_), "kept");
 }
 
 TEST_F(StatsFileTest, SaveIntoAMissingFolderCannotCreateTheFile) {
-    plugin_->stats_file_side.SetFile(home_ / "missing" / "Halvaren.data");
-    plugin_->stats_file_path = plugin_->stats_file_side.file().string();
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
-    EXPECT_EQ(TakeLines(), Lines{kCannotCreate});
+    StatsFileOnDisk disk(home_ / "missing" / "Halvaren.data", "the missing folder's file");
+    EXPECT_EQ(disk.Save(SomeStore()).lines, Lines{kCannotCreate});
     EXPECT_FALSE(fs::exists(home_ / "missing"));
 }
 
@@ -155,12 +138,12 @@ TEST_F(StatsFileTest, LoadRemovesTemporaryFilesLeftByACrash) {
         if (!leftover.removed) stay.push_back(leftover.name);
     }
     std::sort(stay.begin(), stay.end());
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_EQ(LeftOnDisk().size(), std::size(leftovers) + 1) << "a save removes none";
-    plugin_->LoadPersistentStats();
+    game_->Load();
     EXPECT_EQ(LeftOnDisk(), stay);
-    EXPECT_EQ(plugin_->lifetime_store.size(), 2u);
+    EXPECT_EQ(game_->store.size(), 2u);
 }
 
 // --- Copies kept beside the file ---
@@ -169,19 +152,19 @@ TEST_F(StatsFileTest, UnreadableFilesAreKeptUnderNamesNotYetTaken) {
     const std::string first = "A|0|1|2|3|4|5;B|zero|1|2|3|4|5";
     const std::string second = "A|one|1|2|3|4|5";
     WriteBytes(stats_file_, first);
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kOpened, kLoadError + "invalid stoi argument",
-                                  "Unreadable stats file kept as: " + Logged(".bad")}));
-    EXPECT_TRUE(plugin_->lifetime_store.empty());
+    game_->Load();
+    EXPECT_EQ(TakeLines(),
+              (Lines{kOpened, LoadError("invalid stoi argument"), KeptAsBad(Logged(".bad"))}));
+    EXPECT_TRUE(game_->store.empty());
     EXPECT_EQ(FileBytes(stats_file_), first) << "the file stays until a save";
 
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
 
     WriteBytes(stats_file_, second);
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines().back(), "Unreadable stats file kept as: " + Logged(".bad.2"));
+    game_->Load();
+    EXPECT_EQ(TakeLines().back(), KeptAsBad(Logged(".bad.2")));
     EXPECT_EQ(FileBytes(Beside(".bad")), first);
     EXPECT_EQ(FileBytes(Beside(".bad.2")), second);
 }
@@ -192,16 +175,15 @@ TEST_F(StatsFileTest, SaveKeepsAsideAFileWhoseSegmentsWereSkipped) {
     const std::string one_a_line = "A|0|1|2|3|4|5\nB|0|1|2|3|4|5\n;x;C|0|1|2|3|4|5";
     WriteBytes(stats_file_, one_a_line);
     WriteBytes(Beside(".bad"), "an earlier copy");
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines(), (Lines{kOpened, "Loaded persistent stats for 1 packs from file."}));
+    game_->Load();
+    EXPECT_EQ(TakeLines(), (Lines{kOpened, Loaded("1")}));
 
-    plugin_->SavePersistentStats();
+    game_->Save();
     EXPECT_EQ(TakeLines(),
-              (Lines{"Stats file had 2 unreadable segments; it is kept as: " + Logged(".bad.2"),
-                     kSaved}));
+              (Lines{SegmentsKept("2 unreadable segments", Logged(".bad.2")), kSaved}));
     EXPECT_EQ(FileBytes(Beside(".bad.2")), one_a_line);
     EXPECT_EQ(FileBytes(Beside(".bad")), "an earlier copy");
-    plugin_->SavePersistentStats();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
     EXPECT_EQ(LeftOnDisk(), (std::vector<std::string>{"Halvaren.data", "Halvaren.data.bad",
                                                       "Halvaren.data.bad.2"}));
@@ -211,25 +193,21 @@ TEST_F(StatsFileTest, SaveKeepsAsideAFileWhoseSegmentsWereSkipped) {
 // the file as it stood before is kept beside it, and no reset's copy replaces an earlier one.
 TEST_F(StatsFileTest, LifetimeResetsKeepTheFileAsItStoodBeforeEach) {
     WriteBytes(stats_file_, "A|0|1|2|3|4|5");
-    plugin_->LoadPersistentStats();  // else the save joins the file's bests, as another's
+    game_->Load();  // else the save joins the file's bests, as another's
     TakeLines();
-    plugin_->SaveAfterLifetimeReset("A");
-    EXPECT_EQ(TakeLines(),
-              (Lines{"Stats file before the lifetime reset kept as: " + Logged(".before-reset"),
-                     kSaved}));
+    game_->SaveAfterLifetimeReset("A");
+    EXPECT_EQ(TakeLines(), (Lines{KeptBeforeReset(Logged(".before-reset")), kSaved}));
     EXPECT_EQ(FileBytes(stats_file_), "");
     EXPECT_EQ(FileBytes(Beside(".before-reset")), "A|0|1|2|3|4|5");
 
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SaveAfterLifetimeReset("C");
-    EXPECT_EQ(TakeLines(),
-              (Lines{"Stats file before the lifetime reset kept as: " + Logged(".before-reset.2"),
-                     kSaved}));
+    game_->store = SomeStore();
+    game_->SaveAfterLifetimeReset("C");
+    EXPECT_EQ(TakeLines(), (Lines{KeptBeforeReset(Logged(".before-reset.2")), kSaved}));
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
     EXPECT_EQ(FileBytes(Beside(".before-reset")), "A|0|1|2|3|4|5");
     EXPECT_EQ(FileBytes(Beside(".before-reset.2")), "");
 
-    plugin_->SaveAfterLifetimeReset("PackB");  // the store as it stands, written without PackB
+    game_->SaveAfterLifetimeReset("PackB");  // the store as it stands, written without PackB
     LifetimeStore without_b = SomeStore();
     without_b.erase("PackB");
     EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(without_b));
@@ -238,12 +216,12 @@ TEST_F(StatsFileTest, LifetimeResetsKeepTheFileAsItStoodBeforeEach) {
                                                       "Halvaren.data.before-reset.2",
                                                       "Halvaren.data.before-reset.3"}));
 
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines().back(), "Loaded persistent stats for 1 packs from file.");
+    game_->Load();
+    EXPECT_EQ(TakeLines().back(), Loaded("1"));
 }
 
 TEST_F(StatsFileTest, LifetimeResetWithNoFileKeepsNothing) {
-    plugin_->SaveAfterLifetimeReset("A");
+    game_->SaveAfterLifetimeReset("A");
     EXPECT_EQ(TakeLines(), Lines{kSaved});
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
 }
@@ -259,10 +237,10 @@ TEST_F(StatsFileTest, SaveReplacesWhatASymbolicLinkLeadsToAndKeepsTheLink) {
     fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink("../synced/stats.txt", stats_file_);
 
-    plugin_->LoadPersistentStats();
-    EXPECT_EQ(TakeLines().back(), "Loaded persistent stats for 1 packs from file.");
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->Load();
+    EXPECT_EQ(TakeLines().back(), Loaded("1"));
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_EQ(TakeLines(), Lines{kSaved});
 
     ASSERT_TRUE(fs::is_symlink(fs::symlink_status(stats_file_)));
@@ -275,18 +253,17 @@ TEST_F(StatsFileTest, SaveReplacesWhatASymbolicLinkLeadsToAndKeepsTheLink) {
         beside.insert(entry.path().filename());
     EXPECT_EQ(beside, (std::set<fs::path>{"stats.txt", "stats.txt.lock"}));
 
-    plugin_->SaveAfterLifetimeReset("PackA");  // the copy goes beside the file it copies
+    game_->SaveAfterLifetimeReset("PackA");  // the copy goes beside the file it copies
     EXPECT_EQ(TakeLines().front(),
-              "Stats file before the lifetime reset kept as: " +
-                  (home_ / "data" / "../synced/stats.txt.before-reset").string());
+              KeptBeforeReset((home_ / "data" / "../synced/stats.txt.before-reset").string()));
 }
 
 TEST_F(StatsFileTest, SaveThroughALinkToAMissingFileCreatesIt) {
     fs::create_symlink("elsewhere.data", stats_file_);
-    plugin_->LoadPersistentStats();
+    game_->Load();
     EXPECT_EQ(TakeLines(), Lines{kNoFile});
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(stats_file_)));
     EXPECT_EQ(FileBytes(home_ / "data" / "elsewhere.data"), SerializePersistentStats(SomeStore()));
 }
@@ -294,8 +271,8 @@ TEST_F(StatsFileTest, SaveThroughALinkToAMissingFileCreatesIt) {
 TEST_F(StatsFileTest, SaveKeepsThePermissionBits) {
     WriteBytes(stats_file_, "A|0|1|2|3|4|5");
     fs::permissions(stats_file_, fs::perms::owner_read | fs::perms::owner_write);
-    plugin_->lifetime_store = SomeStore();
-    plugin_->SavePersistentStats();
+    game_->store = SomeStore();
+    game_->Save();
     EXPECT_EQ(fs::status(stats_file_).permissions(),
               fs::perms::owner_read | fs::perms::owner_write);
 }

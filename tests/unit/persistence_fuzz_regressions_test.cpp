@@ -10,7 +10,6 @@
 
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
-#include "persistence_support.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "persistence/JournalText.h"
-#include "persistence_support.h"
+#include "tests/support/LocaleTest.h"
 #include "tests/support/StrictCsv.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "persistence/PlatformFiles.h"
-#include "persistence_file_fixture.h"
-#include "support/PluginHarness.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/PluginHarness.h"
+#include "tests/support/StatsFileTest.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "support/PluginHarness.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/PluginHarness.h"
 
 namespace fs = std::filesystem;
 

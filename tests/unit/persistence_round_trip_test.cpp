@@ -8,8 +8,8 @@
 #include <string>
 
 #include "persistence/StatsText.h"
-#include "persistence_store_generator.h"
-#include "persistence_support.h"
+#include "tests/support/LocaleTest.h"
+#include "tests/support/StoreGenerator.h"
 
 namespace {
 

@@ -5,26 +5,19 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "persistence/FileOperations.h"
 #include "persistence/StreamFilesOnDisk.h"
-#include "support/PluginHarness.h"
+#include "tests/support/FileContents.h"
+#include "tests/support/PluginHarness.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Bytes(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 std::vector<std::string> Names(const fs::path& folder) {
     std::vector<std::string> names;
@@ -82,8 +75,8 @@ TEST_F(StreamFolderTest, FirstWriteMakesTheFolderAndEveryFileWithoutAFlush) {
     EXPECT_EQ(Names(Stream()), kAllNames);  // no temporary file left
     EXPECT_EQ(TakeReplaced().size(), kStreamFileCount);
     EXPECT_EQ(flushes_, 0);
-    EXPECT_EQ(Bytes(Stream() / "boost_current.txt"), "Boost Current: 4.2");
-    EXPECT_EQ(Bytes(Stream() / "overlay.txt"), Figures(4.1666665f).back().text);
+    EXPECT_EQ(FileContents(Stream() / "boost_current.txt"), "Boost Current: 4.2");
+    EXPECT_EQ(FileContents(Stream() / "overlay.txt"), Figures(4.1666665f).back().text);
 }
 
 TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilANewRound) {
@@ -96,7 +89,7 @@ TEST_F(StreamFolderTest, OnlyChangedFilesAreReplacedUntilANewRound) {
     EXPECT_EQ(TakeReplaced(), (std::vector<std::string>{"boost_current.txt", "overlay.txt"}));
     stream.Write(Stream(), EmptyStreamTexts(), 1);
     EXPECT_EQ(TakeReplaced().size(), kStreamFileCount);
-    EXPECT_EQ(Bytes(Stream() / "shot.txt"), "");
+    EXPECT_EQ(FileContents(Stream() / "shot.txt"), "");
 
     fs::remove(Stream() / "shot.txt");  // the player tidied up while the switch was off
     stream.Write(Stream(), EmptyStreamTexts(), 2);
@@ -112,7 +105,7 @@ TEST_F(StreamFolderTest, FileInPlaceOfTheFolderFailsOnceForTheFolderAndIsLeft) {
     ASSERT_EQ(failures.size(), 1u);
     EXPECT_EQ(failures[0].name, (fs::path("data") / "HalvarenStream").make_preferred().string());
     EXPECT_EQ(failures[0].reason, std::make_error_code(std::errc::not_a_directory).message());
-    EXPECT_EQ(Bytes(Stream()), "mine");
+    EXPECT_EQ(FileContents(Stream()), "mine");
 
     fs::remove(Stream());
     EXPECT_TRUE(stream.Write(Stream(), Figures(0.0f), 1).empty());
@@ -147,12 +140,12 @@ TEST(StreamFilesSwitch, BackOnRewritesTheFilesRemovedMeanwhile) {
         "hv_plugin_enabled 1\nhv_stream_files 1\nsim_training P 2\n"
         "sim_attempt\nsim_goal\nsim_wait 0.2\n");
     const fs::path stream = host.home() / "data" / "HalvarenStream";
-    const std::string attempts = Bytes(stream / "attempts.txt");
+    const std::string attempts = FileContents(stream / "attempts.txt");
     ASSERT_FALSE(attempts.empty());
     host.RunAll("hv_stream_files 0\n");
     fs::remove(stream / "attempts.txt");
     host.RunAll("hv_stream_files 1\n");
-    EXPECT_EQ(Bytes(stream / "attempts.txt"), attempts);
+    EXPECT_EQ(FileContents(stream / "attempts.txt"), attempts);
 }
 
 }  // namespace

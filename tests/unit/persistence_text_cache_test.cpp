@@ -9,8 +9,8 @@
 
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
-#include "persistence_store_generator.h"
-#include "persistence_support.h"
+#include "tests/support/StatsRecords.h"
+#include "tests/support/StoreGenerator.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <string>
 
 #include "persistence/StatsText.h"
-#include "persistence_support.h"
+#include "tests/support/LocaleTest.h"
+#include "tests/support/StatsRecords.h"
 
 namespace {
 

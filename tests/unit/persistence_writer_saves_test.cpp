@@ -17,16 +17,16 @@
 #include "persistence/FileOperations.h"
 #include "persistence/StatsText.h"
 #include "sandbox/host/Host.h"
-#include "support/PluginHarness.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/PluginHarness.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
+using stats_lines::kSaved;
 using ::testing::EndsWith;
-
-const char* const kSaved = "Saved persistent stats to dedicated file.";
 
 // A disk on which every flush takes a while; it notes each text renamed into place as the stats
 // file, and the threads that did the disk work.
@@ -169,13 +169,13 @@ TEST(SavesOnTheWriter, ALifetimeResetReachesTheDiskInItsPlaceAmongOutcomes) {
     std::vector<std::string> logs = harness.TakeLogs();
     ASSERT_EQ(logs.size(), 8u);
     logs.pop_back();  // the unload's summary of the session
-    const std::string kept_as = "Stats file before the lifetime reset kept as: ";
+    const std::string kept_as = stats_lines::kKeptBeforeReset;
     EXPECT_EQ(logs[3].rfind(kept_as, 0), 0u) << logs[3];
     EXPECT_THAT(logs[3], EndsWith("Halvaren.data.before-reset"));
     logs[3] = kept_as;
-    EXPECT_EQ(logs, (std::vector<std::string>{kSaved, "Lifetime stats cleared for pack: PackA",
-                                              "Session stats initialized for pack: PackA", kept_as,
-                                              kSaved, kSaved, kSaved}));
+    EXPECT_EQ(logs, (std::vector<std::string>{kSaved, stats_lines::LifetimeCleared("PackA"),
+                                              stats_lines::Initialized("PackA"), kept_as, kSaved,
+                                              kSaved, kSaved}));
 }
 
 // The unload hands over its save and returns only once it is on the disk, its line logged.

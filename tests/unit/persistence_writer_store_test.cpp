@@ -4,7 +4,7 @@
 
 #include "persistence/StatsText.h"
 #include "persistence/StoreHandover.h"
-#include "persistence_support.h"
+#include "tests/support/StatsRecords.h"
 
 namespace {
 

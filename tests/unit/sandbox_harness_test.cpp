@@ -5,6 +5,7 @@
 
 #include "sandbox/host/Host.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ TEST(PluginHarness, LoadsThePluginIntoAFreshHome) {
               (harness.home() / "data" / "Halvaren.data").string());
     std::vector<std::string> logs = harness.TakeLogs();
     ASSERT_FALSE(logs.empty());
-    EXPECT_EQ(logs.front(), "Persistence file path set to: " + harness.plugin().stats_file_path);
+    EXPECT_EQ(logs.front(), stats_lines::PathSet(harness.plugin().stats_file_path));
 }
 
 TEST(PluginHarness, VariablesReachTheCachedSettingsThroughTheirCallbacks) {

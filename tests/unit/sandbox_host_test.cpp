@@ -11,8 +11,8 @@
 #endif
 
 #include "sandbox/host/ConfigFile.h"
+#include "tests/support/ProbePlugin.h"
 #include "tests/support/TemporaryFolderTest.h"
-#include "tests/unit/sandbox_probe_plugin.h"
 
 namespace {
 

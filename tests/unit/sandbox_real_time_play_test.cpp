@@ -9,8 +9,8 @@
 
 #include "sandbox/view/RealTimePlay.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/ProbePlugin.h"
 #include "tests/support/TemporaryFolderTest.h"
-#include "tests/unit/sandbox_probe_plugin.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include "sandbox/program/ScriptRunner.h"
 #include "sandbox/view/WindowConsole.h"
+#include "tests/support/ProbePlugin.h"
 #include "tests/support/TemporaryFolderTest.h"
-#include "tests/unit/sandbox_probe_plugin.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/HarnessTest.h"
 #include "tests/support/StatsLogLines.h"
-#include "tests/unit/stats_harness_fixture.h"
 
 namespace {
 

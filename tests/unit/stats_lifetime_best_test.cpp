@@ -10,9 +10,15 @@
 #include <vector>
 
 #include "stats/LifetimeBest.h"
-#include "tests/unit/stats_records.h"
+#include "tests/support/StatsLogLines.h"
+#include "tests/support/StatsRecords.h"
 
 namespace {
+
+using stats_lines::LeastBoost;
+using stats_lines::RunLength;
+using stats_lines::SuccessCount;
+using stats_lines::TieBreaker;
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -81,13 +87,8 @@ const std::vector<Situation> kSituations = {
       .lifetime_attempts_at_best = 2},
      4,
      kBoth,
-     {"New Lifetime Best Min Boost (Individual) for Shot 5: 3.000000",
-      "New Absolute Best Success Count for Shot 5: 1/2"}},
-    {"EqualRunWithLessBoostTakesTheTieBreaker",
-     kTieRun,
-     2,
-     kBestRun,
-     {"Boost Tie-breaker Update for Shot 3. Same success count, but less total boost used."}},
+     {LeastBoost("5", "3.000000"), SuccessCount("5", "1/2")}},
+    {"EqualRunWithLessBoostTakesTheTieBreaker", kTieRun, 2, kBestRun, {TieBreaker("3")}},
     {"EqualRunWithEqualBoostIsNoTieBreaker", With(kTieRun, 40.0f), 2, kNothing, {}},
     {"EqualRunWithMoreBoostIsNoTieBreaker", With(kTieRun, 41.0f), 2, kNothing, {}},
     {"FewerSuccessesWithLessBoostIsNoTieBreaker",
@@ -113,13 +114,12 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_min_boost = 1.0f},
      0,
      kBestRun,
-     {"New Absolute Best Success Count for Shot 1: 7/7"}},
+     {SuccessCount("1", "7/7")}},
     {"AttemptWithoutTheStartRaiseTakesTheRunLengthRule",
      {.attempts = 1, .successes = 1, .min_boost = 0.0f},
      0,
      kBoth,
-     {"New Lifetime Best Min Boost (Individual) for Shot 1: 0.000000",
-      "New Lifetime Best Run Length (Attempts/Success) for Shot 1: 1/1"}},
+     {LeastBoost("1", "0.000000"), RunLength("1", "1/1")}},
     {"LongerRunWinsOverMoreSuccesses",
      {.attempts = 5,
       .successes = 1,
@@ -133,7 +133,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_min_boost = 2.0f},
      1,
      kBestRun,
-     {"New Lifetime Best Run Length (Attempts/Success) for Shot 2: 5/1"}},
+     {RunLength("2", "5/1")}},
     {"ClearedRunChangesNothing",
      {.min_boost = kInf,
       .lifetime_best_successes = 2,
@@ -147,7 +147,7 @@ const std::vector<Situation> kSituations = {
      {.min_boost = 2.0f, .lifetime_best_min_boost = 3.0f},
      0,
      kLeastBoost,
-     {"New Lifetime Best Min Boost (Individual) for Shot 1: 2.000000"}},
+     {LeastBoost("1", "2.000000")}},
     {"SuccessWithoutBoostIsTheLeastBoost",
      {.attempts = 3,
       .successes = 1,
@@ -159,7 +159,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_min_boost = 2.5f},
      0,
      kLeastBoost,
-     {"New Lifetime Best Min Boost (Individual) for Shot 1: 0.000000"}},
+     {LeastBoost("1", "0.000000")}},
     {"NewRecordSentinelNeverLowersTheLeastBoost",
      {.attempts = 1, .lifetime_attempts_at_best = 1},
      0,
@@ -191,7 +191,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_min_boost = std::nanf("")},
      0,
      kLeastBoost,
-     {"New Lifetime Best Min Boost (Individual) for Shot 1: 40.000000"}},
+     {LeastBoost("1", "40.000000")}},
     {"StoredLeastBoostNotANumberStaysWithoutAGoal",
      {.attempts = 1,
       .min_boost = kInf,
@@ -208,8 +208,7 @@ const std::vector<Situation> kSituations = {
       .lifetime_best_min_boost = 3.0f},
      std::numeric_limits<std::int32_t>::max(),
      kBoth,
-     {"New Lifetime Best Min Boost (Individual) for Shot 2147483648: 2.500000",
-      "New Absolute Best Success Count for Shot 2147483648: 1/1"}},
+     {LeastBoost("2147483648", "2.500000"), SuccessCount("2147483648", "1/1")}},
 };
 
 class LifetimeBestRules : public testing::TestWithParam<Situation> {};

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/FakeStatsHost.h"
+#include "tests/support/HarnessTest.h"
 #include "tests/support/StatsLogLines.h"
-#include "tests/unit/stats_fake_host.h"
-#include "tests/unit/stats_harness_fixture.h"
 
 namespace {
 

@@ -6,7 +6,8 @@
 
 #include <algorithm>
 
-#include "tests/unit/stats_harness_fixture.h"
+#include "tests/support/HarnessTest.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 
@@ -81,7 +82,7 @@ TEST_F(PracticeSessionTest, SummaryWhenThePlayerSwitchesPacks) {
     // A new play test of the same pack is no switch.
     EXPECT_THAT(Matching(Play("sim_playtest"), "Session summary"), IsEmpty());
     EXPECT_THAT(Play("sim_training B 2"),
-                ElementsAre("Session stats initialized for pack: B",
+                ElementsAre(stats_lines::Initialized("B"),
                             "Session summary for A: 1 attempt, 1 goal (100.0%), 0 runs "
                             "completed. Best run improved on shot 1."));
     // B played nothing yet: nothing to summarise when switching back.

@@ -10,10 +10,10 @@
 
 #include "sandbox/host/Host.h"
 #include "stats/ShotRules.h"
+#include "tests/support/FakeStatsHost.h"
+#include "tests/support/HarnessTest.h"
 #include "tests/support/StatsLogLines.h"
-#include "tests/unit/stats_fake_host.h"
-#include "tests/unit/stats_harness_fixture.h"
-#include "tests/unit/stats_records.h"
+#include "tests/support/StatsRecords.h"
 
 namespace {
 
@@ -170,8 +170,7 @@ TEST_F(LifetimeReset, ErasesThePackAndRebuildsItsTableWithoutTheOldBests) {
     ASSERT_EQ(plugin().lifetime_store.count("PackA"), 1u);
     plugin().ResetLifetimeStats();
     EXPECT_EQ(SavesMarked(harness.TakeLogs()),
-              (std::vector<std::string>{"Lifetime stats cleared for pack: PackA",
-                                        Initialized("PackA"), kAnySave}));
+              (std::vector<std::string>{LifetimeCleared("PackA"), Initialized("PackA"), kAnySave}));
     EXPECT_TRUE(plugin().lifetime_store.empty());
     EXPECT_TRUE(SameTable(plugin().session_table, {{0, kFreshCleared}, {1, kFreshCleared}}));
     EXPECT_EQ(plugin().current_shot, 1);
@@ -201,7 +200,7 @@ TEST_F(LifetimeReset, AfterLeavingTrainingErasesTheLastPackAndEmptiesTheSession)
         "sim_leave");
     plugin().ResetLifetimeStats();
     EXPECT_EQ(SavesMarked(harness.TakeLogs()),
-              (std::vector<std::string>{"Lifetime stats cleared for pack: PackA", Initialized(""),
+              (std::vector<std::string>{LifetimeCleared("PackA"), Initialized(""),
                                         "Session summary for PackA: 1 attempt, 1 goal (100.0%), "
                                         "0 runs completed. Best run improved on shot 1.",
                                         kAnySave}));

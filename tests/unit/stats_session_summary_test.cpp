@@ -3,8 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "persistence_support.h"
 #include "stats/SessionSummary.h"
+#include "tests/support/LocaleTest.h"
 
 namespace {
 

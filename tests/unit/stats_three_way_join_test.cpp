@@ -7,8 +7,8 @@
 #include <string>
 
 #include "persistence/StatsText.h"
-#include "persistence_support.h"
 #include "stats/ThreeWayJoin.h"
+#include "tests/support/StatsRecords.h"
 
 namespace {
 

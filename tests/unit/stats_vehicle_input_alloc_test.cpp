@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "plugin/GameEvents.h"
-#include "tests/unit/stats_fake_host.h"
+#include "tests/support/FakeStatsHost.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocator hooks; GCC ships the function but not its header.

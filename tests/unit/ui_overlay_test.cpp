@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/unit/ui_fakes.h"
+#include "tests/support/UiFakes.h"
 
 namespace ui_test {
 namespace {

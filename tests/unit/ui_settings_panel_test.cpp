@@ -9,7 +9,8 @@
 
 #include "sandbox/host/SettingsWindow.h"
 #include "sandbox/view/WindowLayout.h"
-#include "tests/unit/ui_fakes.h"
+#include "tests/support/StatsLogLines.h"
+#include "tests/support/UiFakes.h"
 
 namespace ui_test {
 namespace {
@@ -327,21 +328,19 @@ TEST_F(PanelFixture, ButtonsActInTheFrameOfTheClick) {
     plugin.current_boost = 4.0f;
 
     ASSERT_TRUE(Click("Reset Current Session Stats"));
-    EXPECT_THAT(host.console->lines,
-                ElementsAre("Session stats reset by user action (values zeroed)."));
+    EXPECT_THAT(host.console->lines, ElementsAre(stats_lines::kSessionReset));
     EXPECT_EQ(plugin.current_boost, 0.0f);
     // The frame of the click already shows the cleared run.
     EXPECT_EQ(TableLines(window.LastShown()).at(2), "1 0/1 0/3 0.0%/33.3% 0.0 0.0/0.0 0.0/0.0");
 
     host.console->lines.clear();
     ASSERT_TRUE(Click("Manually Save Lifetime Stats"));
-    EXPECT_THAT(host.console->lines, ElementsAre("No data to save. Skipping file write."));
+    EXPECT_THAT(host.console->lines, ElementsAre(stats_lines::kNothingToSave));
 
     host.console->lines.clear();
     plugin.active_pack.clear();
     ASSERT_TRUE(Click("Reset Lifetime Stats"));
-    EXPECT_THAT(host.console->lines,
-                ElementsAre("Cannot reset lifetime stats: No active training pack loaded."));
+    EXPECT_THAT(host.console->lines, ElementsAre(stats_lines::kNoActivePack));
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
 

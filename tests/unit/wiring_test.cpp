@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "sandbox/host/Host.h"
-#include "sandbox/program/TemporaryFolder.h"
-#include "support/PluginHarness.h"
+#include "tests/support/PluginHarness.h"
 #include "tests/support/RecordingConsole.h"
 #include "tests/support/StatsLogLines.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 using ::testing::Contains;
 using ::testing::HasSubstr;
@@ -75,10 +75,14 @@ TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
     EXPECT_TRUE(plugin.keep_history);
 }
 
-TEST(ConsoleVariables, ValuesKeptByTheHostComeBackAfterARestart) {
-    std::string error;
-    const std::filesystem::path home = sandbox::CreateTemporaryFolder("halvaren-wiring-", error);
-    ASSERT_FALSE(home.empty()) << error;
+// A host folder kept across the restarts of a test.
+class ConsoleVariablesKept : public TemporaryFolderTest {
+protected:
+    ConsoleVariablesKept() : TemporaryFolderTest("halvaren-wiring-") {}
+};
+
+TEST_F(ConsoleVariablesKept, ValuesKeptByTheHostComeBackAfterARestart) {
+    const std::filesystem::path& home = folder_;
     {
         PluginHarness host(home);
         host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 7\nhv_text_scale 3.5\nhv_show_boost 1");
@@ -91,7 +95,6 @@ TEST(ConsoleVariables, ValuesKeptByTheHostComeBackAfterARestart) {
         EXPECT_TRUE(host.plugin().show_boost);
         EXPECT_TRUE(host.plugin().show_consistency);
     }
-    std::filesystem::remove_all(home);
 }
 
 TEST(ConsoleVariables, ValuesOutsideTheSettingsPagesRangesAreTakenUnchanged) {
@@ -139,17 +142,14 @@ TEST(ConsoleVariables, TheTargetStaysAWholePercentFrom0To100) {
     }
 }
 
-TEST(ConsoleVariables, AKeptTargetBeyondTheBoundsStartsAtTheBound) {
-    std::string error;
-    const std::filesystem::path home = sandbox::CreateTemporaryFolder("halvaren-wiring-", error);
-    ASSERT_FALSE(home.empty()) << error;
+TEST_F(ConsoleVariablesKept, AKeptTargetBeyondTheBoundsStartsAtTheBound) {
+    const std::filesystem::path& home = folder_;
     std::filesystem::create_directories(home / "cfg");
     std::ofstream(home / "cfg" / "config.cfg") << "hv_target_consistency \"250\"\n";
     {
         PluginHarness host(home);
         EXPECT_EQ(host.plugin().target_consistency, 100);
     }
-    std::filesystem::remove_all(home);
 }
 
 // A host that keeps no bounds: the plugin still takes the nearest whole percent within them, and
@@ -255,7 +255,7 @@ TEST(WiringWhileDisabled, StartingAPlayTestStillSetsTheSessionUp) {
     PluginHarness host;
     host.TakeLogs();
     host.RunAll("sim_training PackB 4");
-    EXPECT_THAT(host.TakeLogs(), Contains("Session stats initialized for pack: PackB"));
+    EXPECT_THAT(host.TakeLogs(), Contains(Initialized("PackB")));
     EXPECT_EQ(host.plugin().session_table.size(), 4u);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// Comparing records bit for bit, so that the two sentinels of the minimum fields (FLT_MAX and
-// infinity) are told apart and a NaN equals itself. Use as EXPECT_TRUE(SameRecord(got, expected)).
+// Records built by hand, and compared bit for bit, so that the two sentinels of the minimum
+// fields (FLT_MAX and infinity) are told apart and a NaN equals itself. Use as
+// EXPECT_TRUE(SameRecord(got, expected)).
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -8,6 +9,16 @@
 #include <string>
 
 #include "stats/ShotStats.h"
+
+// A record with only the lifetime fields set, as the stats file keeps it.
+inline ShotStats Bests(std::int32_t best_successes, std::int32_t attempts_at_best, float total,
+                       float success, float least) {
+    return {.lifetime_best_successes = best_successes,
+            .lifetime_attempts_at_best = attempts_at_best,
+            .lifetime_best_total_boost = total,
+            .lifetime_best_success_boost = success,
+            .lifetime_best_min_boost = least};
+}
 
 namespace stats_records {
 

@@ -10,6 +10,7 @@
 
 #include "Halvaren.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginOnFakes.h"
 #include "tests/support/RecordingConsole.h"
 
 namespace ui_test {
@@ -101,15 +102,6 @@ private:
 
 // A plugin object as the host leaves it after onLoad, without running onLoad: cached settings
 // at their initial values, both handles pointing at the fakes above.
-struct FakeHostedPlugin {
-    std::shared_ptr<WriteRecordingConsole> console = std::make_shared<WriteRecordingConsole>();
-    std::shared_ptr<CountingGame> game = std::make_shared<CountingGame>();
-    Halvaren plugin;
-
-    FakeHostedPlugin() {
-        plugin.cvar_manager = console;
-        plugin.game_wrapper = game;
-    }
-};
+using FakeHostedPlugin = PluginOnFakes<WriteRecordingConsole, CountingGame>;
 
 }  // namespace ui_test

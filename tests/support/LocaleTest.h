@@ -1,6 +1,6 @@
 #pragma once
-// Shared by the stats-file suites: the process locale set for one test, and stores built by
-// hand.
+// The process locale set for one test, and tests run once per locale the format must not
+// depend on.
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -9,8 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
-
-#include "stats/ShotStats.h"
 
 // The process locale, C and C++ alike, for one test. A locale the machine lacks leaves the
 // process as it was and reports false from ok().
@@ -44,16 +42,6 @@ private:
     std::locale previous_cpp_;
     bool ok_ = false;
 };
-
-// A record with only the lifetime fields set, as the stats file keeps it.
-inline ShotStats Bests(std::int32_t best_successes, std::int32_t attempts_at_best, float total,
-                       float success, float least) {
-    return {.lifetime_best_successes = best_successes,
-            .lifetime_attempts_at_best = attempts_at_best,
-            .lifetime_best_total_boost = total,
-            .lifetime_best_success_boost = success,
-            .lifetime_best_min_boost = least};
-}
 
 // A test run once per process locale: "C", and one whose decimal point is a comma. Skips with a
 // message when the machine lacks the locale.

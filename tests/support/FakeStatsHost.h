@@ -3,11 +3,11 @@
 // training without a game state) and for measuring the plugin alone. One object plays the game
 // state, the training editor and the car; nothing here allocates once constructed.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "Halvaren.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginOnFakes.h"
 #include "tests/support/RecordingConsole.h"
 
 namespace stats_fake {
@@ -43,15 +43,8 @@ private:
 };
 
 // An enabled plugin on the fake host, not loaded: no hooks, no stats file.
-struct Plugin {
-    Plugin() {
-        plugin.cvar_manager = console;
-        plugin.game_wrapper = game;
-        plugin.plugin_enabled = true;
-    }
-    std::shared_ptr<RecordingConsole> console = std::make_shared<RecordingConsole>();
-    std::shared_ptr<Game> game = std::make_shared<Game>();
-    Halvaren plugin;
+struct Plugin : PluginOnFakes<RecordingConsole, Game> {
+    Plugin() { plugin.plugin_enabled = true; }
 };
 
 }  // namespace stats_fake

@@ -1,0 +1,221 @@
+// The plugin's wiring of the stats file, on top of StatsFileOnDisk (whose own suites are
+// persistence_file_*_test.cpp): the load's store and lines taken in, a save's joined bests taken
+// into the lifetime store and the session table, a lifetime reset in memory waiting for its
+// save's reply, and the background writer's copy of the store keeping what a join brought.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "Halvaren.h"
+#include "persistence/FileOperations.h"
+#include "persistence/StatsText.h"
+#include "sandbox/host/Host.h"
+#include "stats/ShotRules.h"
+#include "tests/support/PluginHarness.h"
+#include "tests/support/RecordingConsole.h"
+#include "tests/support/StatsFileTest.h"
+#include "tests/support/StatsLogLines.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using namespace stats_lines;
+
+// The file operations with every open of `mode` refused with `error`.
+FileOperations Refusing(const std::string& mode, std::errc error) {
+    FileOperations operations = SystemFileOperations();
+    operations.open = [mode, error, system = operations.open](
+                          const fs::path& path, const char* how,
+                          std::error_code& result) -> std::FILE* {
+        if (path.extension() == ".lock" || mode != how) return system(path, how, result);
+        result = std::make_error_code(error);
+        return nullptr;
+    };
+    return operations;
+}
+
+// A plugin object with only what its stats file uses: a console and the file's path.
+class PluginStatsFileTest : public StatsFileFolderTest {
+protected:
+    void SetUp() override {
+        StatsFileFolderTest::SetUp();
+        if (HasFatalFailure()) return;
+        plugin_.cvar_manager = console_;
+        NameStatsFile(plugin_, stats_file_);
+    }
+
+    // The one place that reaches the plugin's fields for its stats file.
+    static void NameStatsFile(Halvaren& plugin, const fs::path& file) {
+        plugin.stats_file_side.SetFile(file);
+        plugin.stats_file_path = file.string();
+    }
+    Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(console_->lines, {})); }
+
+    std::shared_ptr<RecordingConsole> console_ = std::make_shared<RecordingConsole>();
+    Halvaren plugin_;
+};
+
+struct LoadCase {
+    const char* what;
+    std::optional<LifetimeStore> file;  // nothing: no file
+    Lines lines;
+};
+
+TEST_F(PluginStatsFileTest, LoadReplacesTheLifetimeStoreAndLogsTheLoadsLines) {
+    const LoadCase cases[] = {
+        {"no file", std::nullopt, {kNoFile}},
+        {"two packs", SomeStore(), {kOpened, Loaded("2")}},
+    };
+    for (const LoadCase& c : cases) {
+        fs::remove(stats_file_);
+        if (c.file) WriteBytes(stats_file_, SerializePersistentStats(*c.file));
+        plugin_.lifetime_store["Played before"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+        plugin_.LoadPersistentStats();
+        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
+                  SerializePersistentStats(c.file.value_or(LifetimeStore{})))
+            << c.what;
+    }
+}
+
+// How the file came to hold bests this game had not read, before the save that joins them.
+struct JoinCase {
+    const char* what;
+    std::function<void()> load;  // the plugin's load, and what follows it
+};
+
+// The file ends up holding a better best of the shot being played and a pack this game never
+// played; the save's join brings both in, and the run in progress stays.
+TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTable) {
+    const ShotStats played = Bests(1, 10, 50.0f, 40.0f, 4.0f);
+    LifetimeStore theirs;
+    theirs["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
+    theirs["PackZ"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    const JoinCase cases[] = {
+        {"another game saved since the load",
+         [&] {
+             WriteBytes(stats_file_, SerializePersistentStats({{"PackA", {{0, played}}}}));
+             plugin_.LoadPersistentStats();
+             WriteBytes(stats_file_, SerializePersistentStats(theirs));
+         }},
+        {"the file read again after it could not be",
+         [&] {
+             WriteBytes(stats_file_, SerializePersistentStats(theirs));
+             ScopedFileOperations locked(Refusing("rb", std::errc::permission_denied));
+             plugin_.LoadPersistentStats();
+         }},
+    };
+    for (const JoinCase& c : cases) {
+        c.load();
+        plugin_.active_pack = "PackA";
+        plugin_.session_table[0] = played;
+        plugin_.session_table[0].attempts = 3;
+        plugin_.session_table[0].successes = 1;
+        plugin_.CommitSessionTable();
+        TakeLines();
+        plugin_.SavePersistentStats();
+        EXPECT_EQ(TakeLines().back(), kSaved) << c.what;
+
+        const ShotStats& record = plugin_.session_table[0];
+        EXPECT_EQ(record.lifetime_best_successes, 9) << c.what;
+        EXPECT_EQ(record.lifetime_best_min_boost, 0.5f) << c.what;
+        EXPECT_EQ(record.attempts, 3) << c.what << ": the run in progress stays";
+        EXPECT_EQ(record.successes, 1) << c.what;
+        EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
+                  SerializePersistentStats(theirs))
+            << c.what;
+    }
+}
+
+// The session table takes the joined bests and keeps its own runs, a run cleared and not yet
+// committed included.
+TEST_F(PluginStatsFileTest, JoinKeepsTheSessionTablesClearedRun) {
+    WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
+    plugin_.LoadPersistentStats();
+    plugin_.active_pack = "PackA";
+    plugin_.session_table[0] = CarriedOverRecord(&plugin_.lifetime_store["PackA"][0]);
+    plugin_.session_table[0].attempts = 4;
+    plugin_.session_table[0].successes = 2;
+    plugin_.CommitSessionTable();
+    plugin_.ClearRun(plugin_.session_table[0]);  // a session reset: cleared, not committed
+    LifetimeStore better = SomeStore();
+    better["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
+    WriteBytes(stats_file_, SerializePersistentStats(better));
+    plugin_.SavePersistentStats();
+    const ShotStats& record = plugin_.session_table[0];
+    EXPECT_EQ(record.lifetime_best_successes, 9);
+    EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
+    EXPECT_EQ(record.attempts, 0) << "the cleared run stays cleared";
+    EXPECT_EQ(record.successes, 0);
+    EXPECT_EQ(record.min_boost, kClearedMinBoost);
+}
+
+struct ResetCase {
+    const char* what;
+    std::optional<FileOperations> disk;  // nothing: the system's
+    Lines lines;
+    bool reset;  // the reset in memory ran
+};
+
+// The pack is forgotten in memory only once its save has kept the copy and written the file: a
+// refused reset leaves it, and says so.
+TEST_F(PluginStatsFileTest, LifetimeResetInMemoryWaitsForItsSave) {
+    const ResetCase cases[] = {
+        {"written", std::nullopt, {KeptBeforeReset(Logged(".before-reset")), kSaved}, true},
+        {"its copy refused",
+         Refusing("wbx", std::errc::no_space_on_device),
+         {ResetRefused(Logged(".before-reset"), SystemMessage(ENOSPC))},
+         false},
+    };
+    for (const ResetCase& c : cases) {
+        fs::remove(Beside(".before-reset"));
+        WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
+        plugin_.LoadPersistentStats();
+        TakeLines();
+        bool reset = false;
+        {
+            std::optional<ScopedFileOperations> disk;
+            if (c.disk) disk.emplace(*c.disk);
+            plugin_.SaveAfterLifetimeReset("PackA", [&reset] { reset = true; });
+        }
+        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        EXPECT_EQ(reset, c.reset) << c.what;
+    }
+}
+
+// With the writer running, a save hands over only the packs changed since the last one, so the
+// writer's copy of the store must keep what a join brought in, or the next save would take it
+// out of the file again as if this game had removed it.
+TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
+    PluginHarness harness;
+    harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+    harness.RunAll("sim_wait 0.2");  // a first save, so that the file exists
+    const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
+    GameSideOfFile other(stats_file);
+    other.Load();
+    other.store["PackZ"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+    other.Save();
+
+    Halvaren& plugin = harness.plugin();
+    plugin.SavePersistentStats();  // joins PackZ
+    harness.RunAll("sim_wait 0.2");
+    plugin.session_table.at(1).lifetime_best_successes = 7;
+    plugin.CommitSessionTable();
+    plugin.SavePersistentStats();
+    std::string error;
+    ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+
+    const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
+    ASSERT_EQ(on_disk.count("PackZ"), 1u);
+    EXPECT_EQ(on_disk.at("PackZ").at(0).lifetime_best_successes, 2);
+    EXPECT_EQ(on_disk.at("PackA").at(1).lifetime_best_successes, 7);
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "sandbox/host/PluginModule.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/StatsLogLines.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ using ::testing::Contains;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using namespace stats_lines;
 
 // What a test does between two script lines: before line `index`, given what was logged so far.
 using BeforeLine = std::function<void(std::size_t index, const std::vector<std::string>& logs)>;
@@ -100,7 +102,7 @@ TEST(WindowsStatsFile, LoggedPathIsTheHostFolderPlusTheLiteralSuffix) {
         std::error_code ec;
         std::filesystem::remove_all(host, ec);
         const std::vector<std::string> logs = RunSession(row.host_folder, kTwoOutcomes);
-        EXPECT_THAT(logs, Contains("Persistence file path set to: " + row.logged));
+        EXPECT_THAT(logs, Contains(PathSet(row.logged)));
         EXPECT_THAT(FileContents(host / "data" / "Halvaren.data"), HasSubstr("Aerial Basics"))
             << row.logged;
         std::filesystem::remove_all(host, ec);
@@ -126,7 +128,7 @@ protected:
 
 TEST_F(NonAsciiHomeFolder, StatsFileIsSavedAndLoadedAgain) {
     const std::vector<std::string> saving = RunSession(home_, kTwoOutcomes);
-    EXPECT_THAT(saving, Contains("Saved persistent stats to dedicated file."));
+    EXPECT_THAT(saving, Contains(kSaved));
     EXPECT_THAT(saving, Not(Contains(HasSubstr("Error"))));
     const std::filesystem::path file = home_ / L"data" / L"Halvaren.data";
     EXPECT_THAT(FileContents(file), HasSubstr("Aerial Basics"));
@@ -179,13 +181,12 @@ TEST_F(NonAsciiHomeFolder, FileLockedByAnotherProgramIsLeftAlone) {
     const std::vector<std::string> logs = RunSession(home_, kTwoOutcomes);
     CloseHandle(lock);
 
-    EXPECT_THAT(logs, Contains("Persistence file does not exist or could not be opened. "
-                               "Starting fresh."));
+    EXPECT_THAT(logs, Contains(kNoFile));
     EXPECT_THAT(logs, Contains(HasSubstr("Persistence file could not be read, so no save will "
                                          "replace it: ")));
     EXPECT_THAT(logs, Contains(HasSubstr("Stats file not saved: it could not be read, so it is "
                                          "left as it is: ")));
-    EXPECT_THAT(logs, Not(Contains("Saved persistent stats to dedicated file.")));
+    EXPECT_THAT(logs, Not(Contains(kSaved)));
     // The system's own words for the lock ("Sharing violation" under Wine), not the C runtime's
     // "Permission denied".
     EXPECT_THAT(logs, Not(Contains(HasSubstr("Permission denied"))));
@@ -216,13 +217,13 @@ TEST_F(NonAsciiHomeFolder, LockHeldByARunningProgramKeepsSavesOut) {
     CloseHandle(lock);
     EXPECT_THAT(held,
                 Contains(HasSubstr("Stats file not saved: another program holds its lock: ")));
-    EXPECT_THAT(held, Not(Contains("Saved persistent stats to dedicated file.")));
+    EXPECT_THAT(held, Not(Contains(kSaved)));
     EXPECT_EQ(FileContents(data / L"Halvaren.data"), saved);
 
     std::ofstream(data / L"Halvaren.data.lock", std::ios::binary)
         << std::to_string(GetCurrentProcessId()) << "\n";
     const std::vector<std::string> free = RunSession(home_, kTwoOutcomes);
-    EXPECT_THAT(free, Contains("Saved persistent stats to dedicated file."));
+    EXPECT_THAT(free, Contains(kSaved));
     EXPECT_THAT(free, Not(Contains(HasSubstr("holds its lock"))));
 }
 
@@ -300,7 +301,7 @@ TEST_F(NonAsciiHomeFolder, FileHeldInMidSessionCostsOneSaveAndNoBest) {
             EXPECT_EQ(FileContents(file), before_held);
             const std::vector<std::string> while_held(logs.begin() + logged_before_held,
                                                       logs.end());
-            EXPECT_THAT(while_held, Not(Contains("Saved persistent stats to dedicated file.")));
+            EXPECT_THAT(while_held, Not(Contains(kSaved)));
             EXPECT_THAT(while_held,
                         Contains(HasSubstr("Error saving persistent data to file. Error: ")));
         };

@@ -43,7 +43,9 @@ private:
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);
 
-    std::filesystem::path file_;  // as the host's folder names it (wide on Windows)
+    // As the host's folder names it (wide on Windows); the plugin's stats_file_path is only the
+    // logged text, narrowed to the code page, which cannot name every folder.
+    std::filesystem::path file_;
     // The packs changed since the last save, how many saves were handed over and how many of
     // their replies taken, and the packs whose reset is on its way to the disk, by the save that
     // resets them: their commits wait for its reply, which resets them in memory or, refused,

@@ -18,6 +18,7 @@
 // Each benchmark runs 5 times and reports the mean, median and spread of the runs.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -106,13 +107,15 @@ void AppendToTheLargeJournal(benchmark::State& state, bool another_game_appends)
     JournalEnd my_end;
     JournalEnd their_end;
     AppendToJournal(journal, mine, my_end);  // this game knows where the journal ends
+    // Only this game's append is timed, by the same clock on both sides: pausing the benchmark's
+    // own timers around the other game's append costs more than the difference measured.
     for (auto _ : state) {
-        if (another_game_appends) {
-            state.PauseTiming();
-            AppendToJournal(journal, theirs, their_end);
-            state.ResumeTiming();
-        }
-        if (!AppendToJournal(journal, mine, my_end).ok()) state.SkipWithError("append failed");
+        if (another_game_appends) AppendToJournal(journal, theirs, their_end);
+        const auto start = std::chrono::steady_clock::now();
+        const bool appended = AppendToJournal(journal, mine, my_end).ok();
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!appended) state.SkipWithError("append failed");
     }
     fs::remove(journal);
 }
@@ -201,8 +204,11 @@ void BM_ReadAndSplitLines(benchmark::State& state) {
 
 BENCHMARK(BM_JournalAppendAfterOutcome)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_OpenWriteClose)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_JournalAppendAlone)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(BM_JournalAppendAfterAnotherGames)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JournalAppendAlone)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JournalAppendAfterAnotherGames)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(BM_BuildPackTrends)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)

@@ -412,8 +412,17 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
     LifetimeStore joined;
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
-        const FileWriteResult result = SwapFileContents(
-            file_, text_cache_.Serialize(*written, &remembered_.changed_since_base));
+        // A store of this save's own making (a join, packs held back) may differ anywhere.
+        std::optional<std::set<std::string>>& may_differ = remembered_.changed_since_encoded;
+        const bool handed = written == &store;
+        const std::string& text =
+            text_cache_.Serialize(*written, &remembered_.changed_since_base,
+                                  handed && may_differ ? &*may_differ : nullptr);
+        if (handed)
+            may_differ.emplace();
+        else
+            may_differ.reset();
+        const FileWriteResult result = SwapFileContents(file_, text);
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
             return;
@@ -444,7 +453,13 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, SaveKind kind,
-                                                  const std::string& reset_pack) {
+                                                  const std::string& reset_pack,
+                                                  const std::set<std::string>* changed_packs) {
+    std::optional<std::set<std::string>>& may_differ = remembered_.changed_since_encoded;
+    if (changed_packs == nullptr)
+        may_differ.reset();
+    else if (may_differ)
+        may_differ->insert(changed_packs->begin(), changed_packs->end());
     Saved saved;
     if (store.empty() && kind != SaveKind::kAfterLifetimeReset) {
         saved.lines.push_back("No data to save. Skipping file write.");
@@ -499,15 +514,18 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
     return saved;
 }
 
-StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store) {
-    return SaveStore(store, SaveKind::kSkipEmptyStore, std::string());
+StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store,
+                                             const std::set<std::string>* changed_packs) {
+    return SaveStore(store, SaveKind::kSkipEmptyStore, std::string(), changed_packs);
 }
 
-StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store) {
-    return SaveStore(store, SaveKind::kClosing, std::string());
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store,
+                                                    const std::set<std::string>* changed_packs) {
+    return SaveStore(store, SaveKind::kClosing, std::string(), changed_packs);
 }
 
-StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(const LifetimeStore& store,
-                                                               const std::string& pack) {
-    return SaveStore(store, SaveKind::kAfterLifetimeReset, pack);
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(
+    const LifetimeStore& store, const std::string& pack,
+    const std::set<std::string>* changed_packs) {
+    return SaveStore(store, SaveKind::kAfterLifetimeReset, pack, changed_packs);
 }

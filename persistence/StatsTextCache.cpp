@@ -31,7 +31,8 @@ void StatsTextCache::Encode(EncodedPack& pack, const std::string& name, const Sh
     }
 }
 
-void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* changed) {
+void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* changed,
+                             const std::set<std::string>* may_differ) {
     const auto note = [changed](const std::string& name) {
         if (changed != nullptr) changed->insert(name);
     };
@@ -47,7 +48,8 @@ void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* 
             cached = packs_.emplace_hint(cached, name, EncodedPack{});
             Encode(cached->second, name, shots);
             note(name);
-        } else if (!Matches(cached->second.shots, shots)) {
+        } else if ((may_differ == nullptr || may_differ->count(name) > 0) &&
+                   !Matches(cached->second.shots, shots)) {
             Encode(cached->second, name, shots);
             note(name);
         }
@@ -57,8 +59,9 @@ void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* 
 }
 
 const std::string& StatsTextCache::Serialize(const LifetimeStore& store,
-                                             std::set<std::string>* changed) {
-    Refresh(store, changed);
+                                             std::set<std::string>* changed,
+                                             const std::set<std::string>* may_differ) {
+    Refresh(store, changed, may_differ);
     text_.clear();
     for (const auto& [name, pack] : packs_) text_ += pack.text;
     if (!text_.empty()) text_.pop_back();  // no separator after the last record

@@ -1,5 +1,7 @@
 #include "persistence/StoreHandover.h"
 
+#include <utility>
+
 #include "stats/ThreeWayJoin.h"
 
 StoreChanges ChangedPacks(const LifetimeStore& store, const std::set<std::string>& changed) {
@@ -21,8 +23,12 @@ StoreChanges WholeStore(const LifetimeStore& store) {
 
 const LifetimeStore& WriterStore::Apply(const StoreChanges& changes, std::uint64_t taken) {
     while (!not_taken_.empty() && not_taken_.front().first <= taken) not_taken_.pop_front();
-    if (changes.whole) store_ = *changes.whole;
+    if (changes.whole) {
+        store_ = *changes.whole;
+        changed_whole_ = true;
+    }
     for (const auto& [pack, table] : changes.packs) {
+        changed_packs_.insert(pack);
         if (table) {
             store_[pack] = *table;
             continue;
@@ -31,12 +37,26 @@ const LifetimeStore& WriterStore::Apply(const StoreChanges& changes, std::uint64
         store_.erase(pack);
         for (auto& [save, joined] : not_taken_) joined.erase(pack);
     }
-    for (const auto& [save, joined] : not_taken_) TakeJoined(store_, joined);
+    for (const auto& [save, joined] : not_taken_) {
+        TakeJoined(store_, joined);
+        NoteChanged(joined);
+    }
     return store_;
 }
 
 void WriterStore::Joined(std::uint64_t save, const JoinedChanges& joined) {
     if (joined.empty()) return;
     TakeJoined(store_, joined);
+    NoteChanged(joined);
     not_taken_.emplace_back(save, joined);
+}
+
+std::optional<std::set<std::string>> WriterStore::TakeChangedPacks() {
+    std::set<std::string> changed = std::exchange(changed_packs_, {});
+    if (std::exchange(changed_whole_, false)) return std::nullopt;
+    return changed;
+}
+
+void WriterStore::NoteChanged(const JoinedChanges& joined) {
+    for (const auto& [pack, shots] : joined) changed_packs_.insert(pack);
 }

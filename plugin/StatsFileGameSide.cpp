@@ -56,10 +56,13 @@ struct SaveValues {
 StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
     StatsFileOnDisk& file_on_disk = FileOnDisk(side, values.file, values.logged);
     const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
+    const std::optional<std::set<std::string>> changed = side.store.TakeChangedPacks();
+    const std::set<std::string>* changed_packs = changed ? &*changed : nullptr;
     StatsFileOnDisk::Saved saved =
-        values.reset_pack  ? file_on_disk.SaveAfterLifetimeReset(store, *values.reset_pack)
-        : values.at_unload ? file_on_disk.SaveAtClose(store)
-                           : file_on_disk.Save(store);
+        values.reset_pack
+            ? file_on_disk.SaveAfterLifetimeReset(store, *values.reset_pack, changed_packs)
+        : values.at_unload ? file_on_disk.SaveAtClose(store, changed_packs)
+                           : file_on_disk.Save(store, changed_packs);
     if (values.reset_pack && !saved.reset_refused) {
         StoreChanges erased;
         erased.packs.emplace_back(*values.reset_pack, std::nullopt);

@@ -14,12 +14,15 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "persistence/StatsFileOnDisk.h"
+#include "persistence/StatsText.h"
 #include "stats/ThreeWayJoin.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StatsLogLines.h"
@@ -61,10 +64,27 @@ inline Lines WithTemporaryNamesAsN(Lines lines) {
     return lines;
 }
 
+// The packs whose persisted records differ between two stores, or that only one holds.
+inline std::set<std::string> PacksThatDiffer(const LifetimeStore& a, const LifetimeStore& b) {
+    std::set<std::string> packs;
+    for (const auto& [name, shots] : a) {
+        const auto other = b.find(name);
+        if (other == b.end() || SerializePersistentStats({{name, shots}}) !=
+                                    SerializePersistentStats({{name, other->second}}))
+            packs.insert(name);
+    }
+    for (const auto& [name, shots] : b) {
+        if (a.count(name) == 0) packs.insert(name);
+    }
+    return packs;
+}
+
 // One game's side of the stats file: the store on disk, the lifetime store it loads and saves,
 // which takes what a save's join made of the bests (as the store's caller must), and the lines
 // of every call, kept until taken. A lifetime reset leaves the store as it is: a test that
 // plays on after one erases the pack itself, as the game does once the reset is written.
+// Each save is told the packs changed since the store handed to the call before, as the
+// plugin's writer tells it (none after a load: the whole store is new then).
 class GameSideOfFile {
 public:
     GameSideOfFile(const std::filesystem::path& file, const LockWait& lock_wait = {})
@@ -75,12 +95,20 @@ public:
     void Load() {
         StatsFileOnDisk::Loaded loaded = disk.Load();
         store = std::move(loaded.store);
+        handed_.reset();
         Keep(loaded.lines);
     }
-    StatsFileOnDisk::Saved Save() { return Took(disk.Save(store)); }
-    StatsFileOnDisk::Saved SaveAtClose() { return Took(disk.SaveAtClose(store)); }
+    StatsFileOnDisk::Saved Save() {
+        const std::optional<std::set<std::string>> changed = Hand();
+        return Took(disk.Save(*handed_, changed ? &*changed : nullptr));
+    }
+    StatsFileOnDisk::Saved SaveAtClose() {
+        const std::optional<std::set<std::string>> changed = Hand();
+        return Took(disk.SaveAtClose(*handed_, changed ? &*changed : nullptr));
+    }
     StatsFileOnDisk::Saved SaveAfterLifetimeReset(const std::string& pack) {
-        return Took(disk.SaveAfterLifetimeReset(store, pack));
+        const std::optional<std::set<std::string>> changed = Hand();
+        return Took(disk.SaveAfterLifetimeReset(*handed_, pack, changed ? &*changed : nullptr));
     }
     // The lines since the last take, a temporary file's name as in WithTemporaryNamesAsN.
     Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(lines_, {})); }
@@ -96,7 +124,16 @@ private:
         return saved;
     }
 
+    // The store as this call hands it, and what changed in it since the call before.
+    std::optional<std::set<std::string>> Hand() {
+        std::optional<std::set<std::string>> changed;
+        if (handed_) changed = PacksThatDiffer(*handed_, store);
+        handed_ = store;
+        return changed;
+    }
+
     Lines lines_;
+    std::optional<LifetimeStore> handed_;  // as handed to the last save; nothing after a load
 };
 
 // A host folder with its data folder; `stats_file_` is not made.

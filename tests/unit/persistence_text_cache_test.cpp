@@ -6,6 +6,8 @@
 #include <cmath>
 #include <iterator>
 #include <limits>
+#include <set>
+#include <string>
 
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
@@ -15,27 +17,33 @@
 namespace {
 
 // One change of the kinds the plugin makes: a best improves, a commit replaces a pack, a reset
-// erases one, a new pack or shot appears, a float changes only in its sign or bits.
-void ChangeStore(LifetimeStore& store, StoreGenerator& generator) {
+// erases one, a new pack or shot appears, a float changes only in its sign or bits. Gives the
+// pack changed.
+std::string ChangeStore(LifetimeStore& store, StoreGenerator& generator) {
     const auto some_pack = [&]() {
         auto pack = store.begin();
         std::advance(pack, generator.Below(static_cast<std::uint32_t>(store.size())));
         return pack;
     };
     if (store.empty()) {
-        store[generator.Name()] = generator.Shots();
-        return;
+        const std::string name = generator.Name();
+        store[name] = generator.Shots();
+        return name;
     }
-    ShotTable& shots = some_pack()->second;
+    const auto pack = some_pack();
+    const std::string name = pack->first;
+    ShotTable& shots = pack->second;
     auto shot = shots.begin();
     if (!shots.empty())
         std::advance(shot, generator.Below(static_cast<std::uint32_t>(shots.size())));
     switch (generator.Below(9)) {
-        case 0:
-            store[generator.Name()] = generator.Shots();
-            break;
+        case 0: {
+            const std::string added = generator.Name();
+            store[added] = generator.Shots();
+            return added;
+        }
         case 1:
-            store.erase(some_pack());
+            store.erase(pack);
             break;
         case 2:
             shots = generator.Shots();
@@ -59,17 +67,36 @@ void ChangeStore(LifetimeStore& store, StoreGenerator& generator) {
             if (shot != shots.end()) shot->second.attempts ^= 1;
             break;  // not persisted
     }
+    return name;
 }
 
+// Told the packs changed since its last call, a cache compares only those; told nothing, every
+// record. Either way the text is the full serialization, and every pack whose text changed is
+// named as changed (the base of the next save is brought up to date by those).
 TEST(StatsTextCache, GivesTheFullSerializationAfterEveryChange) {
     for (std::uint32_t seed = 1; seed <= 100; ++seed) {
         StoreGenerator generator(seed);
         LifetimeStore store = generator.Store();
+        LifetimeStore before;
         StatsTextCache cache;
+        StatsTextCache told_cache;
+        std::set<std::string> told;
         for (int step = 0; step < 40; ++step) {
-            ASSERT_EQ(cache.Serialize(store), SerializePersistentStats(store))
-                << "seed " << seed << " step " << step;
-            ChangeStore(store, generator);
+            const std::string text = SerializePersistentStats(store);
+            ASSERT_EQ(cache.Serialize(store), text) << "seed " << seed << " step " << step;
+            std::set<std::string> changed;
+            ASSERT_EQ(told_cache.Serialize(store, &changed, step == 0 ? nullptr : &told), text)
+                << "seed " << seed << " step " << step << ", told the packs changed";
+            for (const auto& [name, shots] : store) {
+                const auto was = before.find(name);
+                const bool differs =
+                    was == before.end() || SerializePersistentStats({{name, shots}}) !=
+                                               SerializePersistentStats({{name, was->second}});
+                EXPECT_TRUE(!differs || changed.count(name) == 1)
+                    << "seed " << seed << " step " << step << " pack " << name;
+            }
+            before = store;
+            told = {ChangeStore(store, generator)};
         }
     }
 }

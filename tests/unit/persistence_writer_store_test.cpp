@@ -2,7 +2,12 @@
 // moment the game thread takes that save's reply.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
+#include <string>
+
 #include "persistence/StatsText.h"
+#include "persistence/StatsTextCache.h"
 #include "persistence/StoreHandover.h"
 #include "tests/support/StatsRecords.h"
 
@@ -37,6 +42,46 @@ TEST(WriterStore, JoinedBestsStayUntilTakenAndAResetDropsThem) {
     game["A"][0] = Bests(6, 10, 40.0f, 30.0f, 2.0f);
     writer.Apply(ChangedPacks(game, {"A"}), 1);
     EXPECT_EQ(SerializePersistentStats(writer.store()), SerializePersistentStats(game));
+}
+
+// What the writer's store names as changed is all a save compares with what it last encoded:
+// every way the store changes must be named, or the file would keep a pack's old text.
+TEST(WriterStore, NamesEveryPackItChangedForTheNextSave) {
+    LifetimeStore game;
+    game["A"][0] = Bests(3, 10, 30.0f, 20.0f, 2.0f);
+    game["B"][0] = Bests(1, 10, 9.0f, 9.0f, 9.0f);
+    game["C"][0] = Bests(2, 10, 8.0f, 8.0f, 8.0f);
+    WriterStore writer;
+    StatsTextCache cache;
+    const auto saved_as_the_writer_saves = [&](const char* step) {
+        const std::optional<std::set<std::string>> changed = writer.TakeChangedPacks();
+        EXPECT_EQ(cache.Serialize(writer.store(), nullptr, changed ? &*changed : nullptr),
+                  SerializePersistentStats(writer.store()))
+            << step;
+        return changed;
+    };
+
+    writer.Apply(WholeStore(game), 0);
+    EXPECT_EQ(saved_as_the_writer_saves("the store handed whole"), std::nullopt);
+
+    game["A"][0] = Bests(4, 10, 30.0f, 20.0f, 2.0f);
+    writer.Apply(ChangedPacks(game, {"A"}), 0);
+    EXPECT_EQ(saved_as_the_writer_saves("a pack committed"), (std::set<std::string>{"A"}));
+
+    LifetimeStore file = game;  // another game's newer bests, joined by save 1
+    file["B"][0] = Bests(5, 5, 5.0f, 5.0f, 1.0f);
+    writer.Joined(1, ChangesOfJoin(game, file));
+    EXPECT_EQ(saved_as_the_writer_saves("a join"), (std::set<std::string>{"B"}));
+
+    // Taken again into a pack committed before the reply: the joined pack changes once more.
+    writer.Apply(ChangedPacks(game, {"C"}), 0);
+    EXPECT_EQ(saved_as_the_writer_saves("a commit before the reply"),
+              (std::set<std::string>{"B", "C"}));
+
+    game.erase("A");
+    writer.Apply(ChangedPacks(game, {"A"}), 1);
+    EXPECT_EQ(saved_as_the_writer_saves("a reset"), (std::set<std::string>{"A"}));
+    EXPECT_EQ(saved_as_the_writer_saves("nothing since"), (std::set<std::string>{}));
 }
 
 }  // namespace

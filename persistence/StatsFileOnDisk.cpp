@@ -413,7 +413,7 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
         // A store of this save's own making (a join, packs held back) may differ anywhere.
-        std::optional<std::set<std::string>>& may_differ = remembered_.changed_since_encoded;
+        ChangedPackNames& may_differ = remembered_.changed_since_encoded;
         const bool handed = written == &store;
         const std::string& text =
             text_cache_.Serialize(*written, &remembered_.changed_since_base,
@@ -454,9 +454,9 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, SaveKind kind,
                                                   const std::string& reset_pack,
-                                                  const std::set<std::string>* changed_packs) {
-    std::optional<std::set<std::string>>& may_differ = remembered_.changed_since_encoded;
-    if (changed_packs == nullptr)
+                                                  const ChangedPackNames& changed_packs) {
+    ChangedPackNames& may_differ = remembered_.changed_since_encoded;
+    if (!changed_packs)
         may_differ.reset();
     else if (may_differ)
         may_differ->insert(changed_packs->begin(), changed_packs->end());
@@ -515,17 +515,16 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store,
-                                             const std::set<std::string>* changed_packs) {
+                                             const ChangedPackNames& changed_packs) {
     return SaveStore(store, SaveKind::kSkipEmptyStore, std::string(), changed_packs);
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store,
-                                                    const std::set<std::string>* changed_packs) {
+                                                    const ChangedPackNames& changed_packs) {
     return SaveStore(store, SaveKind::kClosing, std::string(), changed_packs);
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(
-    const LifetimeStore& store, const std::string& pack,
-    const std::set<std::string>* changed_packs) {
+    const LifetimeStore& store, const std::string& pack, const ChangedPackNames& changed_packs) {
     return SaveStore(store, SaveKind::kAfterLifetimeReset, pack, changed_packs);
 }

@@ -48,8 +48,9 @@ public:
     // `changed_packs`, when given to each call, names every pack whose records may differ from
     // the store handed to the call before (WriterStore::TakeChangedPacks): a save then compares
     // only those with what it last encoded. Without it, every record is compared.
+    using ChangedPackNames = std::optional<std::set<std::string>>;
     Saved Save(const LifetimeStore& store,  // an empty store is not written
-               const std::set<std::string>* changed_packs = nullptr);
+               const ChangedPackNames& changed_packs = std::nullopt);
     // Save, as the game closes: when the lock stays held, what this game changed since it last
     // read or wrote the file, lifetime resets included (HandOff in StatsText.h), goes to a file
     // of its own beside it ("<file>.unsaved", ".2", ...),
@@ -57,13 +58,13 @@ public:
     // next save then removes. A file another program kept putting in place during a save's
     // rounds is kept there the same way.
     Saved SaveAtClose(const LifetimeStore& store,
-                      const std::set<std::string>* changed_packs = nullptr);
+                      const ChangedPackNames& changed_packs = std::nullopt);
     // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
     // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first
     // (".before-reset", ".before-reset.2", ...). A file that cannot be read now is kept the same
     // way by the first save that reads it, and that pack's records stay out of the join.
     Saved SaveAfterLifetimeReset(const LifetimeStore& store, const std::string& pack,
-                                 const std::set<std::string>* changed_packs = nullptr);
+                                 const ChangedPackNames& changed_packs = std::nullopt);
 
     void SetLockWait(const LockWait& wait) { lock_wait_ = wait; }
     const std::filesystem::path& file() const { return file_; }
@@ -72,7 +73,7 @@ private:
     enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset, kClosing };
 
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack,
-                    const std::set<std::string>* changed_packs);
+                    const ChangedPackNames& changed_packs);
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
@@ -125,7 +126,7 @@ private:
         bool whole_base_stale = true;
         // The packs in which the store handed to the saves may differ from the one the text
         // cache last encoded; nothing when not known (the cache then compares every record).
-        std::optional<std::set<std::string>> changed_since_encoded;
+        ChangedPackNames changed_since_encoded;
     };
     Remembered remembered_;
 };

@@ -56,8 +56,7 @@ struct SaveValues {
 StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
     StatsFileOnDisk& file_on_disk = FileOnDisk(side, values.file, values.logged);
     const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
-    const std::optional<std::set<std::string>> changed = side.store.TakeChangedPacks();
-    const std::set<std::string>* changed_packs = changed ? &*changed : nullptr;
+    const StatsFileOnDisk::ChangedPackNames changed_packs = side.store.TakeChangedPacks();
     StatsFileOnDisk::Saved saved =
         values.reset_pack
             ? file_on_disk.SaveAfterLifetimeReset(store, *values.reset_pack, changed_packs)

@@ -15,14 +15,12 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "persistence/StatsFileOnDisk.h"
-#include "persistence/StatsText.h"
 #include "stats/ThreeWayJoin.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StatsLogLines.h"
@@ -64,21 +62,6 @@ inline Lines WithTemporaryNamesAsN(Lines lines) {
     return lines;
 }
 
-// The packs whose persisted records differ between two stores, or that only one holds.
-inline std::set<std::string> PacksThatDiffer(const LifetimeStore& a, const LifetimeStore& b) {
-    std::set<std::string> packs;
-    for (const auto& [name, shots] : a) {
-        const auto other = b.find(name);
-        if (other == b.end() || SerializePersistentStats({{name, shots}}) !=
-                                    SerializePersistentStats({{name, other->second}}))
-            packs.insert(name);
-    }
-    for (const auto& [name, shots] : b) {
-        if (a.count(name) == 0) packs.insert(name);
-    }
-    return packs;
-}
-
 // One game's side of the stats file: the store on disk, the lifetime store it loads and saves,
 // which takes what a save's join made of the bests (as the store's caller must), and the lines
 // of every call, kept until taken. A lifetime reset leaves the store as it is: a test that
@@ -99,16 +82,16 @@ public:
         Keep(loaded.lines);
     }
     StatsFileOnDisk::Saved Save() {
-        const std::optional<std::set<std::string>> changed = Hand();
-        return Took(disk.Save(*handed_, changed ? &*changed : nullptr));
+        const StatsFileOnDisk::ChangedPackNames changed = Hand();
+        return Took(disk.Save(*handed_, changed));
     }
     StatsFileOnDisk::Saved SaveAtClose() {
-        const std::optional<std::set<std::string>> changed = Hand();
-        return Took(disk.SaveAtClose(*handed_, changed ? &*changed : nullptr));
+        const StatsFileOnDisk::ChangedPackNames changed = Hand();
+        return Took(disk.SaveAtClose(*handed_, changed));
     }
     StatsFileOnDisk::Saved SaveAfterLifetimeReset(const std::string& pack) {
-        const std::optional<std::set<std::string>> changed = Hand();
-        return Took(disk.SaveAfterLifetimeReset(*handed_, pack, changed ? &*changed : nullptr));
+        const StatsFileOnDisk::ChangedPackNames changed = Hand();
+        return Took(disk.SaveAfterLifetimeReset(*handed_, pack, changed));
     }
     // The lines since the last take, a temporary file's name as in WithTemporaryNamesAsN.
     Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(lines_, {})); }
@@ -125,8 +108,8 @@ private:
     }
 
     // The store as this call hands it, and what changed in it since the call before.
-    std::optional<std::set<std::string>> Hand() {
-        std::optional<std::set<std::string>> changed;
+    StatsFileOnDisk::ChangedPackNames Hand() {
+        StatsFileOnDisk::ChangedPackNames changed;
         if (handed_) changed = PacksThatDiffer(*handed_, store);
         handed_ = store;
         return changed;

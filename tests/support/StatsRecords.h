@@ -6,8 +6,10 @@
 
 #include <bit>
 #include <cstdint>
+#include <set>
 #include <string>
 
+#include "persistence/StatsText.h"
 #include "stats/ShotStats.h"
 
 // A record with only the lifetime fields set, as the stats file keeps it.
@@ -18,6 +20,21 @@ inline ShotStats Bests(std::int32_t best_successes, std::int32_t attempts_at_bes
             .lifetime_best_total_boost = total,
             .lifetime_best_success_boost = success,
             .lifetime_best_min_boost = least};
+}
+
+// The packs whose persisted records differ between two stores, or that only one holds.
+inline std::set<std::string> PacksThatDiffer(const LifetimeStore& a, const LifetimeStore& b) {
+    std::set<std::string> packs;
+    for (const auto& [name, shots] : a) {
+        const auto other = b.find(name);
+        if (other == b.end() || SerializePersistentStats({{name, shots}}) !=
+                                    SerializePersistentStats({{name, other->second}}))
+            packs.insert(name);
+    }
+    for (const auto& [name, shots] : b) {
+        if (a.count(name) == 0) packs.insert(name);
+    }
+    return packs;
 }
 
 namespace stats_records {

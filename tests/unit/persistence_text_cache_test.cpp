@@ -87,13 +87,9 @@ TEST(StatsTextCache, GivesTheFullSerializationAfterEveryChange) {
             std::set<std::string> changed;
             ASSERT_EQ(told_cache.Serialize(store, &changed, step == 0 ? nullptr : &told), text)
                 << "seed " << seed << " step " << step << ", told the packs changed";
-            for (const auto& [name, shots] : store) {
-                const auto was = before.find(name);
-                const bool differs =
-                    was == before.end() || SerializePersistentStats({{name, shots}}) !=
-                                               SerializePersistentStats({{name, was->second}});
-                EXPECT_TRUE(!differs || changed.count(name) == 1)
-                    << "seed " << seed << " step " << step << " pack " << name;
+            for (const std::string& pack : PacksThatDiffer(before, store)) {
+                EXPECT_EQ(changed.count(pack), 1u)
+                    << "seed " << seed << " step " << step << " pack " << pack;
             }
             before = store;
             told = {ChangeStore(store, generator)};

@@ -60,9 +60,12 @@ setup() {
 }
 
 # Wine runs quietly, without a display, in a folder of its own under the build folder.
+# HALVAREN_WINE_MANAGED tells cmake/wine-run.sh that this script has set the folder up and runs
+# its server: the programs then run at once, and never set up the folder or wait on the server.
 wine_env() {
   export WINEPREFIX=$build_dir/wineprefix WINEDEBUG=-all WINEARCH=win64 DISPLAY=
   export WINEDLLOVERRIDES="mscoree,mshtml="
+  export HALVAREN_WINE_MANAGED=1
   mkdir -p "$WINEPREFIX"
   # One Wine server and one set of Wine's own background processes for the whole run, instead of
   # one per program; they are started here so that none holds a test's output pipe open, and
@@ -72,13 +75,18 @@ wine_env() {
     wineserver -w
     wineserver -p </dev/null >/dev/null 2>&1
   fi
-  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  # The persistent server writes its registry (system.reg) to disk only when it gets to it, a
+  # minute or more after wineboot has finished, so the folder's being set up is told by a mark of
+  # our own, written once wineboot -i has returned.
+  if [ ! -f "$WINEPREFIX/$wine_ready_mark" ]; then
     say "Setting up Wine in $WINEPREFIX"
     wineboot -i </dev/null >/dev/null 2>&1
+    touch "$WINEPREFIX/$wine_ready_mark"
   else
     wineboot </dev/null >/dev/null 2>&1
   fi
 }
+wine_ready_mark=.halvaren-wine-ready  # the same name as in cmake/wine-run.sh
 
 build() {
   cmake -S "$root" -B "$build_dir" \
@@ -95,7 +103,9 @@ case "${1:-build}" in
   build) setup; wine_env; build ;;
   test) setup; wine_env; build
         # The test programs run whole, in shards, since starting a program under Wine takes
-        # longer than most tests.
+        # longer than most tests. A whole shard takes well under a minute under Wine, so one
+        # still running after ten is stuck and is stopped and named.
+        HALVAREN_SHARD_TIMEOUT=${HALVAREN_SHARD_TIMEOUT:-600} \
         "$root/scripts/run-test-shards.sh" --runner "$root/cmake/wine-run.sh" \
           --dir "$build_dir/tests" "$build_dir/tests/halvaren_unit_tests.exe" \
           "$build_dir/tests/halvaren_e2e_tests.exe" ;;

@@ -405,6 +405,7 @@ bool PlayInWindow(Display&, Host& host, ScriptRunner& runner, LineSink& output_c
                   std::string& error) {
     LiveWindow window(host, runner);
     if (!window.Open(error)) return false;
+    Host::LetBrowsersOpen();  // the script, if any, has run and its work has come back
     output_copy = [&window](const std::string& line) { window.console().Show(line); };
     struct StopCopying {
         LineSink& copy;

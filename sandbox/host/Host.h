@@ -71,6 +71,11 @@ public:
     TrainingGame& game() { return game_; }
     SettingsWindow& settings_window();  // created on first use
 
+    // A person plays now, in the window: the plugin's "open in the browser" opens one from here
+    // on. Until then (a script, a test) it opens none; a HALVAREN_NO_BROWSER the user set stays.
+    // Call it with no plugin work running on another thread: it changes the environment.
+    static void LetBrowsersOpen();
+
     // What a plugin's facades ask of the host.
     void RunPluginCommand(const std::string& command);  // executeCommand; program/ScriptLine.cpp
     void SetPluginTimeout(std::shared_ptr<PluginGame> game, GameWrapper::TimeoutCallback callback,

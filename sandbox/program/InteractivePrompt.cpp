@@ -57,6 +57,7 @@ const PromptCommand* FindPromptCommand(const std::string& line) {
 void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, std::ostream& out) {
     out << "Halvaren sandbox, home " << host.home().string() << "\n"
         << "Type help for the commands, TAB to complete a name, quit to leave.\n";
+    runner.TakeTypedLines();
     std::unique_ptr<LineReader> reader =
         OpenLineReader(in, out, host.home() / "sandbox_history",
                        [&host](std::string_view line_before, std::string_view partial) {

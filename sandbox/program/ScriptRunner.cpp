@@ -17,7 +17,10 @@ bool ScriptRunner::RunLine(const std::string& line) {
     ++refused_;
     last_error_ = error;
     out_.flush();  // keeps the error beside the output it follows on a terminal
-    err_ << "error line " << line_number_ << ": " << error << std::endl;
+    if (typed_)
+        err_ << "error " << error << std::endl;
+    else
+        err_ << "error line " << line_number_ << ": " << error << std::endl;
     return false;
 }
 

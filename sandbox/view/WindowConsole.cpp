@@ -40,6 +40,7 @@ bool WindowConsole::Submit(const std::string& line) {
     history_at_ = history_.size();
     const int refused_before = runner_.refused();
     std::ostringstream help;
+    runner_.TakeTypedLines();
     const bool stay = RunPromptLine(host_, runner_, line, help);
     std::istringstream help_lines(help.str());
     for (std::string text; std::getline(help_lines, text);) Show(text);

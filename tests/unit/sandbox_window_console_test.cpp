@@ -17,6 +17,7 @@ using sandbox::WindowConsole;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A host whose output lines go to the console, as the window's do.
 class WindowConsoleTest : public TemporaryFolderTest {
@@ -58,9 +59,10 @@ TEST_F(WindowConsoleTest, ShowsEachLineWithWhatItPrintedOrWhyItWasRefused) {
                 ElementsAre("> sim_file", "nofile", "> sim_bogus 1",
                             "error unknown command: sim_bogus", "> sim_wait soon",
                             "error SECONDS must be a number from 0 to 1000000000, not \"soon\""));
-    // Refusals count as a script's, and standard error numbers them on from the script's lines.
+    // Refusals count as a script's; standard error names no line, as none of a script was typed.
     EXPECT_EQ(runner_->refused(), 2);
-    EXPECT_THAT(err_.str(), HasSubstr("error line 2: unknown command: sim_bogus"));
+    EXPECT_THAT(err_.str(), HasSubstr("error unknown command: sim_bogus\n"));
+    EXPECT_THAT(err_.str(), Not(HasSubstr("line")));
 }
 
 TEST_F(WindowConsoleTest, TakesThePromptsOwnCommands) {

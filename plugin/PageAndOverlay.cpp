@@ -51,15 +51,18 @@ void Halvaren::RenderSettings() {
         .keep_history = BoolSetting(*this, SettingId::kKeepHistory),
         .target_consistency = IntSetting(*this, SettingId::kTargetConsistency),
         .stream_files = BoolSetting(*this, SettingId::kStreamFiles),
+        .show_streak = BoolSetting(*this, SettingId::kShowStreak),
         .reset_session = [this] { ResetSessionStats(); },
         .reset_lifetime = [this] { ResetLifetimeStats(); },
         .save = [this] { SavePersistentStats(); },
         .write_report = [this] { WriteProgressReport(); },
         .open_report = [this] { OpenProgressReport(); },
+        .undo_reset = [this] { UndoLifetimeReset(); },
         .active_pack = active_pack,
         .session_table = session_table,
         .trends = journal_side.trends(),
         .reading_journal = journal_side.reading(),
         .summary = session_summary,
+        .reset_undoable = [this] { return stats_file_side.CanUndoLifetimeReset(); },
     });
 }

@@ -24,8 +24,8 @@ plugin              text stats ui persistence sdk root
 root                text stats ui persistence sdk plugin
 sdk
 sandbox/host        sdk
+sandbox/view        sandbox/host sdk
 sandbox/program     sandbox/host sandbox/view sdk
-sandbox/view        sandbox/host sandbox/program sdk
 '
 
 # The folder an included path names: "ui/Overlay.h" is ui, "sandbox/host/Host.h" sandbox/host,

@@ -155,6 +155,13 @@ SettingsWindow& Host::settings_window() {
     return *settings_window_;
 }
 
+void Host::RunPluginCommand(const std::string& command) {
+    if (plugin_lines_)
+        plugin_lines_(command);
+    else
+        notes_("warning the plugin ran \"" + command + "\": this host runs no console lines");
+}
+
 void Host::SetPluginTimeout(std::shared_ptr<PluginGame> game, GameWrapper::TimeoutCallback callback,
                             float seconds) {
     timers_.Schedule(seconds, [game = std::move(game), callback = std::move(callback)] {

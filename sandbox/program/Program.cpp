@@ -11,6 +11,7 @@
 #include "sandbox/program/DemoSession.h"
 #include "sandbox/program/InteractivePrompt.h"
 #include "sandbox/program/Platform.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sandbox/program/ScriptRunner.h"
 #include "sandbox/program/TemporaryFolder.h"
 #include "sandbox/view/SandboxWindow.h"
@@ -134,6 +135,7 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
             if (window_copy) window_copy(text);
         };
         Host host(home, std::move(*module), print, note);
+        ConnectPluginLines(host);
         if (!host.StartUp(error)) {
             err << "error cannot start: " << error << '\n';
             status = kCannotStart;
@@ -141,7 +143,8 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
             ScriptRunner runner(host, out, err, line->echo || session == Session::kDemo);
             RunSession(session, host, runner, script, in, out);
             out.flush();
-            if (display && !PlayInWindow(*display, host, runner, window_copy, error)) {
+            PromptLines window_lines(host, runner);
+            if (display && !PlayInWindow(*display, host, window_lines, window_copy, error)) {
                 err << "error " << error << '\n';
                 status = kCannotStart;
             } else if (runner.refused() > 0) {

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "sandbox/host/Host.h"
+#include "sandbox/program/ScriptLine.h"
 
 namespace sandbox {
 
@@ -11,7 +12,7 @@ bool ScriptRunner::RunLine(const std::string& line) {
     ++line_number_;
     if (echo_) out_ << "> " << line << '\n';
     std::string error;
-    const bool ran = host_.Run(line, error);
+    const bool ran = RunScriptLine(host_, line, error);
     host_.RunQueuedCallbacks();
     if (ran) return true;
     ++refused_;

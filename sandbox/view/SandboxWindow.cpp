@@ -25,6 +25,7 @@
 #include "sandbox/view/Rendering.h"
 #include "sandbox/view/WindowConsole.h"
 #include "sandbox/view/WindowLayout.h"
+#include "sandbox/view/WindowLines.h"
 #include "sdk/PluginSettingsWindow.h"
 
 namespace sandbox {
@@ -84,8 +85,8 @@ bool SameTexts(const std::vector<CanvasText>& a, const std::vector<CanvasText>& 
 
 class LiveWindow {
 public:
-    LiveWindow(Host& host, ScriptRunner& runner)
-        : host_(host), console_(host, runner), play_(host), start_(Clock::now()) {}
+    LiveWindow(Host& host, WindowLines& lines)
+        : host_(host), lines_(lines), console_(lines), play_(host), start_(Clock::now()) {}
     ~LiveWindow();
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
@@ -116,6 +117,7 @@ private:
     }
 
     Host& host_;
+    WindowLines& lines_;
     WindowConsole console_;
     RealTimePlay play_;
     Clock::time_point start_;
@@ -259,7 +261,7 @@ void LiveWindow::HandleKey(const SDL_KeyboardEvent& key) {
 // A key is the player's doing, not a script line: a refusal is said, and counts for nothing.
 void LiveWindow::RunKeyAction(const KeyAction& action) {
     std::string error;
-    if (host_.Run(action.line, error)) return;
+    if (lines_.RunKeyLine(action.line, error)) return;
     Report(std::string("error key ") + action.name + ": " + error);
 }
 
@@ -434,9 +436,9 @@ std::unique_ptr<Display> OpenDisplay(std::string& error) {
     return std::make_unique<SdlDisplay>();
 }
 
-bool PlayInWindow(Display&, Host& host, ScriptRunner& runner, LineSink& output_copy,
+bool PlayInWindow(Display&, Host& host, WindowLines& lines, LineSink& output_copy,
                   std::string& error) {
-    LiveWindow window(host, runner);
+    LiveWindow window(host, lines);
     if (!window.Open(error)) return false;
     Host::LetBrowsersOpen();  // the script, if any, has run and its work has come back
     output_copy = [&window](const std::string& line) { window.console().Show(line); };

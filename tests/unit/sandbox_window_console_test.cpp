@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "sandbox/program/InteractivePrompt.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sandbox/program/ScriptRunner.h"
 #include "sandbox/view/WindowConsole.h"
 #include "tests/support/ProbePlugin.h"
@@ -35,8 +37,10 @@ protected:
                 {&probe::GetPlugin, &probe::DeleteMe, &probe::kDescriptor}),
             [this](const std::string& line) { console_->Show(line); },
             [this](const std::string& note) { console_->Show(note); });
+        sandbox::ConnectPluginLines(*host_);
         runner_ = std::make_unique<sandbox::ScriptRunner>(*host_, out_, err_, false);
-        console_ = std::make_unique<WindowConsole>(*host_, *runner_);
+        lines_ = std::make_unique<sandbox::PromptLines>(*host_, *runner_);
+        console_ = std::make_unique<WindowConsole>(*lines_);
         ASSERT_TRUE(host_->StartUp(error)) << error;
     }
     void TearDown() override {
@@ -48,6 +52,7 @@ protected:
     std::ostringstream err_;
     std::unique_ptr<sandbox::Host> host_;
     std::unique_ptr<sandbox::ScriptRunner> runner_;
+    std::unique_ptr<sandbox::PromptLines> lines_;
     std::unique_ptr<WindowConsole> console_;
 };
 

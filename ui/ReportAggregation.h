@@ -1,7 +1,8 @@
 #pragma once
 // What the progress report shows of every pack, gathered from the practice journal in one pass:
 // each shot's runs with the time each one completed (its runs and streaks counted as the page's
-// "Progress:" section counts them), the days practised and the sessions. No host, no file.
+// "Progress:" section counts them), the figures of each day practised and the sessions. No host,
+// no file.
 //
 // A session is a pack's outcomes with no more than kSessionBreak between one and the next; a
 // longer pause, or a clock that went back by more than that, starts another. Days are UTC days,
@@ -25,6 +26,15 @@ inline std::int64_t DayOf(std::int64_t time_utc) {
     return time_utc % kSecondsPerDay < 0 ? day - 1 : day;
 }
 
+// The Monday of a day's week, as a day since 1970 (1970-01-01 was a Thursday).
+inline std::int64_t MondayOf(std::int64_t day) {
+    const std::int64_t weekday = ((day + 3) % 7 + 7) % 7;  // 0 on Mondays
+    return day - weekday;
+}
+
+std::int64_t MonthOf(std::int64_t day);  // months since 1970-01
+std::int64_t FirstDayOfMonth(std::int64_t month);
+
 struct ReportSession {
     std::int64_t start = 0;  // the first outcome's time
     std::int64_t end = 0;    // the last one's
@@ -32,14 +42,36 @@ struct ReportSession {
     std::int64_t goals = 0;
 };
 
-struct ReportPack {
-    std::string name;       // the bytes as the journal holds them
-    ProgressTrends trends;  // runs and streaks per shot
-    std::map<std::int32_t, std::vector<std::int64_t>> run_times;  // per shot, each run's end
-    std::map<std::int64_t, std::int64_t> outcomes_by_day;         // day since 1970 -> outcomes
-    std::vector<ReportSession> sessions;                          // oldest first
-    std::int64_t last_time = 0;                                   // the newest outcome's time
+// A complete run as the report shows it: when it completed and how it went.
+struct ReportRun {
+    std::int64_t time = 0;  // its last outcome's
+    std::int32_t goals = 0;
+    std::int32_t attempts = 0;
+    bool operator==(const ReportRun&) const = default;
 };
+
+// What one day (or a week, a month: the days summed) of a pack holds.
+struct ReportPeriod {
+    std::int64_t outcomes = 0;
+    std::int64_t goals = 0;
+    std::int64_t runs = 0;  // runs completed in it
+    float best_run = 0.0f;  // the highest consistency of those, in percent
+    void Add(const ReportPeriod& other);
+    bool operator==(const ReportPeriod&) const = default;
+};
+
+struct ReportPack {
+    std::string name;                                     // the bytes as the journal holds them
+    ProgressTrends trends;                                // runs and streaks per shot
+    std::map<std::int32_t, std::vector<ReportRun>> runs;  // per shot, oldest first
+    std::map<std::int64_t, ReportPeriod> days;            // day since 1970 -> its figures
+    std::vector<ReportSession> sessions;                  // oldest first
+    std::int64_t last_time = 0;                           // the newest outcome's time
+};
+
+// A pack's days summed by week (keyed by its Monday) and by month (keyed by MonthOf).
+std::map<std::int64_t, ReportPeriod> PracticeByWeek(const ReportPack& pack);
+std::map<std::int64_t, ReportPeriod> PracticeByMonth(const ReportPack& pack);
 
 class ReportAggregation {
 public:

@@ -243,9 +243,10 @@ TEST_F(ReportInBrowser, ChromiumShowsThePacksTablesAndChartsAndFetchesNothing) {
     EXPECT_THAT(std::string(aerial),
                 HasSubstr("<td>2</td><td>1</td><td>100.0%</td><td>100.0%</td>"
                           "<td>2/2 (100.0%)</td><td>0.0</td><td>met</td><td>2 (2)</td>"));
-    EXPECT_THAT(Charts(aerial), ElementsAre(ChartSeen{3, 1}, ChartSeen{1, 1}));
+    // A chart from the second complete run on: shot 2's figure and the other pack's have none.
+    EXPECT_THAT(Charts(aerial), ElementsAre(ChartSeen{3, 1}, ChartSeen{0, 0}));
     EXPECT_THAT(Charts(Between(dom, "alert(1)&lt;/script&gt;</h2>", "</section>")),
-                ElementsAre(ChartSeen{1, 1}));
+                ElementsAre(ChartSeen{0, 0}));
     EXPECT_THAT(std::string(Between(aerial, "<table class=\"sessions\">", "</table>")),
                 HasSubstr("<td>8</td><td>5</td><td>62.5%</td>"));
     EXPECT_THAT(PageRequests(proxy.requests()), IsEmpty());

@@ -52,8 +52,8 @@ std::map<std::int64_t, ReportPeriod> PracticeByMonth(const ReportPack& pack) {
     return months;
 }
 
-ReportPack& ReportAggregation::PackNamed(std::string_view pack) {
-    if (last_ < packs_.size() && packs_[last_].name == pack) return packs_[last_];
+std::size_t ReportAggregation::PackIndex(std::string_view pack) {
+    if (last_ < packs_.size() && packs_[last_].name == pack) return last_;
     auto [at, added] = index_.try_emplace(std::string(pack), packs_.size());
     if (added) {
         packs_.emplace_back();
@@ -61,12 +61,17 @@ ReportPack& ReportAggregation::PackNamed(std::string_view pack) {
         packs_.back().trends.Restart(std::string(pack));
     }
     last_ = at->second;
-    return packs_[last_];
+    return last_;
 }
 
 void ReportAggregation::Add(std::int64_t time_utc, std::string_view pack, std::int32_t shot_index,
                             std::int32_t attempt, std::int32_t run_length, bool goal) {
-    ReportPack& entry = PackNamed(pack);
+    AddToPack(PackIndex(pack), time_utc, shot_index, attempt, run_length, goal);
+}
+
+void ReportAggregation::AddToPack(std::size_t pack, std::int64_t time_utc, std::int32_t shot_index,
+                                  std::int32_t attempt, std::int32_t run_length, bool goal) {
+    ReportPack& entry = packs_[pack];
     const auto& shots = entry.trends.shots();
     const auto before = shots.find(shot_index);
     const std::size_t runs_before = before == shots.end() ? 0 : before->second.consistencies.size();

@@ -78,13 +78,18 @@ public:
     void Add(std::int64_t time_utc, std::string_view pack, std::int32_t shot_index,
              std::int32_t attempt, std::int32_t run_length, bool goal);
 
+    // Add in two steps, for a journal read by several threads: the pack's number (a new one when
+    // it is new), then its outcomes in order. AddToPack may run on several threads at once for
+    // different packs, never beside PackIndex.
+    std::size_t PackIndex(std::string_view pack);
+    void AddToPack(std::size_t pack, std::int64_t time_utc, std::int32_t shot_index,
+                   std::int32_t attempt, std::int32_t run_length, bool goal);
+
     // Every pack the journal names, the newest practice first (equal times by name).
     std::vector<const ReportPack*> NewestFirst() const;
     const ReportPack* Find(std::string_view pack) const;
 
 private:
-    ReportPack& PackNamed(std::string_view pack);
-
     std::vector<ReportPack> packs_;  // in the order first met
     std::unordered_map<std::string, std::size_t> index_;
     std::size_t last_ = 0;  // the pack of the last outcome: the journal keeps to one for a while

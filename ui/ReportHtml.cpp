@@ -444,7 +444,7 @@ void AppendContents(std::string& out, const std::vector<PackEntry>& packs) {
 
 }  // namespace
 
-std::string BuildProgressReport(const ReportInput& input) {
+std::string BuildProgressReport(const ReportInput& input, const ReportTaskRunner& run_tasks) {
     std::string out(kHead);
     const std::vector<PackEntry> packs = PacksInOrder(input);
     out += "<header><h1>Halvaren progress report</h1><p class=\"meta\">Written ";
@@ -465,9 +465,20 @@ std::string BuildProgressReport(const ReportInput& input) {
             "<p>No practice recorded yet: play a training pack with the practice journal on.</p>";
     else
         AppendContents(out, packs);
-    for (std::size_t i = 0; i < packs.size(); ++i)
-        AppendPackSection(out, i + 1, packs[i].name, packs[i].journal, packs[i].stored,
+    std::vector<std::string> sections(packs.size());
+    const auto build_section = [&](std::size_t i) {
+        AppendPackSection(sections[i], i + 1, packs[i].name, packs[i].journal, packs[i].stored,
                           input.target_percent);
+    };
+    if (run_tasks) {
+        run_tasks(packs.size(), build_section);
+    } else {
+        for (std::size_t i = 0; i < packs.size(); ++i) build_section(i);
+    }
+    std::size_t size = out.size();
+    for (const std::string& section : sections) size += section.size();
+    out.reserve(size + 20);
+    for (const std::string& section : sections) out += section;
     out += "</body>\n</html>\n";
     return out;
 }

@@ -1,6 +1,8 @@
 // The progress report's page as text: the packs in order, names escaped, the figures of the shot
-// table, one chart per shot with a point per run and the target line, and nothing that runs or
-// fetches. What a browser makes of it is the end-to-end suite's (report_browser_test.cpp).
+// table, a chart per shot of two runs or more with a point per run and the target line, labels
+// clear of the points and inside the frame, the shots to practise next, the calendar, the weeks
+// and months, the sessions, and nothing that runs or fetches. What a browser makes of it is the
+// end-to-end suite's (report_browser_test.cpp).
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 

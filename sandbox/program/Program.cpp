@@ -49,6 +49,28 @@ std::filesystem::path ChooseHome(const CommandLine& line, Session session, bool&
     return home;
 }
 
+// Where the demo's progress report can be opened after the demo, said on standard error: a
+// temporary home goes at exit, so the report is copied into a folder of its own first.
+void KeepDemoReport(const std::filesystem::path& home, bool temporary, std::ostream& err) {
+    const std::filesystem::path report = home / "data" / "HalvarenReport.html";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(report, ec)) return;
+    if (!temporary) {
+        err << "report " << report.string() << " (open it in a browser)" << std::endl;
+        return;
+    }
+    std::string error;
+    const std::filesystem::path kept = CreateTemporaryFolder("halvaren-demo-report-", error);
+    if (kept.empty() || !std::filesystem::copy_file(report, kept / report.filename(), ec)) {
+        err << "error cannot keep the demo's progress report: "
+            << (kept.empty() ? error : ec.message()) << std::endl;
+        return;
+    }
+    err << "report " << (kept / report.filename()).string()
+        << " (a copy of the demo's progress report, kept after exit: open it in a browser)"
+        << std::endl;
+}
+
 std::filesystem::path PluginPath(const CommandLine& line) {
     if (line.plugin) return *line.plugin;
     return ExecutableFolder() / ModuleFileName("Halvaren");
@@ -157,6 +179,7 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
         }
     }
     out.flush();
+    if (session == Session::kDemo) KeepDemoReport(home, temporary_home, err);
     std::error_code ec;
     if (temporary_home) std::filesystem::remove_all(home, ec);
     return status;

@@ -190,7 +190,10 @@ TEST_F(SandboxRun, AnAbsoluteXdgDataHomeComesFirst) {
 TEST_F(SandboxRun, WithoutAScriptOrTerminalItPlaysTheDemoInAFreshFolder) {
     std::filesystem::path user = folder_ / "user";
     std::filesystem::create_directories(user);
-    ProcessResult run = RunProgram(SandboxProgram(), {}, "", UserEnvironment(user));
+    std::map<std::string, std::string> environment = UserEnvironment(user);
+    for (const char* temporary : {"TMPDIR", "TMP", "TEMP"})  // for the report's kept copy
+        environment[temporary] = folder_.string();
+    ProcessResult run = RunProgram(SandboxProgram(), {}, "", environment);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.ErrorLines(), IsEmpty());
     EXPECT_THAT(run.out, Contains(HasSubstr("log Persistence file path set to: ")));

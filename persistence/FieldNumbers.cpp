@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
-#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -31,26 +30,26 @@ const char* SkipSpace(const char* first, const char* last) {
 // The value of plain decimal digits with an optional fraction and no exponent, as the file
 // writes them, when every digit fits in a double's integer range: the digits as one exact
 // integer divided by an exact power of ten, which IEEE division rounds correctly, as the full
-// conversion would. Nothing when the number is of another form.
-std::optional<double> ReadPlainDecimal(const char* first, const char* last) {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    constexpr int kMaxDigits = 15;  // 10^15 < 2^53
-    std::uint64_t digits = 0;
-    int count = 0;
-    int fraction_digits = 0;
+// conversion would. Where the number ends, or null when it is of another form.
+const char* ReadPlainDecimal(const char* first, const char* last, double& value) {
+    static constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    constexpr std::ptrdiff_t kMaxDigits = 15;  // 10^15 < 2^53
+    std::uint64_t digits = 0;                  // wraps past 19 digits, which are never taken
     const char* pos = first;
-    for (; pos != last && IsDigit(*pos); ++pos, ++count) digits = digits * 10 + (*pos - '0');
+    for (; pos != last && IsDigit(*pos); ++pos) digits = digits * 10 + (*pos - '0');
+    std::ptrdiff_t count = pos - first;
+    std::ptrdiff_t fraction_digits = 0;
     if (pos != last && *pos == '.') {
-        for (++pos; pos != last && IsDigit(*pos); ++pos, ++count, ++fraction_digits) {
-            digits = digits * 10 + (*pos - '0');
-        }
+        const char* const fraction = ++pos;
+        for (; pos != last && IsDigit(*pos); ++pos) digits = digits * 10 + (*pos - '0');
+        fraction_digits = pos - fraction;
+        count += fraction_digits;
     }
-    if (count == 0 || count > kMaxDigits) return std::nullopt;
-    if (pos != last && (*pos == 'e' || *pos == 'E' || *pos == 'x' || *pos == 'X')) {
-        return std::nullopt;
-    }
-    return static_cast<double>(digits) / kPowersOfTen[fraction_digits];
+    if (count == 0 || count > kMaxDigits) return nullptr;
+    if (pos != last && (*pos == 'e' || *pos == 'E' || *pos == 'x' || *pos == 'X')) return nullptr;
+    value = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
+    return pos;
 }
 
 // The magnitude, without its sign, of a number that starts at `first`; `first` holds no sign.
@@ -100,8 +99,8 @@ float ReadFloatField(std::string_view field) {
     if (first == last || *first == '+' || *first == '-') {
         throw std::invalid_argument("invalid stod argument");
     }
-    if (const std::optional<double> plain = ReadPlainDecimal(first, last)) {
-        return NarrowToFloat(negative ? -*plain : *plain);
+    if (double plain = 0.0; ReadPlainDecimal(first, last, plain) != nullptr) {
+        return NarrowToFloat(negative ? -plain : plain);
     }
     double magnitude = 0.0;
     const auto result = ReadMagnitude(first, last, magnitude);
@@ -111,4 +110,26 @@ float ReadFloatField(std::string_view field) {
         throw std::out_of_range("stod argument out of range");
     }
     return NarrowToFloat(negative ? -magnitude : magnitude);
+}
+
+const char* ReadWrittenInt(const char* first, const char* last, std::int32_t& value) {
+    constexpr int kMaxDigits = 9;  // never out of range
+    const bool negative = first != last && *first == '-';
+    const char* const digits = negative ? first + 1 : first;
+    const char* pos = digits;
+    std::int32_t magnitude = 0;
+    for (; pos != last && IsDigit(*pos) && pos - digits < kMaxDigits; ++pos)
+        magnitude = magnitude * 10 + (*pos - '0');
+    if (pos == digits || (pos != last && IsDigit(*pos))) return nullptr;
+    value = negative ? -magnitude : magnitude;
+    return pos;
+}
+
+const char* ReadWrittenFloat(const char* first, const char* last, float& value) {
+    const bool negative = first != last && *first == '-';
+    double plain = 0.0;
+    const char* const end = ReadPlainDecimal(negative ? first + 1 : first, last, plain);
+    if (end == nullptr) return nullptr;
+    value = NarrowToFloat(negative ? -plain : plain);
+    return end;
 }

@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "persistence/FieldNumbers.h"
 #include "tests/support/LocaleTest.h"
@@ -155,6 +156,80 @@ TEST_P(FieldNumbersTest, FloatErrors) {
         {"0x1p99999", "stod argument out of range"},
     };
     for (const auto& c : cases) ExpectError(ReadFloatField, c);
+}
+
+// The written forms are read straight from the text, up to the byte that ends the number; any
+// other form is left to the full readers above.
+struct WrittenCase {
+    std::string text;
+    std::size_t length;  // of the number read; 0: not a written form
+};
+
+TEST_P(FieldNumbersTest, WrittenIntegersAreReadUpToTheirEnd) {
+    const WrittenCase cases[] = {
+        {"7", 1},          {"7|", 1},  {"-7;", 2},        {"-0|", 2},         {"007|", 3},
+        {"12abc", 2},      {"1.9", 1}, {"999999999|", 9}, {"-999999999", 10}, {"1000000000", 0},
+        {"2147483647", 0}, {"", 0},    {"-", 0},          {"-|", 0},          {"+7", 0},
+        {" 7", 0},         {"--7", 0}, {"|7", 0},
+    };
+    for (const auto& c : cases) {
+        std::int32_t value = 12345;
+        const char* const end = ReadWrittenInt(c.text.data(), c.text.data() + c.text.size(), value);
+        if (c.length == 0) {
+            EXPECT_EQ(end, nullptr) << "\"" << c.text << "\"";
+            EXPECT_EQ(value, 12345) << "\"" << c.text << "\"";
+            continue;
+        }
+        ASSERT_EQ(end, c.text.data() + c.length) << "\"" << c.text << "\"";
+        EXPECT_EQ(value, ReadIntField(std::string_view(c.text).substr(0, c.length)))
+            << "\"" << c.text << "\"";
+    }
+}
+
+TEST_P(FieldNumbersTest, WrittenFloatsAreReadUpToTheirEnd) {
+    const WrittenCase cases[] = {
+        {"120.500000|", 10},
+        {"-0.000000;", 9},
+        {"0.000000", 8},
+        {"-.5|", 3},
+        {"5.|", 2},
+        {"7", 1},
+        {"1.2.3", 3},
+        {"123456789012345|", 15},
+        {"12345678.9012345|", 16},
+        {"1.5x", 0},
+        {"1.5y", 3},
+        {"1,5", 1},
+        {"1234567890123456|", 0},
+        {"340282346638528859811704183484516925440.000000", 0},
+        {"inf", 0},
+        {"-inf;", 0},
+        {"nan", 0},
+        {"1e3", 0},
+        {"1.5E2", 0},
+        {"0x10", 0},
+        {"", 0},
+        {".", 0},
+        {"-", 0},
+        {"+1.5", 0},
+        {"--1", 0},
+        {" 1.5", 0},
+    };
+    for (const auto& c : cases) {
+        float value = 12345.0f;
+        const char* const end =
+            ReadWrittenFloat(c.text.data(), c.text.data() + c.text.size(), value);
+        if (c.length == 0) {
+            EXPECT_EQ(end, nullptr) << "\"" << c.text << "\"";
+            EXPECT_EQ(value, 12345.0f) << "\"" << c.text << "\"";
+            continue;
+        }
+        ASSERT_EQ(end, c.text.data() + c.length) << "\"" << c.text << "\"";
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
+                  std::bit_cast<std::uint32_t>(
+                      ReadFloatField(std::string_view(c.text).substr(0, c.length))))
+            << "\"" << c.text << "\"";
+    }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include "persistence/FieldNumbers.h"
 
+#include <bit>
 #include <cfloat>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
 
@@ -50,6 +53,62 @@ const char* ReadPlainDecimal(const char* first, const char* last, double& value)
     if (pos != last && (*pos == 'e' || *pos == 'E' || *pos == 'x' || *pos == 'X')) return nullptr;
     value = static_cast<double>(digits) / kPowersOfTen[fraction_digits];
     return pos;
+}
+
+// --- Eight bytes at a time, for the form the file writes ---
+
+// Eight bytes of text as one word, the first in the lowest byte, where the text has eight bytes
+// left and the machine keeps words so; nothing otherwise.
+using EightBytes = std::uint64_t;
+
+std::optional<EightBytes> LoadEightBytes(const char* pos, const char* last) {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    if (last - pos < 8) return std::nullopt;
+    EightBytes word;
+    std::memcpy(&word, pos, sizeof word);
+    return word;
+}
+
+constexpr std::uint64_t kEachByte = 0x0101010101010101u;
+constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+
+// How many digits the word starts with (8: all of them). The high bit marks each byte that is no
+// digit: the subtraction's, a byte below "0" or from 0xB0 on; the addition's, a byte above "9"
+// and below 0xBA. A borrow or a carry may mark bytes above the first marked one, never below.
+int LeadingDigits(EightBytes word) {
+    const std::uint64_t marked =
+        ((word - kEachByte * '0') | (word + kEachByte * (0x80 - '9' - 1))) & kHighBits;
+    return marked == 0 ? 8 : std::countr_zero(marked) / 8;
+}
+
+// The value of the first `count` (1 to 8) bytes of the word, all digits: shifted to the top,
+// the bytes below count as leading zeros, and pairs, then fours, then the eight are combined.
+std::uint32_t DigitsValue(EightBytes word, int count) {
+    std::uint64_t value = (word - kEachByte * '0') << (8 * (8 - count));
+    value = value * 10 + (value >> 8);
+    value = (((value & 0x000000FF000000FFu) * (100 + (1000000ull << 32))) +
+             (((value >> 16) & 0x000000FF000000FFu) * (1 + (10000ull << 32)))) >>
+            32;
+    return static_cast<std::uint32_t>(value);
+}
+
+// ReadPlainDecimal for the one form the file writes: one to seven digits, ".", six digits, and
+// a byte that is no digit, "e" or "x" after them. Null, `value` untouched, for any other form
+// or too few bytes to load, which ReadPlainDecimal then reads.
+const char* ReadSixDecimals(const char* first, const char* last, double& value) {
+    const std::optional<EightBytes> whole = LoadEightBytes(first, last);
+    if (!whole) return nullptr;
+    const int whole_digits = LeadingDigits(*whole);
+    if (whole_digits == 0 || whole_digits == 8 || first[whole_digits] != '.') return nullptr;
+    const char* const fraction = first + whole_digits + 1;
+    const std::optional<EightBytes> six = LoadEightBytes(fraction, last);
+    if (!six || LeadingDigits(*six) != 6) return nullptr;
+    const char after = fraction[6];
+    if (after == 'e' || after == 'E' || after == 'x' || after == 'X') return nullptr;
+    const std::uint64_t digits =
+        std::uint64_t{DigitsValue(*whole, whole_digits)} * 1000000u + DigitsValue(*six, 6);
+    value = static_cast<double>(digits) / 1e6;  // as ReadPlainDecimal divides them
+    return fraction + 6;
 }
 
 // The magnitude, without its sign, of a number that starts at `first`; `first` holds no sign.
@@ -127,8 +186,10 @@ const char* ReadWrittenInt(const char* first, const char* last, std::int32_t& va
 
 const char* ReadWrittenFloat(const char* first, const char* last, float& value) {
     const bool negative = first != last && *first == '-';
+    const char* const digits = negative ? first + 1 : first;
     double plain = 0.0;
-    const char* const end = ReadPlainDecimal(negative ? first + 1 : first, last, plain);
+    const char* end = ReadSixDecimals(digits, last, plain);
+    if (end == nullptr) end = ReadPlainDecimal(digits, last, plain);
     if (end == nullptr) return nullptr;
     value = NarrowToFloat(negative ? -plain : plain);
     return end;

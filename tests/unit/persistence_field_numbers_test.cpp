@@ -256,4 +256,38 @@ TEST(FieldNumbers, PlainDecimalsMatchTheGeneralConversion) {
     }
 }
 
+// The written form is read eight bytes at a time where the text has them, and a byte at a time
+// near its end: either way as the full reader reads the number alone, whatever byte ends it.
+TEST(FieldNumbers, WrittenFloatsMatchTheFullReaderWhateverFollows) {
+    const std::string enders = "|;\n.:/0e9Ex\xC3";  // "0" and "9": a digit past the ones counted
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        std::string number = random() % 4 == 0 ? "-" : "";
+        const int integer_digits = static_cast<int>(random() % 10);
+        const int fraction_digits = random() % 2 ? 6 : static_cast<int>(random() % 9);
+        for (int d = 0; d < integer_digits; ++d) number += static_cast<char>('0' + random() % 10);
+        const bool point = fraction_digits > 0 || random() % 2;
+        if (point) number += '.';
+        for (int d = 0; d < fraction_digits; ++d) number += static_cast<char>('0' + random() % 10);
+        const char ender = enders[random() % enders.size()];
+        const std::string text = number + ender + std::string(random() % 10, '|');
+        float value = 0.0f;
+        const char* const end = ReadWrittenFloat(text.data(), text.data() + text.size(), value);
+        const bool digit_ends = ender >= '0' && ender <= '9';
+        const std::string read = digit_ends || (ender == '.' && !point) ? number + ender : number;
+        const int digits = integer_digits + fraction_digits + (digit_ends ? 1 : 0);
+        const bool written_form =
+            digits > 0 && digits <= 15 && std::string("eExX").find(ender) == std::string::npos;
+        if (!written_form) {
+            EXPECT_EQ(end, nullptr) << "\"" << text << "\"";
+            continue;
+        }
+        ASSERT_NE(end, nullptr) << "\"" << text << "\"";
+        EXPECT_EQ(std::string(text.data(), end), read) << "\"" << text << "\"";
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(value),
+                  std::bit_cast<std::uint32_t>(ReadFloatField(read)))
+            << "\"" << text << "\"";
+    }
+}
+
 }  // namespace

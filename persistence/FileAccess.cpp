@@ -49,10 +49,17 @@ std::filesystem::path WithSuffix(std::filesystem::path path, const std::string& 
     return path;
 }
 
-// Reads to the end straight into the string, in growing chunks.
+// Reads to the end straight into the string: a file of known size in one read of a byte more
+// than it holds (the short read is its end), without growing the string again and again; a file
+// that grew meanwhile, or whose size is not told, in growing chunks.
 std::error_code ReadAll(std::FILE* file, std::string& bytes) {
     FileOperations& files = CurrentFileOperations();
     std::size_t chunk = 64 * 1024;
+    std::error_code status_error;
+    const FileStatus status = files.file_status(file, status_error);
+    if (!status_error && status.kind == FileStatus::Kind::kRegular && status.size >= chunk &&
+        status.size < bytes.max_size() / 2)
+        chunk = static_cast<std::size_t>(status.size) + 1;
     for (;;) {
         const std::size_t had = bytes.size();
         bytes.resize(had + chunk);

@@ -50,6 +50,7 @@ void AddLegacyRecordLines(const StatsTextNotes& notes, LogLines& lines) {
 LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& reset,
                           LifetimeStore later) {
     for (const std::string& pack : reset) earlier.erase(pack);
+    if (later.empty()) return earlier;  // as the join would make it, without a copy of each record
     JoinStoredBests(later, earlier);
     return later;
 }

@@ -198,6 +198,31 @@ SegmentKind ReadRecord(const SplitFields& split, StoreBuilder& builder,
     return legacy ? SegmentKind::kLegacyRecord : SegmentKind::kRecord;
 }
 
+// A record of the current format whose numbers all have the form the file writes (nearly every
+// record of a file), read straight from the text, not split into fields first: where it ends,
+// at its ";" or the end of the text. Null, with nothing read, for any other segment, which
+// ReadRecord then reads as it always has; what this reads, ReadRecord would read the same.
+const char* ReadWrittenRecord(const char* pos, const char* end, StoreBuilder& builder) {
+    const char* const name_end = FindSeparator(pos, end);
+    if (name_end == end || *name_end != kFieldSeparator) return nullptr;
+    const char* at = name_end;
+    std::int32_t integers[3];  // shot, best successes, attempts at the best
+    for (std::int32_t& value : integers) {
+        at = ReadWrittenInt(at + 1, end, value);
+        if (at == nullptr || at == end || *at != kFieldSeparator) return nullptr;
+    }
+    float boosts[3];  // total, success, least: only the last ends the record
+    for (int i = 0; i < 3; ++i) {
+        at = ReadWrittenFloat(at + 1, end, boosts[i]);
+        if (at == nullptr) return nullptr;
+        const bool record_ends = at == end || *at == kRecordSeparator;
+        if (i < 2 ? record_ends || *at != kFieldSeparator : !record_ends) return nullptr;
+    }
+    builder.Set(std::string_view(pos, static_cast<std::size_t>(name_end - pos)), integers[0],
+                LoadedRecord(integers[1], integers[2], boosts[0], boosts[1], boosts[2]));
+    return at;
+}
+
 }  // namespace
 
 void AppendShotRecord(std::string& out, std::string_view pack, std::int32_t shot,
@@ -247,6 +272,10 @@ LifetimeStore Deserialize(std::string_view text, StatsTextNotes* notes,
     const char* const end = text.data() + text.size();
     // A ";" that ends the text is consumed with nothing after it: no empty last segment.
     for (const char* pos = text.data(); pos != end;) {
+        if (const char* const record_end = ReadWrittenRecord(pos, end, builder)) {
+            pos = record_end == end ? end : record_end + 1;
+            continue;
+        }
         SplitFields split;
         const char* const segment = pos;
         pos = ScanSegment(pos, end, split);

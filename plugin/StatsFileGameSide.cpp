@@ -38,7 +38,10 @@ struct LoadValues {
 StatsFileOnDisk::Loaded LoadOnWriter(WriterSide& side, LoadValues& values) {
     side.stats_file_on_disk.reset();  // a new load reads the file afresh
     StatsFileOnDisk::Loaded loaded = FileOnDisk(side, values.file, values.logged).Load();
-    side.store.Apply(WholeStore(loaded.store), values.taken);
+    // Lent to the writer's copy and taken back, so that the store is copied once, not twice.
+    StoreChanges whole{.whole = std::move(loaded.store), .packs = {}};
+    side.store.Apply(whole, values.taken);
+    loaded.store = std::move(*whole.whole);
     return loaded;
 }
 

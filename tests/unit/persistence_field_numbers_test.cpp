@@ -9,6 +9,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "persistence/FieldNumbers.h"
 #include "tests/support/LocaleTest.h"
@@ -157,6 +158,80 @@ TEST_P(FieldNumbersTest, FloatErrors) {
     for (const auto& c : cases) ExpectError(ReadFloatField, c);
 }
 
+// The written forms are read straight from the text, up to the byte that ends the number; any
+// other form is left to the full readers above.
+struct WrittenCase {
+    std::string text;
+    std::size_t length;  // of the number read; 0: not a written form
+};
+
+TEST_P(FieldNumbersTest, WrittenIntegersAreReadUpToTheirEnd) {
+    const WrittenCase cases[] = {
+        {"7", 1},          {"7|", 1},  {"-7;", 2},        {"-0|", 2},         {"007|", 3},
+        {"12abc", 2},      {"1.9", 1}, {"999999999|", 9}, {"-999999999", 10}, {"1000000000", 0},
+        {"2147483647", 0}, {"", 0},    {"-", 0},          {"-|", 0},          {"+7", 0},
+        {" 7", 0},         {"--7", 0}, {"|7", 0},
+    };
+    for (const auto& c : cases) {
+        std::int32_t value = 12345;
+        const char* const end = ReadWrittenInt(c.text.data(), c.text.data() + c.text.size(), value);
+        if (c.length == 0) {
+            EXPECT_EQ(end, nullptr) << "\"" << c.text << "\"";
+            EXPECT_EQ(value, 12345) << "\"" << c.text << "\"";
+            continue;
+        }
+        ASSERT_EQ(end, c.text.data() + c.length) << "\"" << c.text << "\"";
+        EXPECT_EQ(value, ReadIntField(std::string_view(c.text).substr(0, c.length)))
+            << "\"" << c.text << "\"";
+    }
+}
+
+TEST_P(FieldNumbersTest, WrittenFloatsAreReadUpToTheirEnd) {
+    const WrittenCase cases[] = {
+        {"120.500000|", 10},
+        {"-0.000000;", 9},
+        {"0.000000", 8},
+        {"-.5|", 3},
+        {"5.|", 2},
+        {"7", 1},
+        {"1.2.3", 3},
+        {"123456789012345|", 15},
+        {"12345678.9012345|", 16},
+        {"1.5x", 0},
+        {"1.5y", 3},
+        {"1,5", 1},
+        {"1234567890123456|", 0},
+        {"340282346638528859811704183484516925440.000000", 0},
+        {"inf", 0},
+        {"-inf;", 0},
+        {"nan", 0},
+        {"1e3", 0},
+        {"1.5E2", 0},
+        {"0x10", 0},
+        {"", 0},
+        {".", 0},
+        {"-", 0},
+        {"+1.5", 0},
+        {"--1", 0},
+        {" 1.5", 0},
+    };
+    for (const auto& c : cases) {
+        float value = 12345.0f;
+        const char* const end =
+            ReadWrittenFloat(c.text.data(), c.text.data() + c.text.size(), value);
+        if (c.length == 0) {
+            EXPECT_EQ(end, nullptr) << "\"" << c.text << "\"";
+            EXPECT_EQ(value, 12345.0f) << "\"" << c.text << "\"";
+            continue;
+        }
+        ASSERT_EQ(end, c.text.data() + c.length) << "\"" << c.text << "\"";
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(value),
+                  std::bit_cast<std::uint32_t>(
+                      ReadFloatField(std::string_view(c.text).substr(0, c.length))))
+            << "\"" << c.text << "\"";
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -177,6 +252,40 @@ TEST(FieldNumbers, PlainDecimalsMatchTheGeneralConversion) {
         if (result.ec != std::errc()) continue;  // "" or "."
         ASSERT_EQ(std::bit_cast<std::uint32_t>(ReadFloatField(text)),
                   std::bit_cast<std::uint32_t>(static_cast<float>(expected)))
+            << "\"" << text << "\"";
+    }
+}
+
+// The written form is read eight bytes at a time where the text has them, and a byte at a time
+// near its end: either way as the full reader reads the number alone, whatever byte ends it.
+TEST(FieldNumbers, WrittenFloatsMatchTheFullReaderWhateverFollows) {
+    const std::string enders = "|;\n.:/0e9Ex\xC3";  // "0" and "9": a digit past the ones counted
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        std::string number = random() % 4 == 0 ? "-" : "";
+        const int integer_digits = static_cast<int>(random() % 10);
+        const int fraction_digits = random() % 2 ? 6 : static_cast<int>(random() % 9);
+        for (int d = 0; d < integer_digits; ++d) number += static_cast<char>('0' + random() % 10);
+        const bool point = fraction_digits > 0 || random() % 2;
+        if (point) number += '.';
+        for (int d = 0; d < fraction_digits; ++d) number += static_cast<char>('0' + random() % 10);
+        const char ender = enders[random() % enders.size()];
+        const std::string text = number + ender + std::string(random() % 10, '|');
+        float value = 0.0f;
+        const char* const end = ReadWrittenFloat(text.data(), text.data() + text.size(), value);
+        const bool digit_ends = ender >= '0' && ender <= '9';
+        const std::string read = digit_ends || (ender == '.' && !point) ? number + ender : number;
+        const int digits = integer_digits + fraction_digits + (digit_ends ? 1 : 0);
+        const bool written_form =
+            digits > 0 && digits <= 15 && std::string("eExX").find(ender) == std::string::npos;
+        if (!written_form) {
+            EXPECT_EQ(end, nullptr) << "\"" << text << "\"";
+            continue;
+        }
+        ASSERT_NE(end, nullptr) << "\"" << text << "\"";
+        EXPECT_EQ(std::string(text.data(), end), read) << "\"" << text << "\"";
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(value),
+                  std::bit_cast<std::uint32_t>(ReadFloatField(read)))
             << "\"" << text << "\"";
     }
 }

@@ -173,6 +173,30 @@ TEST_P(StatsTextTest, ReadsByTheSplittingRules) {
          "A|-3" + w.substr(2) + ";A" + w + ";A|5" + w.substr(2), 0},
         {"legacy and current mixed", "A|0|5|1.0|2.0|3.0;B" + r,
          "A|0|5|10|1.000000|2.000000|3.000000;B" + w, 1},
+        {"signs and zeros as written", "A|-0|-5|007|-0.000000|-.5|0.",
+         "A|0|-5|7|-0.000000|-0.500000|0.000000", 0},
+        {"integers read as far as they go", "A|1.9|2e1|0x3|3.0|4.0|5.0", "A|1|2|0" + w.substr(6),
+         0},
+        {"nine digits, ten, and the ends of the range",
+         "A|999999999|1000000000|2147483647|3.0|4.0|5.0;B|-2147483648|0000000001|-999999999" +
+             w.substr(6),
+         "A|999999999|1000000000|2147483647" + w.substr(6) + ";B|-2147483648|1|-999999999" +
+             w.substr(6),
+         0},
+        {"fifteen digits and more", "A|0|1|2|123456789012345|1234567890123456|12345678.9012345",
+         "A|0|1|2|123456788103168.000000|1234567948140544.000000|12345679.000000", 0},
+        {"more fraction digits than six, and fewer",
+         "A|0|1|2|1234567.89012345678|0.000000000000001|99999999.999999;B|0|1|2|0.1234567|1.5|2",
+         "A|0|1|2|1234567.875000|0.000000|100000000.000000;B|0|1|2|0.123457|1.500000|2.000000", 0},
+        {"a line break after the last number", "A" + r + "\n;B" + r + "\r\n", "A" + w + ";B" + w,
+         0},
+        {"a record cut after a separator is six fields", "A|0|1|2|3.0|4.0|",
+         "A|0|1|10|2.000000|3.000000|4.000000", 1},
+        {"overlong fields",
+         std::string(300, 'N') + "|" + std::string(30, '0') + "7|1|2|1" + std::string(59, '0') +
+             "|0." + std::string(50, '0') + "1|5.0",
+         std::string(300, 'N') + "|7|1|2|inf|0.000000|5.000000", 0},
+        {"a record cut in its last number", "B" + r + ";A|0|1|2|3.0|4.0|5.", "A" + w + ";B" + w, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(c.text, &notes_)),

@@ -47,6 +47,7 @@ struct JournalEntry {
     std::int64_t time_utc = 0;  // seconds since 1970-01-01T00:00:00Z
     std::string_view pack;      // valid during the call that hands the entry over
     JournalOutcome outcome;
+    std::string_view boost;  // the boost field as written, unread; valid as `pack` is
 };
 
 void AppendCsvField(std::string& out, std::string_view field);  // quoted only where it must be

@@ -56,6 +56,7 @@ void Halvaren::RenderSettings() {
         .save = [this] { SavePersistentStats(); },
         .write_report = [this] { WriteProgressReport(); },
         .open_report = [this] { OpenProgressReport(); },
+        .export_spreadsheet = [this] { ExportSpreadsheet(); },
         .active_pack = active_pack,
         .session_table = session_table,
         .trends = journal_side.trends(),

@@ -74,7 +74,8 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     kSeparator,                                //
                                     "[x] Keep Practice Journal",               //
                                     "{ 0 } Target Consistency %",              //
-                                    "[ Write Progress Report ] [ Open Progress Report ]",
+                                    "[ Write Progress Report ] [ Open Progress Report ] "
+                                    "[ Export to Spreadsheet ]",
                                     "[ ] Write Stream Files",  //
                                     "Progress:",               //
                                     "Load a training pack to see its progress."));

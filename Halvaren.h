@@ -68,6 +68,8 @@ public:
     void InitializeSessionStats();
     void ResetLifetimeStats();
     void ResetSessionStats();
+    // The last lifetime reset's, from the copy of the file it kept (plugin/LifetimeResetUndo.cpp)
+    void UndoLifetimeReset();
 
     // --- Playlist (plugin/PlaylistNavigation.cpp) ---
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);

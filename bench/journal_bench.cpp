@@ -6,8 +6,10 @@
 // Trends: building one pack's trends from a journal of 1,000,000 lines over 200 packs against
 // reading the same file and splitting it into lines. At most 3 times the reference.
 // Progress report: the whole report written from that journal (read, every pack's runs, days and
-// sessions, the page, the file replaced), at most the reference itself, and no more than a few
-// MB (the size is shown as the counter report_bytes).
+// sessions, the page, the file replaced), at most the reference itself, and a fraction of the
+// journal's size (shown as the counter report_bytes: a point and its tooltip a run). The report
+// reads on up to 8 threads, so its time is the wall clock's (Time) and its main thread's (CPU);
+// on a machine busy with other work the threads wait their turn and the first grows.
 // Two games: an append after another game's append to a journal of 1,000,000 lines, against
 // an append alone to it. At most 1.5 times the append alone.
 // Play-test start: what the game thread spends on the journal when a play test starts with that

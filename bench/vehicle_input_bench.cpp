@@ -15,6 +15,7 @@
 #include "Halvaren.h"
 #include "bench/BenchFolder.h"
 #include "sandbox/host/Host.h"
+#include "sandbox/program/ScriptLine.h"
 
 extern "C" std::uintptr_t getPlugin();
 extern "C" void deleteMe();
@@ -31,10 +32,11 @@ public:
         host_ = std::make_unique<sandbox::Host>(
             home_.path(), sandbox::PluginModule::InProcess({&getPlugin, &deleteMe, &exports}),
             [](const std::string&) {}, [](const std::string&) {});
+        sandbox::ConnectPluginLines(*host_);
         if (!host_->StartUp(error)) throw std::runtime_error(error);
         for (const char* line :
              {"hv_plugin_enabled 1", "sim_training FiftyShots 50 49", "sim_attempt"}) {
-            if (!host_->Run(line, error)) throw std::runtime_error(error);
+            if (!sandbox::RunScriptLine(*host_, line, error)) throw std::runtime_error(error);
         }
         ControllerInput input;
         input.Throttle = 1.0f;

@@ -28,21 +28,21 @@ if(HALVAREN_PICTURES)
   target_include_directories(halvaren_imgui_sdlrenderer SYSTEM PUBLIC ${HALVAREN_IMGUI_BACKENDS_DIR})
   target_link_libraries(halvaren_imgui_sdlrenderer PUBLIC halvaren_imgui PkgConfig::HALVAREN_SDL2)
 
-  target_sources(halvaren_sandbox_host PRIVATE
+  target_sources(halvaren_sandbox_view PRIVATE
     sandbox/view/Pictures.cpp sandbox/view/PictureSurface.cpp sandbox/view/FrameRenderer.cpp
     sandbox/view/GameBackdrop.cpp sandbox/view/PageRenderer.cpp)
   set_source_files_properties(sandbox/view/FrameRenderer.cpp PROPERTIES
     COMPILE_DEFINITIONS "HALVAREN_OVERLAY_FONT=\"${HALVAREN_OVERLAY_FONT}\"")
-  target_link_libraries(halvaren_sandbox_host PUBLIC halvaren_imgui_sdlrenderer)
-  target_compile_definitions(halvaren_sandbox_host PUBLIC HALVAREN_PICTURES=1)
+  target_link_libraries(halvaren_sandbox_view PUBLIC halvaren_imgui_sdlrenderer)
+  target_compile_definitions(halvaren_sandbox_view PUBLIC HALVAREN_PICTURES=1)
 
   # scripts/dev.sh pictures --check: the committed pictures against what the code draws now.
-  target_sources(halvaren_sandbox_host PRIVATE sandbox/view/PictureComparison.cpp)
+  target_sources(halvaren_sandbox_view PRIVATE sandbox/view/PictureComparison.cpp)
   add_executable(halvaren-picture-check sandbox/view/picture_check_main.cpp)
-  target_link_libraries(halvaren-picture-check PRIVATE halvaren_sandbox_host)
+  target_link_libraries(halvaren-picture-check PRIVATE halvaren_sandbox_view)
   target_compile_options(halvaren-picture-check PRIVATE ${HALVAREN_WARNINGS})
   set_target_properties(halvaren-picture-check PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR})
 else()
-  target_sources(halvaren_sandbox_host PRIVATE sandbox/view/NoPictures.cpp)
+  target_sources(halvaren_sandbox_view PRIVATE sandbox/view/NoPictures.cpp)
 endif()

@@ -20,8 +20,9 @@ std::string OpenInBrowser(const std::filesystem::path& file) {
     const auto code = reinterpret_cast<INT_PTR>(result);
     if (code > 32) return {};
     if (code == SE_ERR_NOASSOC || code == SE_ERR_ASSOCINCOMPLETE)
-        return "no program is set to open .html files";
-    return "the shell could not open it (error " + std::to_string(code) + ")";
+        return "no program is set to open .html files; open it in a browser yourself";
+    return "the shell could not open it (error " + std::to_string(code) +
+           "); open it in a browser yourself";
 }
 
 #endif

@@ -149,6 +149,9 @@ struct RunBlock {
     lxw_row_t last = 0;
 };
 
+// The sheet of runs' column that the charts draw.
+constexpr lxw_col_t kConsistencyColumn = 6;
+
 struct PackRuns {
     std::string name;  // SpreadsheetText
     std::vector<RunBlock> blocks;
@@ -160,9 +163,9 @@ std::vector<PackRuns> WriteRuns(TableSheets& table, const Formats& formats,
     for (const ReportPack* pack : packs) {
         const std::string name = SpreadsheetText(pack->name);
         PackRuns runs{.name = name, .blocks = {}};
-        for (const auto& [shot, progress] : pack->trends.shots()) {
-            const auto times = pack->run_times.find(shot);
-            for (std::size_t run = 0; run < progress.consistencies.size(); ++run) {
+        for (const auto& [shot, shot_runs] : pack->runs) {
+            for (std::size_t run = 0; run < shot_runs.size(); ++run) {
+                const ReportRun& done = shot_runs[run];
                 lxw_worksheet* sheet = table.NextRow();
                 const lxw_row_t row = table.row();
                 // A shot's runs that went on in the next sheet begin a line of their own.
@@ -171,16 +174,18 @@ std::vector<PackRuns> WriteRuns(TableSheets& table, const Formats& formats,
                     runs.blocks.push_back({ShotNumber(shot), table.sheet_name(), row, row});
                 runs.blocks.back().last = row;
                 table.NotePack(name);
+                const auto number = [&](lxw_col_t column, double value, lxw_format* format) {
+                    table.Note(worksheet_write_number(sheet, row, column, value, format));
+                };
                 table.Note(worksheet_write_string(sheet, row, 0, name.c_str(), nullptr));
-                table.Note(worksheet_write_number(sheet, row, 1,
-                                                  static_cast<double>(ShotNumber(shot)), nullptr));
-                table.Note(
-                    worksheet_write_number(sheet, row, 2, static_cast<double>(run + 1), nullptr));
-                if (times != pack->run_times.end() && run < times->second.size())
-                    table.Note(worksheet_write_number(
-                        sheet, row, 3, SpreadsheetDateTime(times->second[run]), formats.time));
-                table.Note(worksheet_write_number(
-                    sheet, row, 4, progress.consistencies[run] / 100.0, formats.percent));
+                number(1, static_cast<double>(ShotNumber(shot)), nullptr);
+                number(2, static_cast<double>(run + 1), nullptr);
+                number(3, SpreadsheetDateTime(done.time), formats.time);
+                number(4, done.goals, nullptr);
+                number(5, done.attempts, nullptr);
+                if (done.attempts > 0)
+                    number(kConsistencyColumn, static_cast<double>(done.goals) / done.attempts,
+                           formats.percent);
             }
         }
         if (!runs.blocks.empty()) charted.push_back(std::move(runs));
@@ -259,7 +264,8 @@ void AddCharts(lxw_workbook* book, lxw_worksheet* sheet, const std::vector<PackR
             const std::string name = "Shot " + std::to_string(block.shot);
             chart_series_set_name(series, name.c_str());
             chart_series_set_categories(series, block.sheet.c_str(), block.first, 2, block.last, 2);
-            chart_series_set_values(series, block.sheet.c_str(), block.first, 4, block.last, 4);
+            chart_series_set_values(series, block.sheet.c_str(), block.first, kConsistencyColumn,
+                                    block.last, kConsistencyColumn);
             chart_series_set_marker_type(series, LXW_CHART_MARKER_AUTOMATIC);
         }
         lxw_chart_options placing{};
@@ -323,6 +329,8 @@ std::string WriteWorkbook(const std::filesystem::path& journal,
                       {"Shot", 7},
                       {"Run", 7},
                       {"Completed (UTC)", kDateTimeWidth},
+                      {"Goals", 7},
+                      {"Attempts", 9},
                       {"Consistency", 12}},
                      input.rows_per_sheet);
     const std::vector<const ReportPack*> packs = aggregation.NewestFirst();

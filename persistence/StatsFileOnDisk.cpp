@@ -214,6 +214,7 @@ bool StatsFileOnDisk::KeepCopyBeforeReset(const std::string& bytes, const std::s
         return false;
     }
     lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
+    reset_copy_ = KeptResetCopy{kept.file, LoggedName(kept.file)};
     return true;
 }
 
@@ -514,17 +515,22 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
     return saved;
 }
 
+StatsFileOnDisk::Saved StatsFileOnDisk::WithResetCopy(Saved saved) {
+    saved.reset_copy = std::exchange(reset_copy_, std::nullopt);
+    return saved;
+}
+
 StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store,
                                              const ChangedPackNames& changed_packs) {
-    return SaveStore(store, SaveKind::kSkipEmptyStore, std::string(), changed_packs);
+    return WithResetCopy(SaveStore(store, SaveKind::kSkipEmptyStore, std::string(), changed_packs));
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store,
                                                     const ChangedPackNames& changed_packs) {
-    return SaveStore(store, SaveKind::kClosing, std::string(), changed_packs);
+    return WithResetCopy(SaveStore(store, SaveKind::kClosing, std::string(), changed_packs));
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(
     const LifetimeStore& store, const std::string& pack, const ChangedPackNames& changed_packs) {
-    return SaveStore(store, SaveKind::kAfterLifetimeReset, pack, changed_packs);
+    return WithResetCopy(SaveStore(store, SaveKind::kAfterLifetimeReset, pack, changed_packs));
 }

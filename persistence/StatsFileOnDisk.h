@@ -24,6 +24,12 @@ struct FileWriteResult;
 
 using LogLines = std::vector<std::string>;
 
+// A copy of the stats file kept before a lifetime reset.
+struct KeptResetCopy {
+    std::filesystem::path file;
+    std::string logged;  // as the log names it
+};
+
 class StatsFileOnDisk {
 public:
     // `file` is opened; `logged_path` names it in log lines.
@@ -44,6 +50,9 @@ public:
         // A lifetime reset whose copy of the file could not be kept: nothing was written, and
         // the caller leaves the pack as it is. `lines` holds the one line that says so.
         bool reset_refused = false;
+        // The copy of the file this save kept before a lifetime reset: the reset's own, or, for
+        // a reset made while the file could not be read, the first save that read it.
+        std::optional<KeptResetCopy> reset_copy;
     };
     // `changed_packs`, when given to each call, names every pack whose records may differ from
     // the store handed to the call before (WriterStore::TakeChangedPacks): a save then compares
@@ -74,6 +83,7 @@ private:
 
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack,
                     const ChangedPackNames& changed_packs);
+    Saved WithResetCopy(Saved saved);  // with the copy the save kept before a reset, if any
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
@@ -109,6 +119,7 @@ private:
     StatsTextCache text_cache_;  // the encoded packs of the last save
     LockWait lock_wait_;
     std::vector<std::filesystem::path> left_files_;  // joined by the save running: removed after
+    std::optional<KeptResetCopy> reset_copy_;        // kept by the save running
 
     // What the saves must remember of the last load, so that none replaces bests it has not read.
     struct Remembered {

@@ -85,6 +85,7 @@ void JournalGameSide::LoadTrends(Halvaren& plugin) {
         },
         [this, &plugin, number = read_.number](Trends read) {
             TakeTrends(number, std::move(read.trends));
+            plugin.FiguresChanged();  // the streak the stream files show came with them
             if (!read.failure.empty())
                 ReportFailure(plugin, "Could not read practice journal: " + read.failure);
         });

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "Halvaren.h"
+#include "plugin/TrainingEditor.h"
 #include "stats/ShotRules.h"
-#include "stats/TrainingEditor.h"
 #include "text/TextBuilder.h"
 
 void Halvaren::OnPlaylistIndexChanged(ActorWrapper, void* params, std::string) {

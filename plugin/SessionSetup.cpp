@@ -1,7 +1,7 @@
 // The session table for the pack being played: its set-up, and the settings page's two resets.
 #include "Halvaren.h"
+#include "plugin/TrainingEditor.h"
 #include "stats/ShotRules.h"
-#include "stats/TrainingEditor.h"
 
 void Halvaren::InitializeSessionStats() {
     CommitSessionTable();  // under the name of the pack played so far

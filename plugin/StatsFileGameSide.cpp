@@ -99,22 +99,28 @@ void StatsFileGameSide::SaveAtUnload(Halvaren& plugin) {
 void StatsFileGameSide::SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
                                                std::function<void()> reset) {
     packs_reset_at_[pack] = saves_handed_over_ + 1;
+    last_reset_pack_ = pack;
     HandOverSave(plugin, pack, std::move(reset), false);
 }
 
-// While the writer runs, its copy of the store is kept up by the packs changed since the last
-// save; without it (before load, after unload, a plugin object in a test) the save runs here
-// and now, and the whole store is handed over.
-void StatsFileGameSide::HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
-                                     std::function<void()> reset, bool at_unload) {
-    const std::uint64_t save = ++saves_handed_over_;
+// The packs changed since the last save, as the lifetime store holds them now; a pack whose reset
+// is on its way waits for its reply. While the writer runs, its copy of the store is kept up by
+// those packs; without it (before load, after unload, a plugin object in a test) the save runs
+// here and now, and the whole store is handed over.
+StoreChanges StatsFileGameSide::TakeChangesToHandOver(Halvaren& plugin) {
     std::set<std::string> handed = std::move(changed_packs_);
     changed_packs_.clear();
     for (const auto& [pack, reset_by] : packs_reset_at_) {
         if (handed.erase(pack) > 0) changed_packs_.insert(pack);
     }
-    StoreChanges changes = plugin.writer.running() ? ChangedPacks(plugin.lifetime_store, handed)
-                                                   : WholeStore(plugin.lifetime_store);
+    return plugin.writer.running() ? ChangedPacks(plugin.lifetime_store, handed)
+                                   : WholeStore(plugin.lifetime_store);
+}
+
+void StatsFileGameSide::HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
+                                     std::function<void()> reset, bool at_unload) {
+    const std::uint64_t save = ++saves_handed_over_;
+    StoreChanges changes = TakeChangesToHandOver(plugin);
     plugin.HandOver(
         SaveValues{.save = save,
                    .taken = saves_taken_,
@@ -144,7 +150,11 @@ void StatsFileGameSide::TakeSaved(Halvaren& plugin, std::uint64_t save,
             entry = packs_reset_at_.erase(entry);  // its reset is on the disk, or was refused
         }
     }
-    if (reset_pack && !saved.reset_refused && reset) reset();
+    if (reset_pack && !saved.reset_refused) {
+        undoable_reset_.reset();  // the last reset is this one, undoable once its copy is kept
+        if (reset) reset();
+    }
+    if (saved.reset_copy) undoable_reset_ = UndoableReset{last_reset_pack_, *saved.reset_copy};
     for (const std::string& line : saved.lines) plugin.cvar_manager->log(line);
     TakeJoinedBests(plugin.lifetime_store, plugin.session_table, plugin.active_pack, joined);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "persistence/StatsFileOnDisk.h"
+#include "persistence/StoreHandover.h"
 #include "plugin/FileWork.h"
 
 class StatsFileGameSide : public FileWork {
@@ -36,7 +37,15 @@ public:
     // A pack whose bests changed in the lifetime store, for the next save.
     void NoteChanged(const std::string& pack) { changed_packs_.insert(pack); }
 
+    // The last lifetime reset can be undone: its copy of the file is kept, and no other reset is
+    // on its way to the disk.
+    bool CanUndoLifetimeReset() const { return undoable_reset_ && packs_reset_at_.empty(); }
+    // That pack's bests from the copy, joined on the writer with the ones played since, as one
+    // save in the order of the others (plugin/LifetimeResetUndo.cpp).
+    void UndoLifetimeReset(Halvaren& plugin);
+
 private:
+    StoreChanges TakeChangesToHandOver(Halvaren& plugin);
     void HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
                       std::function<void()> reset, bool at_unload);
     void TakeSaved(Halvaren& plugin, std::uint64_t save, const StatsFileOnDisk::Saved& saved,
@@ -54,4 +63,11 @@ private:
     std::uint64_t saves_handed_over_ = 0;
     std::uint64_t saves_taken_ = 0;
     std::map<std::string, std::uint64_t> packs_reset_at_;
+    // The last pack reset, and its copy of the file once a save kept it, until it is undone.
+    struct UndoableReset {
+        std::string pack;
+        KeptResetCopy copy;
+    };
+    std::string last_reset_pack_;
+    std::optional<UndoableReset> undoable_reset_;
 };

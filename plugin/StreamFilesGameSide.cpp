@@ -33,8 +33,15 @@ StreamTexts CurrentStreamTexts(Halvaren& plugin) {
     const auto entry = plugin.session_table.find(plugin.current_shot);
     if (entry == plugin.session_table.end()) return LoadingStreamTexts();
     const ShotStats& s = entry->second;
+    const auto& streaks = plugin.journal_side.trends().shots();
+    const auto progress = streaks.find(plugin.current_shot);
+    const StreakFigures streak =
+        progress == streaks.end()
+            ? StreakFigures{0, 0}
+            : StreakFigures{progress->second.streak, progress->second.best_streak};
     return StreamTextsOf({plugin.current_shot, plugin.max_attempts, plugin.current_boost, s,
-                          ComputeDerivedFigures(s)});
+                          ComputeDerivedFigures(s)},
+                         streak);
 }
 
 }  // namespace
@@ -48,7 +55,7 @@ void StreamFilesGameSide::FiguresChanged(Halvaren& plugin) {
         handed_.reset();  // the folder stays as it stands
         return;
     }
-    if (folder_.empty()) return;  // not started yet
+    if (folder_.empty() || stopped_) return;  // not started yet, or unloading
     StreamTexts texts = CurrentStreamTexts(plugin);
     const bool shown = !texts.back().text.empty();
     HandOverTexts(plugin, std::move(texts));
@@ -57,6 +64,7 @@ void StreamFilesGameSide::FiguresChanged(Halvaren& plugin) {
 
 void StreamFilesGameSide::Stop(Halvaren& plugin) {
     if (plugin.stream_files && !folder_.empty()) HandOverTexts(plugin, EmptyStreamTexts());
+    stopped_ = true;
 }
 
 // Once a session for each file: one that fails once usually fails at every change after.

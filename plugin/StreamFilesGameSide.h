@@ -32,6 +32,7 @@ private:
     std::optional<StreamTexts> handed_;
     std::uint64_t round_ =
         0;  // up by one each time the switch goes on: every file is written again
-    bool look_pending_ = false;              // the next look at the current boost is scheduled
+    bool look_pending_ = false;  // the next look at the current boost is scheduled
+    bool stopped_ = false;       // unloading: the files stay empty, whatever replies come after
     std::set<std::string> failures_logged_;  // each file (or the folder) logged once a session
 };

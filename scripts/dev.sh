@@ -8,6 +8,7 @@
 #   scripts/dev.sh build       configure and build only (build/)
 #   scripts/dev.sh pictures    remake docs/overlay.png and docs/settings-page.png from the demo,
 #                              docs/window.png under Xvfb, docs/report.png in headless Chromium
+#                              after nine evenings of practice
 #   scripts/dev.sh pictures --check
 #                              fail when a picture in docs/ differs from what the code draws now
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
@@ -139,7 +140,7 @@ pictures() {  # pictures [DIR]
       -e "s|^sim_panel\$|sim_panel \"$docs/settings-page.png\"|" "$root/scripts/demo.hvs" |
     picture_clock "$root/build/halvaren-sandbox" --home "$pictures_home" - | grep '^image '
   "$root/scripts/window-picture.sh" "$root/build/halvaren-sandbox" "$docs/window.png"
-  report_picture "$docs/report.png"
+  "$root/scripts/report-picture.sh" "$root/build/halvaren-sandbox" "$docs/report.png"
 }
 
 # The journal and the report carry the wall clock's time, which would make the report's picture
@@ -147,20 +148,6 @@ pictures() {  # pictures [DIR]
 # writer keep the real monotonic clock).
 picture_clock() {  # picture_clock COMMAND...
   FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '@2026-12-01 18:00:00' "$@"
-}
-
-# The demo's progress report as headless Chromium shows it (after pictures has played the demo).
-report_picture() {  # report_picture FILE.png
-  local profile
-  printf 'halvaren_report\n' | picture_clock "$root/build/halvaren-sandbox" --home "$pictures_home" - |
-    grep '^log Progress report' >&2
-  profile=$(mktemp -d)
-  chromium --headless --no-sandbox --disable-gpu --disable-quic --no-first-run \
-    --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$profile" --hide-scrollbars --window-size=1000,1500 \
-    --screenshot="$1" "file://$pictures_home/data/HalvarenReport.html" 2>/dev/null
-  rm -rf "$profile"
-  echo "image $1"
 }
 
 # Draws every picture afresh and fails when a committed one differs from it beyond the small

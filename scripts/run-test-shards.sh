@@ -9,8 +9,9 @@
 #   --filter PATTERN  a --gtest_filter for every program
 #   --dir DIR         the folder the programs run in (ctest's: the tests' build folder)
 #
-# A shard's whole output is shown when it fails, with the command that runs it alone. A shard
-# still running after HALVAREN_SHARD_TIMEOUT seconds (1800 by default) is stopped and fails.
+# A shard's whole output is shown when it fails, with the command that runs it alone and its exit
+# status. A shard still running after HALVAREN_SHARD_TIMEOUT seconds (1800 by default) is stopped
+# and fails.
 # Exit status 0 when every shard passed.
 set -euo pipefail
 
@@ -21,7 +22,7 @@ while (($#)); do
     --filter) filter=$2; shift 2 ;;
     --dir) dir=$2; shift 2 ;;
     --) shift; break ;;
-    -*) sed -n '2,13p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+    -*) sed -n '2,14p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
     *) break ;;
   esac
 done
@@ -46,7 +47,11 @@ run_shard() {  # run_shard PROGRAM INDEX
       "$(basename "$program")" "$((index + 1))" "$shards" "$dir" "$shards" "$index" \
       "${runner[*]:+${runner[*]} }" "$program" "$filter"
     cat "$log"
-    ((status != 124 && status != 137)) || printf 'Stopped: still running after %s s.\n' "$shard_timeout"
+    if ((status == 124 || status == 137)); then
+      printf 'Stopped: still running after %s s.\n' "$shard_timeout"
+    else
+      printf 'Exit status %d.\n' "$status"
+    fi
     return 1
   fi
 }

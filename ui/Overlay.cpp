@@ -2,7 +2,6 @@
 
 #include <climits>
 #include <cmath>
-#include <cstdio>
 
 #include "ui/DerivedFigures.h"
 #include "ui/OverlayLines.h"
@@ -66,8 +65,7 @@ void DrawStreakLine(LinePen& pen, const ProgressTrends& trends, std::int32_t sho
     const ShotProgress none;
     const ShotProgress& p = progress == trends.shots().end() ? none : progress->second;
     OverlayLineText text;
-    std::snprintf(text.data(), text.size(), "Streak: %d (Best: %d)", p.streak, p.best_streak);
-    pen.Print(text.data());
+    pen.Print(FormatStreakLine({p.streak, p.best_streak}, text));
 }
 
 }  // namespace

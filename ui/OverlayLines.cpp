@@ -57,3 +57,7 @@ const char* FormatOverlayLine(OverlayLine line, const OverlayShot& shot, Overlay
     text[0] = '\0';
     return text.data();
 }
+
+const char* FormatStreakLine(const StreakFigures& streak, OverlayLineText& text) {
+    return Print(text, "Streak: %d (Best: %d)", streak.streak, streak.best);
+}

@@ -39,3 +39,11 @@ using OverlayLineText = std::array<char, 128>;
 
 // Formats `line` of `shot` into `text` and returns text.data().
 const char* FormatOverlayLine(OverlayLine line, const OverlayShot& shot, OverlayLineText& text);
+
+// The shot's goal streak, drawn after the other lines: its goals in a row now and the longest.
+struct StreakFigures {
+    std::int32_t streak;
+    std::int32_t best;
+};
+// "Streak: 3 (Best: 5)" into `text`; returns text.data().
+const char* FormatStreakLine(const StreakFigures& streak, OverlayLineText& text);

@@ -11,22 +11,37 @@
 
 namespace {
 
-// The run chart's view box: the plot from kLeft to kRight, 100% at kTop, 0% at kBottom.
+// The run chart's view box: the plot from kLeft to kRight, 100% at kTop, 0% at kBottom; the
+// percentages in the gutter at its left, the target's label in the one at its right and the
+// days beneath, so that no label lies over a point.
 constexpr int kChartWidth = 1000;
 constexpr int kChartHeight = 250;
-constexpr int kLeft = 100;
-constexpr int kRight = 990;
-constexpr int kTop = 15;
-constexpr int kBottom = 215;
+constexpr int kLeft = 90;
+constexpr int kRight = 870;
+constexpr int kInset = 14;  // between the plot's edge and the first or last point
+constexpr int kTop = 30;
+constexpr int kBottom = 200;
+constexpr int kTick = 8;
+constexpr int kDateBaseline = 236;
+constexpr int kDateHalfWidth = 80;  // half a date's width at the chart's font, and a little more
+constexpr std::size_t kDenseRuns = 60;  // beyond it, smaller points
 
-// The calendar: a week a column, Monday on top.
-constexpr int kWeeks = 53;
+// The calendar: a block of weeks a month, a week a column, Monday on top.
 constexpr int kCell = 14;  // a day's square and the gap after it
 constexpr int kCalendarLeft = 30;
-constexpr int kCalendarTop = 4;
+constexpr int kCalendarTop = 16;
+constexpr int kMonthGap = 12;
 
 void Append(std::string& out, int value) {
     AppendNumber(out, value);
+}
+
+void AppendAttribute(std::string& out, std::string_view name, int value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    Append(out, value);
+    out += '"';
 }
 
 int PercentY(double percent) {
@@ -37,57 +52,49 @@ int PercentY(double percent) {
 void AppendLineAcross(std::string& out, std::string_view kind, int y) {
     out += "<line class=\"";
     out += kind;
-    out += "\" x1=\"";
-    Append(out, kLeft);
-    out += "\" x2=\"";
-    Append(out, kRight);
-    out += "\" y1=\"";
-    Append(out, y);
-    out += "\" y2=\"";
-    Append(out, y);
-    out += "\"/>";
+    out += '"';
+    AppendAttribute(out, "x1", kLeft);
+    AppendAttribute(out, "x2", kRight);
+    AppendAttribute(out, "y1", y);
+    AppendAttribute(out, "y2", y);
+    out += "/>";
 }
 
-// A text element's start tag; `to_left`: the text ends at x.
-void OpenText(std::string& out, std::string_view kind, int x, int y, bool to_left) {
+enum class Anchor { kStart, kMiddle, kEnd };
+
+// A text element's start tag.
+void OpenText(std::string& out, std::string_view kind, int x, int y, Anchor anchor) {
     out += "<text class=\"";
     out += kind;
-    out += "\" x=\"";
-    Append(out, x);
-    out += "\" y=\"";
-    Append(out, y);
-    out += to_left ? "\" text-anchor=\"end\">" : "\">";
+    out += '"';
+    AppendAttribute(out, "x", x);
+    AppendAttribute(out, "y", y);
+    if (anchor == Anchor::kMiddle) out += " text-anchor=\"middle\"";
+    if (anchor == Anchor::kEnd) out += " text-anchor=\"end\"";
+    out += '>';
 }
 
 void AppendAxes(std::string& out) {
     for (const int percent : {0, 50, 100}) {
         const int y = PercentY(percent);
         AppendLineAcross(out, "grid", y);
-        OpenText(out, "axis", kLeft - 8, y + 5, true);
+        OpenText(out, "axis", kLeft - 8, y + 9, Anchor::kEnd);
         Append(out, percent);
         out += "%</text>";
     }
 }
 
+// The label in the right gutter, on two lines, kept inside the frame whatever the target.
 void AppendTargetLine(std::string& out, std::int32_t target_percent) {
     if (target_percent <= 0) return;
     const int y = PercentY(std::min(target_percent, 100));
     AppendLineAcross(out, "target", y);
-    OpenText(out, "target-label", kRight, y - 5, true);
-    out += "target ";
+    const int label = std::clamp(y, 30, kChartHeight - 30);
+    OpenText(out, "target-label", kRight + 10, label - 4, Anchor::kStart);
+    out += "target</text>";
+    OpenText(out, "target-label", kRight + 10, label + 24, Anchor::kStart);
     Append(out, target_percent);
     out += "%</text>";
-}
-
-// The first and last run's dates under the plot.
-void AppendTimeAxis(std::string& out, std::int64_t first, std::int64_t last) {
-    OpenText(out, "axis", kLeft, kChartHeight - 10, false);
-    AppendDate(out, first);
-    out += "</text>";
-    if (DayOf(last) == DayOf(first)) return;
-    OpenText(out, "axis", kRight, kChartHeight - 10, true);
-    AppendDate(out, last);
-    out += "</text>";
 }
 
 struct Point {
@@ -95,29 +102,72 @@ struct Point {
     int y;
 };
 
-std::vector<Point> RunPoints(const std::vector<float>& consistencies,
-                             const std::vector<std::int64_t>& times) {
+std::vector<Point> RunPoints(const std::vector<float>& consistencies) {
     std::vector<Point> points;
     points.reserve(consistencies.size());
-    const std::int64_t first = times.front();
-    const double span = static_cast<double>(times.back() - first);
-    for (std::size_t i = 0; i < consistencies.size(); ++i) {
-        const double along = span > 0 ? static_cast<double>(times[i] - first) / span : 0.5;
-        points.push_back({kLeft + static_cast<int>(std::lround(along * (kRight - kLeft))),
-                          PercentY(consistencies[i])});
-    }
+    const double step = static_cast<double>(kRight - kLeft - 2 * kInset) /
+                        static_cast<double>(std::max<std::size_t>(consistencies.size() - 1, 1));
+    for (std::size_t i = 0; i < consistencies.size(); ++i)
+        points.push_back(
+            {kLeft + kInset + static_cast<int>(std::lround(step * static_cast<double>(i))),
+             PercentY(consistencies[i])});
     return points;
 }
 
-// A point a run; no line joins them: it would add a third to the chart of a shot of many runs.
-void AppendRuns(std::string& out, const std::vector<Point>& points) {
-    out += "<g class=\"runs\">";
+// A tick under the first run of each day, and the day's date where it fits beside the last one
+// written.
+void AppendDays(std::string& out, const std::vector<Point>& points,
+                const std::vector<ReportRun>& runs) {
+    out += "<g class=\"days\">";
+    int last_label = -kChartWidth;
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i > 0 && DayOf(runs[i].time) == DayOf(runs[i - 1].time)) continue;
+        const int x = points[i].x;
+        out += "<line class=\"grid\"";
+        AppendAttribute(out, "x1", x);
+        AppendAttribute(out, "x2", x);
+        AppendAttribute(out, "y1", kBottom);
+        AppendAttribute(out, "y2", kBottom + kTick);
+        out += "/>";
+        const int at = std::clamp(x, kDateHalfWidth, kChartWidth - kDateHalfWidth);
+        if (at - last_label < 2 * kDateHalfWidth) continue;
+        last_label = at;
+        OpenText(out, "axis", at, kDateBaseline, Anchor::kMiddle);
+        AppendDate(out, runs[i].time);
+        out += "</text>";
+    }
+    out += "</g>";
+}
+
+void AppendRunLine(std::string& out, const std::vector<Point>& points) {
+    out += "<polyline class=\"run-line\" points=\"";
     for (const Point& point : points) {
-        out += "<circle cx=\"";
         Append(out, point.x);
-        out += "\" cy=\"";
+        out += ',';
         Append(out, point.y);
-        out += "\"/>";
+        out += ' ';
+    }
+    out.back() = '"';
+    out += "/>";
+}
+
+// A point a run, each telling its day, its number and its goals when pointed at.
+void AppendRuns(std::string& out, const std::vector<Point>& points,
+                const std::vector<ReportRun>& runs) {
+    out += points.size() > kDenseRuns ? "<g class=\"runs dense\">" : "<g class=\"runs\">";
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        out += "<circle";
+        AppendAttribute(out, "cx", points[i].x);
+        AppendAttribute(out, "cy", points[i].y);
+        out += "><title>";
+        AppendDate(out, runs[i].time);
+        out += ", run ";
+        AppendNumber(out, static_cast<std::int64_t>(i + 1));
+        out += ": ";
+        Append(out, runs[i].goals);
+        out += '/';
+        Append(out, runs[i].attempts);
+        out += "</title></circle>";
     }
     out += "</g>";
 }
@@ -162,7 +212,8 @@ void AppendClock(std::string& out, std::int64_t time_utc) {
 }
 
 void AppendRunChart(std::string& out, const std::vector<float>& consistencies,
-                    const std::vector<std::int64_t>& times, std::int32_t target_percent) {
+                    const std::vector<ReportRun>& runs, std::int32_t target_percent) {
+    if (consistencies.size() < kRunsForAChart || consistencies.size() != runs.size()) return;
     out += "<svg class=\"chart\" viewBox=\"0 0 ";
     Append(out, kChartWidth);
     out += ' ';
@@ -170,71 +221,127 @@ void AppendRunChart(std::string& out, const std::vector<float>& consistencies,
     out += "\" role=\"img\">";
     AppendAxes(out);
     AppendTargetLine(out, target_percent);
-    if (!consistencies.empty() && consistencies.size() == times.size()) {
-        AppendRuns(out, RunPoints(consistencies, times));
-        AppendTimeAxis(out, times.front(), times.back());
-    } else {
-        out += "<g class=\"runs\"></g>";
-    }
+    const std::vector<Point> points = RunPoints(consistencies);
+    AppendDays(out, points, runs);
+    AppendRunLine(out, points);
+    AppendRuns(out, points, runs);
     out += "</svg>";
 }
 
-void AppendPracticeCalendar(std::string& out, const ReportPack& pack) {
-    if (pack.outcomes_by_day.empty()) return;
-    const std::int64_t last_day = pack.outcomes_by_day.rbegin()->first;
-    // 1970-01-01 was a Thursday: day 0 is weekday 3 counted from Monday.
-    const std::int64_t last_weekday = ((last_day % 7) + 7 + 3) % 7;
-    const std::int64_t first_day = last_day - last_weekday - (kWeeks - 1) * 7;
-    std::int64_t busiest = 1;
-    std::int64_t earlier = 0;
-    for (const auto& [day, outcomes] : pack.outcomes_by_day) {
-        if (day < first_day)
-            ++earlier;
-        else
-            busiest = std::max(busiest, outcomes);
-    }
-    out += "<svg class=\"calendar\" viewBox=\"0 0 ";
-    Append(out, kCalendarLeft + kWeeks * kCell);
+namespace {
+
+constexpr const char* kMonthNames[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+void AppendMonthLabel(std::string& out, std::int64_t month, int x) {
+    OpenText(out, "month", x, kCalendarTop - 5, Anchor::kStart);
+    const std::int64_t years = month >= 0 ? month / 12 : (month - 11) / 12;
+    out += kMonthNames[month - years * 12];
     out += ' ';
-    Append(out, kCalendarTop + 7 * kCell);
-    out += "\" role=\"img\">";
+    AppendNumber(out, 1970 + years);
+    out += "</text>";
+}
+
+int WeeksOfMonth(std::int64_t month) {
+    const std::int64_t first = FirstDayOfMonth(month);
+    const std::int64_t last = FirstDayOfMonth(month + 1) - 1;
+    return static_cast<int>((MondayOf(last) - MondayOf(first)) / 7 + 1);
+}
+
+// Every day of `month` as a square at `left`, shaded by its outcomes against the `busiest` day.
+void AppendMonth(std::string& out, const ReportPack& pack, std::int64_t month, int left,
+                 std::int64_t busiest) {
+    AppendMonthLabel(out, month, left);
+    const std::int64_t first = FirstDayOfMonth(month);
+    const std::int64_t end = FirstDayOfMonth(month + 1);
+    auto practised = pack.days.lower_bound(first);
+    for (std::int64_t day = first; day < end; ++day) {
+        std::int64_t outcomes = 0;
+        if (practised != pack.days.end() && practised->first == day)
+            outcomes = (practised++)->second.outcomes;
+        const std::int64_t level =
+            outcomes == 0 ? 0 : std::min<std::int64_t>(1 + (outcomes * 4 - 1) / busiest, 4);
+        out += "<rect class=\"day l";
+        AppendNumber(out, level);
+        out += '"';
+        AppendAttribute(out, "x",
+                        left + static_cast<int>((MondayOf(day) - MondayOf(first)) / 7) * kCell);
+        AppendAttribute(out, "y", kCalendarTop + static_cast<int>(day - MondayOf(day)) * kCell);
+        out += " width=\"12\" height=\"12\"><title>";
+        AppendDate(out, day * kSecondsPerDay);
+        out += ": ";
+        if (outcomes == 0) {
+            out += "no practice";
+        } else {
+            AppendNumber(out, outcomes);
+            out += outcomes == 1 ? " outcome" : " outcomes";
+        }
+        out += "</title></rect>";
+    }
+}
+
+void AppendLegend(std::string& out, std::int64_t busiest) {
+    out +=
+        "<p class=\"legend note\">Fewer <span class=\"key l1\"></span><span class=\"key l2\">"
+        "</span><span class=\"key l3\"></span><span class=\"key l4\"></span> more outcomes a "
+        "day (the busiest: ";
+    AppendNumber(out, busiest);
+    out += ")</p>";
+}
+
+}  // namespace
+
+void AppendPracticeCalendar(std::string& out, const ReportPack& pack) {
+    std::vector<std::int64_t> months;
+    for (const auto& [day, figures] : pack.days)
+        if (months.empty() || months.back() != MonthOf(day)) months.push_back(MonthOf(day));
+    if (months.empty()) return;
+    const std::size_t earlier = months.size() - std::min(months.size(), kCalendarMonths);
+    const std::int64_t first_shown = FirstDayOfMonth(months[earlier]);
+    std::int64_t busiest = 1;
+    std::int64_t earlier_days = 0;
+    std::int64_t earlier_outcomes = 0;
+    for (const auto& [day, figures] : pack.days) {
+        if (day >= first_shown) {
+            busiest = std::max(busiest, figures.outcomes);
+        } else {
+            ++earlier_days;
+            earlier_outcomes += figures.outcomes;
+        }
+    }
+    int width = kCalendarLeft;
+    for (std::size_t i = earlier; i < months.size(); ++i)
+        width += WeeksOfMonth(months[i]) * kCell + kMonthGap;
+    const int height = kCalendarTop + 7 * kCell;
+    out += "<svg class=\"calendar\" viewBox=\"0 0 ";
+    Append(out, width);
+    out += ' ';
+    Append(out, height);
+    out += '"';
+    // Drawn half as large again as its units, so that a day's square is big enough to point at.
+    AppendAttribute(out, "width", width * 3 / 2);
+    AppendAttribute(out, "height", height * 3 / 2);
+    out += " role=\"img\">";
     static const std::pair<int, const char*> kWeekdays[] = {{0, "Mon"}, {2, "Wed"}, {4, "Fri"}};
     for (const auto& [row, label] : kWeekdays) {
-        OpenText(out, "axis", 0, kCalendarTop + row * kCell + 10, false);
+        OpenText(out, "axis", 0, kCalendarTop + row * kCell + 10, Anchor::kStart);
         out += label;
         out += "</text>";
     }
-    out += "<rect class=\"empty-days\" x=\"";
-    Append(out, kCalendarLeft);
-    out += "\" y=\"";
-    Append(out, kCalendarTop);
-    out += "\" width=\"";
-    Append(out, kWeeks * kCell);
-    out += "\" height=\"";
-    Append(out, 7 * kCell);
-    out += "\"/>";
-    for (auto at = pack.outcomes_by_day.lower_bound(first_day); at != pack.outcomes_by_day.end();
-         ++at) {
-        const std::int64_t offset = at->first - first_day;
-        const std::int64_t level = 1 + (at->second * 4 - 1) / busiest;  // 1 to 4
-        out += "<rect class=\"day l";
-        Append(out, std::min<std::int64_t>(level, 4));
-        out += "\" x=\"";
-        Append(out, kCalendarLeft + offset / 7 * kCell);
-        out += "\" y=\"";
-        Append(out, kCalendarTop + offset % 7 * kCell);
-        out += "\" width=\"12\" height=\"12\"><title>";
-        AppendDate(out, at->first * kSecondsPerDay);
-        out += ": ";
-        Append(out, at->second);
-        out += at->second == 1 ? " outcome" : " outcomes";
-        out += "</title></rect>";
+    int left = kCalendarLeft;
+    for (std::size_t i = earlier; i < months.size(); ++i) {
+        AppendMonth(out, pack, months[i], left, busiest);
+        left += WeeksOfMonth(months[i]) * kCell + kMonthGap;
     }
     out += "</svg>";
-    if (earlier > 0) {
-        out += "<p class=\"note\">";
-        Append(out, earlier);
-        out += earlier == 1 ? " earlier day of practice" : " earlier days of practice";
-        out += " before this year.</p>";
-    }
+    AppendLegend(out, busiest);
+    if (earlier == 0) return;
+    out += "<p class=\"note\">And ";
+    AppendNumber(out, static_cast<std::int64_t>(earlier));
+    out += earlier == 1 ? " earlier month" : " earlier months";
+    out += " of practice: ";
+    AppendNumber(out, earlier_days);
+    out += earlier_days == 1 ? " day, " : " days, ";
+    AppendNumber(out, earlier_outcomes);
+    out += earlier_outcomes == 1 ? " outcome.</p>" : " outcomes.</p>";
 }

@@ -1,6 +1,9 @@
 #include "ui/ReportHtml.h"
 
 #include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string_view>
 
@@ -14,6 +17,7 @@ namespace {
 
 constexpr std::size_t kShotsToPractise = 3;    // as the page's "Practise next:"
 constexpr std::size_t kSessionsListed = 20;    // the newest; older ones are summed up in one line
+constexpr std::size_t kPeriodsListed = 12;     // weeks or months, the newest
 constexpr std::string_view kNone = "&#8212;";  // an em dash: no figure
 
 // The page allows nothing from outside it: no script, no fetch, no font, no image from anywhere.
@@ -27,10 +31,10 @@ constexpr std::string_view kHead = R"(<!DOCTYPE html>
 <title>Halvaren progress report</title>
 <style>
 :root{--fg:#1d2330;--muted:#5b6476;--bg:#fff;--panel:#f3f5f9;--line:#d5dae3;--run:#2a62c9;
---target:#c2410c;--l1:#c6e4d0;--l2:#8fcca4;--l3:#4fa872;--l4:#22773f;--next:#fff4d6}
+--target:#c2410c;--l0:#e6e9ef;--l1:#c6e4d0;--l2:#8fcca4;--l3:#4fa872;--l4:#22773f;--next:#fff4d6}
 @media (prefers-color-scheme:dark){:root{--fg:#e4e8f0;--muted:#a3abbb;--bg:#14171d;
---panel:#1e232c;--line:#394150;--run:#7aa7ff;--target:#fb923c;--l1:#1f4a2f;--l2:#2d6e45;
---l3:#3f9a60;--l4:#63c987;--next:#3a3220}}
+--panel:#1e232c;--line:#394150;--run:#7aa7ff;--target:#fb923c;--l0:#262c36;--l1:#1f4a2f;
+--l2:#2d6e45;--l3:#3f9a60;--l4:#63c987;--next:#3a3220}}
 body{font:15px/1.45 system-ui,sans-serif;color:var(--fg);background:var(--bg);margin:0 auto;
 max-width:70rem;padding:1rem 1.5rem}
 h1{margin:.2em 0}h2{margin:1.6em 0 .3em;border-bottom:2px solid var(--line)}h3{margin:1.1em 0 .3em}
@@ -41,13 +45,20 @@ tr.next td{background:var(--next)}
 .charts{display:grid;grid-template-columns:repeat(auto-fill,minmax(24rem,1fr));gap:.8rem}
 figure{margin:0;padding:.4rem;background:var(--panel);border-radius:6px;break-inside:avoid}
 figcaption{font-weight:600}
-svg{display:block;width:100%;height:auto}svg.calendar{max-width:52rem}
-svg text{fill:var(--muted);font-size:30px}svg.calendar text{font-size:10px}
+svg{display:block;width:100%;height:auto}svg.calendar{width:auto;max-width:100%;margin:.3em 0}
+svg text{fill:var(--muted);font-size:26px}svg.calendar text{font-size:10px}
+svg text.month{fill:var(--fg);font-weight:600}
 .grid{stroke:var(--line);stroke-width:1}
-.target{stroke:var(--target);stroke-width:3;stroke-dasharray:12 8}.target-label{fill:var(--target)}
-.runs circle{fill:var(--run);r:6px}
-.empty-days{fill:var(--panel)}.day{rx:2px}
+.target{stroke:var(--target);stroke-width:3;stroke-dasharray:12 8}
+svg .target-label{fill:var(--target)}
+.run-line{fill:none;stroke:var(--run);stroke-width:2.5;stroke-linejoin:round;opacity:.6}
+.runs circle{fill:var(--run);r:6px}.runs.dense circle{r:3px}
+.day{rx:2px}.l0{fill:var(--l0)}
 .l1{fill:var(--l1)}.l2{fill:var(--l2)}.l3{fill:var(--l3)}.l4{fill:var(--l4)}
+.legend{margin:0 0 .6em}.key{display:inline-block;width:.8em;height:.8em;border-radius:2px;
+vertical-align:-.1em;margin-right:2px}.key.l1{background:var(--l1)}.key.l2{background:var(--l2)}
+.key.l3{background:var(--l3)}.key.l4{background:var(--l4)}
+.periods{display:flex;flex-wrap:wrap;gap:0 2.5rem}
 nav ol{columns:2 18rem}
 @media print{body{max-width:none;font-size:11pt}a{color:inherit;text-decoration:none}
 section.pack{break-before:page}nav{break-after:page}}
@@ -125,11 +136,62 @@ void AppendTargetCell(std::string& out, const ShotProgress* progress, std::int32
                         : "not met");
 }
 
+// Of the page's weakest shots, those that need the work: without a complete run, or short of
+// the target by their last run, or (with no target) below the pack's strongest shot; so that a
+// pack of a few shots does not have every one marked.
+std::vector<ShotToPractise> ShotsNeedingWork(const ShotTable& shots, const ProgressTrends& trends,
+                                             std::int32_t target) {
+    float strongest = 0.0f;
+    for (const auto& [shot, progress] : trends.shots())
+        if (shots.count(shot) != 0 && !progress.consistencies.empty())
+            strongest = std::max(strongest, SummarizeProgress(progress).mean_of_last_ten);
+    std::vector<ShotToPractise> named;
+    for (const ShotToPractise& shot : ShotsToPractise(shots, trends, kShotsToPractise)) {
+        bool needs_work = !shot.completed;
+        if (shot.completed && target > 0) {
+            const ShotProgress& progress = trends.shots().at(shot.shot_index);
+            needs_work =
+                !MeetsTarget(progress.last_run_successes, progress.last_run_attempts, target);
+        } else if (shot.completed) {
+            needs_work = shot.mean_of_last_ten < strongest;
+        }
+        if (needs_work) named.push_back(shot);
+    }
+    return named;
+}
+
+// The guidance the table's marks follow: "Practise next: shot 3 (no complete run yet), ...".
+void AppendGuidance(std::string& out, const std::vector<ShotToPractise>& next,
+                    std::int32_t target) {
+    out += "<p class=\"guidance\">";
+    if (next.empty()) {
+        out += target > 0 ? "Nothing to practise next: every shot met the target with its last run."
+                          : "Nothing to practise next: no shot falls behind the others.";
+        out += "</p>";
+        return;
+    }
+    out += "Practise next: ";
+    for (std::size_t i = 0; i < next.size(); ++i) {
+        if (i > 0) out += ", ";
+        out += "shot ";
+        AppendNumber(out, ShotNumber(next[i].shot_index));
+        if (next[i].completed) {
+            out += " (mean of last 10 ";
+            AppendPercent(out, next[i].mean_of_last_ten);
+            out += ')';
+        } else {
+            out += " (no complete run yet)";
+        }
+    }
+    out += ".</p>";
+}
+
 void AppendShotTable(std::string& out, const ShotTable& shots, const ProgressTrends& trends,
                      std::int32_t target) {
+    const std::vector<ShotToPractise> needing_work = ShotsNeedingWork(shots, trends, target);
+    AppendGuidance(out, needing_work, target);
     std::set<std::int32_t> next;
-    for (const ShotToPractise& shot : ShotsToPractise(shots, trends, kShotsToPractise))
-        next.insert(shot.shot_index);
+    for (const ShotToPractise& shot : needing_work) next.insert(shot.shot_index);
     out +=
         "<table class=\"shots\"><thead><tr><th>Shot</th><th>Runs</th><th>Last run</th>"
         "<th>Mean of last 10</th><th>Best run</th><th>Least boost</th><th>Target</th>"
@@ -160,26 +222,33 @@ void AppendShotTable(std::string& out, const ShotTable& shots, const ProgressTre
     out += "</tbody></table>";
 }
 
+// A figure a shot; the chart itself from the second complete run on, as on the settings page.
 void AppendCharts(std::string& out, const ShotTable& shots, const ReportPack* journal,
                   std::int32_t target) {
-    static const std::vector<float> kNoRuns;
-    static const std::vector<std::int64_t> kNoTimes;
+    static const std::vector<float> kNoConsistencies;
+    static const std::vector<ReportRun> kNoRuns;
     out += "<h3>Consistency of each run</h3><div class=\"charts\">";
     for (const auto& [shot, record] : shots) {
-        const std::vector<float>* runs = &kNoRuns;
-        const std::vector<std::int64_t>* times = &kNoTimes;
+        const std::vector<float>* consistencies = &kNoConsistencies;
+        const std::vector<ReportRun>* runs = &kNoRuns;
         if (journal) {
             const auto progress = journal->trends.shots().find(shot);
-            const auto run_times = journal->run_times.find(shot);
-            if (progress != journal->trends.shots().end()) runs = &progress->second.consistencies;
-            if (run_times != journal->run_times.end()) times = &run_times->second;
+            const auto shot_runs = journal->runs.find(shot);
+            if (progress != journal->trends.shots().end())
+                consistencies = &progress->second.consistencies;
+            if (shot_runs != journal->runs.end()) runs = &shot_runs->second;
         }
         out += "<figure class=\"shot-chart\"><figcaption>Shot ";
         AppendNumber(out, ShotNumber(shot));
         out += ": ";
-        AppendCount(out, static_cast<std::int64_t>(runs->size()), "run");
+        AppendCount(out, static_cast<std::int64_t>(consistencies->size()), "run");
         out += "</figcaption>";
-        AppendRunChart(out, *runs, *times, target);
+        if (consistencies->size() < kRunsForAChart)
+            out +=
+                "<p class=\"note\">The chart of its runs appears after the second complete "
+                "run.</p>";
+        else
+            AppendRunChart(out, *consistencies, *runs, target);
         out += "</figure>";
     }
     out += "</div>";
@@ -222,6 +291,79 @@ void AppendSessions(std::string& out, const std::vector<ReportSession>& sessions
     out += " attempts.</p>";
 }
 
+// "+12.5 pts": the change of the rate, in percentage points.
+void AppendChange(std::string& out, double points) {
+    if (points > -0.05 && points < 0.05) points = 0.0;  // no "-0.0"
+    out += points < 0 ? "&#8722;" : "+";
+    AppendPercent(out, std::fabs(points));
+    out.pop_back();
+    out += " pts";
+}
+
+double Rate(const ReportPeriod& period) {
+    return 100.0 * static_cast<double>(period.goals) / static_cast<double>(period.outcomes);
+}
+
+// A table of `periods`, the newest first, each against the one practised before it.
+void AppendPeriodTable(std::string& out, std::string_view kind, std::string_view title,
+                       const std::map<std::int64_t, ReportPeriod>& periods,
+                       void (*append_label)(std::string&, std::int64_t)) {
+    out += "<div><h3>";
+    out += title;
+    out += "</h3><table class=\"";
+    out += kind;
+    out +=
+        "\"><thead><tr><th>From</th><th>Attempts</th><th>Goals</th><th>Rate</th><th>Runs</th>"
+        "<th>Best run</th><th>Change</th></tr></thead><tbody>";
+    std::size_t listed = 0;
+    for (auto at = periods.rbegin(); at != periods.rend() && listed < kPeriodsListed;
+         ++at, ++listed) {
+        const ReportPeriod& period = at->second;
+        out += "<tr><td>";
+        append_label(out, at->first);
+        out += "</td><td>";
+        AppendNumber(out, period.outcomes);
+        out += "</td><td>";
+        AppendNumber(out, period.goals);
+        out += "</td>";
+        AppendPercentCell(out, true, Rate(period));
+        out += "<td>";
+        AppendNumber(out, period.runs);
+        out += "</td>";
+        AppendPercentCell(out, period.runs > 0, period.best_run);
+        out += "<td>";
+        const auto before = std::next(at);
+        if (before == periods.rend())
+            out += kNone;
+        else
+            AppendChange(out, Rate(period) - Rate(before->second));
+        out += "</td></tr>";
+    }
+    out += "</tbody></table>";
+    if (listed < periods.size()) {
+        out += "<p class=\"note\">And ";
+        AppendNumber(out, static_cast<std::int64_t>(periods.size() - listed));
+        out += " earlier.</p>";
+    }
+    out += "</div>";
+}
+
+void AppendWeekLabel(std::string& out, std::int64_t monday) {
+    AppendDate(out, monday * kSecondsPerDay);
+}
+
+void AppendMonthLabel(std::string& out, std::int64_t month) {
+    AppendDate(out, FirstDayOfMonth(month) * kSecondsPerDay);
+    out.resize(out.size() - 3);  // the year and month
+}
+
+void AppendPeriods(std::string& out, const ReportPack& journal) {
+    out += "<div class=\"periods\">";
+    AppendPeriodTable(out, "weeks", "By week", PracticeByWeek(journal), AppendWeekLabel);
+    AppendPeriodTable(out, "months", "By month", PracticeByMonth(journal), AppendMonthLabel);
+    out += "</div>";
+}
+
 void AppendPackSection(std::string& out, std::size_t number, std::string_view name,
                        const ReportPack* journal, const ShotTable* stored, std::int32_t target) {
     out += "<section class=\"pack\" id=\"pack-";
@@ -237,7 +379,7 @@ void AppendPackSection(std::string& out, std::size_t number, std::string_view na
         out += "; ";
         AppendCount(out, outcomes, "attempt");
         out += " on ";
-        AppendCount(out, static_cast<std::int64_t>(journal->outcomes_by_day.size()), "day");
+        AppendCount(out, static_cast<std::int64_t>(journal->days.size()), "day");
         out += ", in ";
         AppendCount(out, static_cast<std::int64_t>(journal->sessions.size()), "session");
         out += '.';
@@ -252,6 +394,7 @@ void AppendPackSection(std::string& out, std::size_t number, std::string_view na
     if (journal) {
         out += "<h3>Practice days</h3>";
         AppendPracticeCalendar(out, *journal);
+        AppendPeriods(out, *journal);
         AppendSessions(out, journal->sessions);
     }
     out += "</section>\n";
@@ -301,7 +444,7 @@ void AppendContents(std::string& out, const std::vector<PackEntry>& packs) {
 
 }  // namespace
 
-std::string BuildProgressReport(const ReportInput& input) {
+std::string BuildProgressReport(const ReportInput& input, const ReportTaskRunner& run_tasks) {
     std::string out(kHead);
     const std::vector<PackEntry> packs = PacksInOrder(input);
     out += "<header><h1>Halvaren progress report</h1><p class=\"meta\">Written ";
@@ -322,9 +465,20 @@ std::string BuildProgressReport(const ReportInput& input) {
             "<p>No practice recorded yet: play a training pack with the practice journal on.</p>";
     else
         AppendContents(out, packs);
-    for (std::size_t i = 0; i < packs.size(); ++i)
-        AppendPackSection(out, i + 1, packs[i].name, packs[i].journal, packs[i].stored,
+    std::vector<std::string> sections(packs.size());
+    const auto build_section = [&](std::size_t i) {
+        AppendPackSection(sections[i], i + 1, packs[i].name, packs[i].journal, packs[i].stored,
                           input.target_percent);
+    };
+    if (run_tasks) {
+        run_tasks(packs.size(), build_section);
+    } else {
+        for (std::size_t i = 0; i < packs.size(); ++i) build_section(i);
+    }
+    std::size_t size = out.size();
+    for (const std::string& section : sections) size += section.size();
+    out.reserve(size + 20);
+    for (const std::string& section : sections) out += section;
     out += "</body>\n</html>\n";
     return out;
 }

@@ -2,7 +2,9 @@
 // The progress report, a page a player opens in any browser: one HTML file with its CSS and its
 // charts (SVG) inline, no script and nothing fetched from the network, light and dark, readable
 // in print. Built from what the journal and the stats file tell; no host, no file.
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "stats/ShotStats.h"
@@ -19,4 +21,9 @@ struct ReportInput {
 // name): the table of its shots, a chart per shot of each run's consistency over time with the
 // target as a line, a calendar of the days practised and the list of its sessions; a contents
 // list first. Every text from the game is escaped (HtmlText.h).
-std::string BuildProgressReport(const ReportInput& input);
+// `run_tasks` runs task(i) for every i below count, on threads of the caller's at once if it has
+// some; empty: one after another. The packs' sections are built so.
+using ReportTaskRunner =
+    std::function<void(std::size_t count, const std::function<void(std::size_t)>& task)>;
+std::string BuildProgressReport(const ReportInput& input,
+                                const ReportTaskRunner& run_tasks = nullptr);

@@ -10,6 +10,7 @@
 #include "stats/ShotNumber.h"
 #include "text/NumberText.h"
 #include "ui/DerivedFigures.h"
+#include "ui/PageNotes.h"
 #include "ui/PracticeGuidance.h"
 
 namespace {
@@ -200,6 +201,23 @@ void DrawThisSession(const SessionSummary& summary, const std::string& active_pa
     ImGui::TextUnformatted(SessionFiguresText(played ? *played : PackSession{}).c_str());
 }
 
+// What the page's own widgets cannot show, and the undo of the last lifetime reset while it can
+// be undone.
+void DrawNotesAndUndo(const SettingsPage& page) {
+    const std::vector<std::string> notes = PageNotes({
+        .plugin_enabled = *page.plugin_enabled.field,
+        .pack_active = !page.active_pack.empty(),
+        .max_attempts = *page.max_attempts.field,
+        .text_x = *page.text_x.field,
+        .text_y = *page.text_y.field,
+        .text_scale = *page.text_scale.field,
+    });
+    for (const std::string& note : notes) ImGui::TextUnformatted(note.c_str());
+    if (page.reset_undoable && page.reset_undoable() &&
+        ImGui::Button("Undo Last Lifetime Reset", ImVec2(0, 0)))
+        page.undo_reset();
+}
+
 void SpacedSeparator() {
     ImGui::Spacing();
     ImGui::Separator();
@@ -238,6 +256,8 @@ void DrawSettingsPage(const SettingsPage& page) {
     DrawShotTable(page.session_table);
     SpacedSeparator();
 
+    DrawNotesAndUndo(page);
+    SettingCheckbox(console, "Show Goal Streak", page.show_streak);
     SettingCheckbox(console, "Keep Practice Journal", page.keep_history);
     SettingSlider(console, "Target Consistency %", page.target_consistency, 0, 100);
     if (ImGui::Button("Write Progress Report", ImVec2(0, 0))) page.write_report();

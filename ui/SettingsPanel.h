@@ -1,6 +1,7 @@
 #pragma once
 // The plugin's page in the host's settings window: the settings, the buttons, the shot table,
-// the switches of the journal and the stream files, the target, the progress report's buttons,
+// what the console set beyond what the controls show, the undo of a lifetime reset, the switches
+// of the streak, the journal and the stream files, the target, the progress report's buttons,
 // each shot's progress over time and the session so far. Drawn from what the plugin hands over:
 // a setting's widget edits the plugin's cached copy in place and stores the value in its console
 // variable; a button runs what the plugin hands for it, at once, so that the rest of the page
@@ -33,12 +34,14 @@ struct SettingsPage {
     PageSetting<bool> keep_history;
     PageSetting<std::int32_t> target_consistency;
     PageSetting<bool> stream_files;
+    PageSetting<bool> show_streak;
 
     std::function<void()> reset_session;   // "Reset Current Session Stats"
     std::function<void()> reset_lifetime;  // "Reset Lifetime Stats"
     std::function<void()> save;            // "Manually Save Lifetime Stats"
     std::function<void()> write_report;    // "Write Progress Report"
     std::function<void()> open_report;     // "Open Progress Report"
+    std::function<void()> undo_reset;      // "Undo Last Lifetime Reset"
     // "Export to Spreadsheet", beside the report's buttons
     std::function<void()> export_spreadsheet;
 
@@ -48,6 +51,9 @@ struct SettingsPage {
     const ProgressTrends& trends;
     const bool& reading_journal;  // the trends are still being read
     const SessionSummary& summary;
+    // Whether the last lifetime reset can be undone: its copy of the file is kept and no other
+    // reset is on its way to the disk.
+    std::function<bool()> reset_undoable;
 };
 
 void DrawSettingsPage(const SettingsPage& page);

@@ -18,8 +18,8 @@ constexpr FigureFile kFigureFiles[] = {
     {"boost_min.txt", OverlayLine::kBoostLeast},
     {"boost_current.txt", OverlayLine::kBoostCurrent},
 };
-static_assert(std::size(kFigureFiles) + 1 == kStreamFileCount,
-              "one file a figure, and overlay.txt");
+constexpr std::size_t kStreakFile = std::size(kFigureFiles);  // after the figures, as drawn
+static_assert(kStreakFile + 2 == kStreamFileCount, "one file a figure, the streak's, overlay.txt");
 
 constexpr const char* kOverlayFile = "overlay.txt";
 
@@ -28,6 +28,7 @@ constexpr const char* kOverlayFile = "overlay.txt";
 StreamTexts EmptyStreamTexts() {
     StreamTexts texts;
     for (std::size_t i = 0; i < std::size(kFigureFiles); ++i) texts[i].name = kFigureFiles[i].name;
+    texts[kStreakFile].name = "streak.txt";
     texts.back().name = kOverlayFile;
     return texts;
 }
@@ -38,14 +39,16 @@ StreamTexts LoadingStreamTexts() {
     return texts;
 }
 
-StreamTexts StreamTextsOf(const OverlayShot& shot) {
+StreamTexts StreamTextsOf(const OverlayShot& shot, const StreakFigures& streak) {
     StreamTexts texts = EmptyStreamTexts();
     std::string& overlay = texts.back().text;
     OverlayLineText line;
     for (std::size_t i = 0; i < std::size(kFigureFiles); ++i) {
         texts[i].text = FormatOverlayLine(kFigureFiles[i].line, shot, line);
-        if (i > 0) overlay += '\n';
         overlay += texts[i].text;
+        overlay += '\n';
     }
+    texts[kStreakFile].text = FormatStreakLine(streak, line);
+    overlay += texts[kStreakFile].text;
     return texts;
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The stream files' names and texts: one file for each figure line of the overlay, holding that
-// line exactly as the overlay draws it, and overlay.txt with those lines in the overlay's order,
-// one a line. Streaming software shows them as text sources.
+// The stream files' names and texts: one file for each figure line of the overlay (the streak's
+// included), holding that line exactly as the overlay draws it, and overlay.txt with those lines
+// in the overlay's order, one a line. Streaming software shows them as text sources.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -14,10 +14,11 @@ struct StreamFile {
     bool operator==(const StreamFile&) const = default;
 };
 
-inline constexpr std::size_t kStreamFileCount = 9;
+inline constexpr std::size_t kStreamFileCount = 10;
 using StreamTexts =
     std::array<StreamFile, kStreamFileCount>;  // the figures' files, overlay.txt last
 
 StreamTexts EmptyStreamTexts();    // outside training, or the plugin switched off
 StreamTexts LoadingStreamTexts();  // no record for the shot yet: overlay.txt says so
-StreamTexts StreamTextsOf(const OverlayShot& shot);  // the shot's figures
+// The shot's figures and its streak.
+StreamTexts StreamTextsOf(const OverlayShot& shot, const StreakFigures& streak);

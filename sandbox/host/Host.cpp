@@ -13,17 +13,35 @@ namespace sandbox {
 
 namespace {
 
-// The sandbox plays the game on machines without a person in front of them (tests, CI): a
-// plugin's "open in the browser" must never start one. The plugin's opener honours this.
+constexpr const char* kNoBrowser = "HALVAREN_NO_BROWSER";
+
+// True while HALVAREN_NO_BROWSER is the sandbox's, not the user's own.
+bool browsers_closed_by_the_sandbox = false;
+
+// A script or a test plays the game with no person in front of it: a plugin's "open in the
+// browser" must never start one. The plugin's opener honours this variable.
 void KeepBrowsersClosed() {
+    const char* set = std::getenv(kNoBrowser);
+    if (set != nullptr && *set != '\0') return;  // the user's, or ours already
 #if defined(_WIN32)
-    _putenv_s("HALVAREN_NO_BROWSER", "1");
+    _putenv_s(kNoBrowser, "1");
 #else
-    setenv("HALVAREN_NO_BROWSER", "1", 1);
+    setenv(kNoBrowser, "1", 1);
 #endif
+    browsers_closed_by_the_sandbox = true;
 }
 
 }  // namespace
+
+void Host::LetBrowsersOpen() {
+    if (!browsers_closed_by_the_sandbox) return;
+#if defined(_WIN32)
+    _putenv_s(kNoBrowser, "");  // removes it
+#else
+    unsetenv(kNoBrowser);
+#endif
+    browsers_closed_by_the_sandbox = false;
+}
 
 Host::Host(std::filesystem::path home, PluginModule module, LineSink out, LineSink notes)
     : module_(std::make_unique<PluginModule>(std::move(module))),
@@ -135,6 +153,13 @@ void Host::RunQueuedCallbacks() {
 SettingsWindow& Host::settings_window() {
     if (!settings_window_) settings_window_ = std::make_unique<SettingsWindow>();
     return *settings_window_;
+}
+
+void Host::RunPluginCommand(const std::string& command) {
+    if (plugin_lines_)
+        plugin_lines_(command);
+    else
+        notes_("warning the plugin ran \"" + command + "\": this host runs no console lines");
 }
 
 void Host::SetPluginTimeout(std::shared_ptr<PluginGame> game, GameWrapper::TimeoutCallback callback,

@@ -4,6 +4,7 @@
 // does comes out as output lines.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,9 +40,6 @@ public:
     // `error`, when the configuration cannot be written. Runs once; later calls return true.
     bool ShutDown(std::string& error);
 
-    // One script line. False, with the reason in `error`, when the line is refused. Defined on
-    // the program's side (program/ScriptLine.cpp), which knows the script commands.
-    bool Run(const std::string& line, std::string& error);
     // The plugin's Execute callbacks, until none is left: what a line started is then done. An
     // exception the plugin raises in one is noted, and the others still run.
     void RunQueuedCallbacks();
@@ -71,8 +69,18 @@ public:
     TrainingGame& game() { return game_; }
     SettingsWindow& settings_window();  // created on first use
 
+    // A person plays now, in the window: the plugin's "open in the browser" opens one from here
+    // on. Until then (a script, a test) it opens none; a HALVAREN_NO_BROWSER the user set stays.
+    // Call it with no plugin work running on another thread: it changes the environment.
+    static void LetBrowsersOpen();
+
     // What a plugin's facades ask of the host.
-    void RunPluginCommand(const std::string& command);  // executeCommand; program/ScriptLine.cpp
+    void RunPluginCommand(const std::string& command);  // executeCommand, through the runner below
+    // What runs the lines a plugin hands the console: the program's, which knows which commands
+    // a plugin may run (program/ScriptLine.h, ConnectPluginLines). Without one, every such line
+    // is noted as not run.
+    using PluginLineRunner = std::function<void(const std::string& line)>;
+    void SetPluginLineRunner(PluginLineRunner run) { plugin_lines_ = std::move(run); }
     void SetPluginTimeout(std::shared_ptr<PluginGame> game, GameWrapper::TimeoutCallback callback,
                           float seconds);
 
@@ -87,6 +95,7 @@ private:
     std::filesystem::path home_;
     LineSink out_;
     LineSink notes_;
+    PluginLineRunner plugin_lines_;
     Console console_;
     HookTable hooks_;
     TimerQueue timers_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string_view>
 
 #include "sandbox/host/ImGuiContextScope.h"
 
@@ -61,6 +62,34 @@ bool ShowsSlider(const std::vector<std::string>& lines, const std::string& label
             return true;
     }
     return false;
+}
+
+// Where the item that follows one at `from` begins on its line: the next " [" or " {", or the end.
+std::size_t NextItem(const std::string& line, std::size_t from) {
+    std::size_t end = line.size();
+    for (const char* start : {" [", " {"}) end = std::min(end, line.find(start, from));
+    return end;
+}
+
+// The button and check box labels of one line of the log. A check box's label runs to the next
+// item; a button's to its closing " ]".
+void AddLabelsOfLine(const std::string& line, std::vector<std::string>& labels) {
+    for (std::size_t at = line.find('['); at != std::string::npos; at = line.find('[', at + 1)) {
+        if (at != 0 && line[at - 1] != ' ') continue;
+        const std::string_view rest = std::string_view(line).substr(at);
+        std::size_t label_end = std::string::npos;
+        std::size_t label_start = at + 4;
+        if (rest.starts_with("[x] ") || rest.starts_with("[ ] ")) {
+            label_end = NextItem(line, label_start);
+        } else if (rest.starts_with("[ ")) {
+            label_start = at + 2;
+            label_end = line.find(" ]", label_start);
+        }
+        if (label_end == std::string::npos || label_end <= label_start) continue;
+        std::string label = line.substr(label_start, label_end - label_start);
+        if (std::find(labels.begin(), labels.end(), label) == labels.end())
+            labels.push_back(std::move(label));
+    }
 }
 
 }  // namespace
@@ -133,6 +162,13 @@ bool SettingsWindow::Click(PluginSettingsWindow& page, const std::string& label)
     if (id == 0) return false;
     DrawFrame(page, Mouse{});
     return context_->ActiveId == id;  // a widget took the press
+}
+
+std::vector<std::string> SettingsWindow::ClickableLabels(PluginSettingsWindow& page) {
+    std::vector<std::string> labels;
+    for (const std::string& line : SplitLines(DrawFrame(page, Mouse{})))
+        AddLabelsOfLine(line, labels);
+    return labels;
 }
 
 std::optional<PageItem> SettingsWindow::Locate(PluginSettingsWindow& page,

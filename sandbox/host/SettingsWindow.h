@@ -39,6 +39,10 @@ public:
     // for the click, which it sees as a press of that widget.
     bool Click(PluginSettingsWindow& page, const std::string& label);
 
+    // The labels of the buttons and check boxes `page` shows now, in the page's order, read from
+    // its text as Click finds them.
+    std::vector<std::string> ClickableLabels(PluginSettingsWindow& page);
+
     // Drags the slider labelled `label` with the mouse: presses at `from` of the slider's width
     // (0 its left end, 1 its right end), moves to `to` (beyond 0..1 leaves the slider), releases.
     // False when the page shows no such slider; nothing is touched then.

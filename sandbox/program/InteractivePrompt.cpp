@@ -10,6 +10,7 @@
 #include "sandbox/host/Host.h"
 #include "sandbox/program/CommandCatalog.h"
 #include "sandbox/program/LineReader.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sandbox/program/ScriptRunner.h"
 #include "sandbox/program/ScriptWords.h"
 
@@ -57,6 +58,7 @@ const PromptCommand* FindPromptCommand(const std::string& line) {
 void RunInteractivePrompt(Host& host, ScriptRunner& runner, std::istream& in, std::ostream& out) {
     out << "Halvaren sandbox, home " << host.home().string() << "\n"
         << "Type help for the commands, TAB to complete a name, quit to leave.\n";
+    runner.TakeTypedLines();
     std::unique_ptr<LineReader> reader =
         OpenLineReader(in, out, host.home() / "sandbox_history",
                        [&host](std::string_view line_before, std::string_view partial) {
@@ -86,6 +88,23 @@ std::vector<std::string> PromptCompletions(Host& host, std::string_view line_bef
     std::optional<Words> before = SplitScriptWords(line_before, error);
     if (!before) return {};  // inside an open quote
     return Completions(PromptCatalog(host), host.plugin_name(), *before, partial);
+}
+
+bool PromptLines::RunTyped(const std::string& line, std::ostream& help, std::string& error) {
+    const int refused_before = runner_.refused();
+    runner_.TakeTypedLines();
+    const bool stay = RunPromptLine(host_, runner_, line, help);
+    if (runner_.refused() > refused_before) error = runner_.last_error();
+    return stay;
+}
+
+std::vector<std::string> PromptLines::Completions(std::string_view line_before,
+                                                  std::string_view partial) {
+    return PromptCompletions(host_, line_before, partial);
+}
+
+bool PromptLines::RunKeyLine(const std::string& line, std::string& error) {
+    return RunScriptLine(host_, line, error);
 }
 
 }  // namespace sandbox

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "sandbox/view/WindowLines.h"
+
 namespace sandbox {
 
 class Host;
@@ -21,5 +23,20 @@ bool RunPromptLine(Host& host, ScriptRunner& runner, const std::string& line, st
 // The words TAB offers for `partial`, typed after `line_before`: names of commands and variables.
 std::vector<std::string> PromptCompletions(Host& host, std::string_view line_before,
                                            std::string_view partial);
+
+// The window's lines as the prompt takes them: typed lines through `runner`, so that their
+// refusals count as a script's, though without a script's line number.
+class PromptLines final : public WindowLines {
+public:
+    PromptLines(Host& host, ScriptRunner& runner) : host_(host), runner_(runner) {}
+    bool RunTyped(const std::string& line, std::ostream& help, std::string& error) override;
+    std::vector<std::string> Completions(std::string_view line_before,
+                                         std::string_view partial) override;
+    bool RunKeyLine(const std::string& line, std::string& error) override;
+
+private:
+    Host& host_;
+    ScriptRunner& runner_;
+};
 
 }  // namespace sandbox

@@ -11,6 +11,7 @@
 #include "sandbox/program/DemoSession.h"
 #include "sandbox/program/InteractivePrompt.h"
 #include "sandbox/program/Platform.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sandbox/program/ScriptRunner.h"
 #include "sandbox/program/TemporaryFolder.h"
 #include "sandbox/view/SandboxWindow.h"
@@ -46,6 +47,28 @@ std::filesystem::path ChooseHome(const CommandLine& line, Session session, bool&
     if (!home.empty())
         err << "home " << home.string() << (temporary ? " (removed at exit)" : "") << std::endl;
     return home;
+}
+
+// Where the demo's progress report can be opened after the demo, said on standard error: a
+// temporary home goes at exit, so the report is copied into a folder of its own first.
+void KeepDemoReport(const std::filesystem::path& home, bool temporary, std::ostream& err) {
+    const std::filesystem::path report = home / "data" / "HalvarenReport.html";
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(report, ec)) return;
+    if (!temporary) {
+        err << "report " << report.string() << " (open it in a browser)" << std::endl;
+        return;
+    }
+    std::string error;
+    const std::filesystem::path kept = CreateTemporaryFolder("halvaren-demo-report-", error);
+    if (kept.empty() || !std::filesystem::copy_file(report, kept / report.filename(), ec)) {
+        err << "error cannot keep the demo's progress report: "
+            << (kept.empty() ? error : ec.message()) << std::endl;
+        return;
+    }
+    err << "report " << (kept / report.filename()).string()
+        << " (a copy of the demo's progress report, kept after exit: open it in a browser)"
+        << std::endl;
 }
 
 std::filesystem::path PluginPath(const CommandLine& line) {
@@ -134,6 +157,7 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
             if (window_copy) window_copy(text);
         };
         Host host(home, std::move(*module), print, note);
+        ConnectPluginLines(host);
         if (!host.StartUp(error)) {
             err << "error cannot start: " << error << '\n';
             status = kCannotStart;
@@ -141,7 +165,8 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
             ScriptRunner runner(host, out, err, line->echo || session == Session::kDemo);
             RunSession(session, host, runner, script, in, out);
             out.flush();
-            if (display && !PlayInWindow(*display, host, runner, window_copy, error)) {
+            PromptLines window_lines(host, runner);
+            if (display && !PlayInWindow(*display, host, window_lines, window_copy, error)) {
                 err << "error " << error << '\n';
                 status = kCannotStart;
             } else if (runner.refused() > 0) {
@@ -154,6 +179,7 @@ int RunSandboxProgram(const std::vector<std::string>& arguments, std::istream& i
         }
     }
     out.flush();
+    if (session == Session::kDemo) KeepDemoReport(home, temporary_home, err);
     std::error_code ec;
     if (temporary_home) std::filesystem::remove_all(home, ec);
     return status;

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "sandbox/host/Host.h"
+#include "sandbox/program/ScriptLine.h"
 
 namespace sandbox {
 
@@ -11,13 +12,16 @@ bool ScriptRunner::RunLine(const std::string& line) {
     ++line_number_;
     if (echo_) out_ << "> " << line << '\n';
     std::string error;
-    const bool ran = host_.Run(line, error);
+    const bool ran = RunScriptLine(host_, line, error);
     host_.RunQueuedCallbacks();
     if (ran) return true;
     ++refused_;
     last_error_ = error;
     out_.flush();  // keeps the error beside the output it follows on a terminal
-    err_ << "error line " << line_number_ << ": " << error << std::endl;
+    if (typed_)
+        err_ << "error " << error << std::endl;
+    else
+        err_ << "error line " << line_number_ << ": " << error << std::endl;
     return false;
 }
 

@@ -18,23 +18,20 @@ std::string_view WithoutPlus(std::string_view word) {
     return word;
 }
 
-}  // namespace
-
-bool IsBlankOrComment(std::string_view line) {
-    for (char c : line) {
-        if (IsBlank(c)) continue;
-        return c == '#';
-    }
-    return true;
-}
-
-std::optional<Words> SplitScriptWords(std::string_view line, std::string& error) {
+// The words of `line`; nullopt when a quote is left open. With `escapes`, \" inside a quoted
+// word stands for a double quote; without, the backslash is a letter and the quote ends the word's
+// quoted part, as lines read before the escape existed.
+std::optional<Words> SplitWords(std::string_view line, bool escapes) {
     Words words;
     std::string word;
     bool in_word = false;
     bool quoted = false;
-    for (char c : line) {
-        if (c == '"') {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (escapes && quoted && c == '\\' && i + 1 < line.size() && line[i + 1] == '"') {
+            word.push_back('"');
+            ++i;
+        } else if (c == '"') {
             quoted = !quoted;
             in_word = true;  // "" is a word of its own, empty
         } else if (IsBlank(c) && !quoted) {
@@ -46,11 +43,25 @@ std::optional<Words> SplitScriptWords(std::string_view line, std::string& error)
             in_word = true;
         }
     }
-    if (quoted) {
-        error = "unclosed double quote";
-        return std::nullopt;
-    }
+    if (quoted) return std::nullopt;
     if (in_word) words.push_back(std::move(word));
+    return words;
+}
+
+}  // namespace
+
+bool IsBlankOrComment(std::string_view line) {
+    for (char c : line) {
+        if (IsBlank(c)) continue;
+        return c == '#';
+    }
+    return true;
+}
+
+std::optional<Words> SplitScriptWords(std::string_view line, std::string& error) {
+    std::optional<Words> words = SplitWords(line, true);
+    if (!words) words = SplitWords(line, false);  // "C:\packs\" as it always read
+    if (!words) error = "unclosed double quote";
     return words;
 }
 

@@ -14,7 +14,10 @@ using Words = std::vector<std::string>;  // a line's words, the command first
 bool IsBlankOrComment(std::string_view line);
 
 // Splits at spaces and tabs; double quotes group words ("Aerial Basics" is one word, "" an
-// empty one). An unclosed quote refuses the line: nullopt, with the reason in `error`.
+// empty one), and inside them \" is a double quote ("say \"hi\"" is say "hi"). A line that the
+// escape would leave with a quote open reads as before it existed, the backslash a letter
+// ("C:\packs\" is C:\packs\). An unclosed quote refuses the line: nullopt, with the reason in
+// `error`.
 std::optional<Words> SplitScriptWords(std::string_view line, std::string& error);
 
 // The whole word as a decimal int32 ("-3", "+7"); nullopt for anything else.

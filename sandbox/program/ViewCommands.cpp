@@ -1,11 +1,13 @@
 // What the player sees: a drawn frame, the plugin's settings page, the stats file, the practice
 // journal and the files for streaming software.
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <sstream>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "sandbox/host/Host.h"
 #include "sandbox/host/RecordingCanvas.h"
@@ -69,11 +71,74 @@ bool ShowPage(Host& host, const Words& words, std::string& error) {
     return Announce(host, words, written);
 }
 
+std::string Lowered(std::string_view text) {
+    std::string lowered(text);
+    for (char& c : lowered)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return lowered;
+}
+
+// The fewest letters to add, drop or change to make `a` into `b`.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// How far `label` is from what was typed, case aside: the more typed words begin a word of the
+// label, the closer ("Reset Session" is closest to "Reset Current Session Stats"); then the fewer
+// letters to change.
+std::pair<std::size_t, std::size_t> Distance(const std::string& typed, const std::string& label) {
+    std::string error;
+    const Words typed_words = SplitScriptWords(Lowered(typed), error).value_or(Words{});
+    const Words label_words = SplitScriptWords(Lowered(label), error).value_or(Words{});
+    std::size_t missing = typed_words.size();
+    for (const std::string& word : typed_words)
+        for (const std::string& other : label_words)
+            if (other.starts_with(word)) {
+                --missing;
+                break;
+            }
+    return {missing, EditDistance(Lowered(typed), Lowered(label))};
+}
+
+// The page's labels, the closest to `typed` first, as a line's end: ` it shows "A", "B"`.
+std::string LabelsClosestTo(const std::string& typed, std::vector<std::string> labels) {
+    if (labels.empty()) return "; it shows no button or check box now";
+    std::stable_sort(labels.begin(), labels.end(), [&](const std::string& x, const std::string& y) {
+        return Distance(typed, x) < Distance(typed, y);
+    });
+    std::string list = "; it shows, closest first:";
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        list += (i == 0 ? " \"" : ", \"") + labels[i] + "\"";
+    return list;
+}
+
+// A label of several words typed without quotes arrives as several words: the usage then says
+// how to quote it, with the labels there are.
 bool Click(Host& host, const Words& words, std::string& error) {
     PluginSettingsWindow* page = SettingsPage(host, error);
     if (page == nullptr) return false;
-    if (host.settings_window().Click(*page, words[1])) return true;
-    error = "the settings page shows no button or check box \"" + words[1] + "\"";
+    SettingsWindow& window = host.settings_window();
+    if (words.size() > 2) {
+        std::string joined = words[1];
+        for (std::size_t i = 2; i < words.size(); ++i) joined += " " + words[i];
+        error = "usage: sim_click LABEL, a label of several words in double quotes (sim_click \"" +
+                joined + "\")" + LabelsClosestTo(joined, window.ClickableLabels(*page));
+        return false;
+    }
+    if (window.Click(*page, words[1])) return true;
+    error = "the settings page shows no button or check box \"" + words[1] + "\"" +
+            LabelsClosestTo(words[1], window.ClickableLabels(*page));
     return false;
 }
 
@@ -173,7 +238,7 @@ constexpr ScriptCommand kViewCommands[] = {
      "draw one frame: every drawable paints on a canvas; FILE: also a 1920 x 1080 picture"},
     {"sim_panel", "[FILE.png]", 0, 1, ShowPage,
      "show the plugin's settings page once; FILE: also a picture of the window"},
-    {"sim_click", "LABEL", 1, 1, Click, "click a button or check box of the settings page"},
+    {"sim_click", "LABEL", 1, SIZE_MAX, Click, "click a button or check box of the settings page"},
     {"sim_file", "", 0, 0, File, "print the stats file"},
     {"sim_history", "", 0, 0, History, "print the practice journal, Halvaren.history.csv"},
     {"sim_stream", "", 0, 0, Stream,

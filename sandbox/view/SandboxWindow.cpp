@@ -11,9 +11,11 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <set>
+#include <system_error>
 #include <utility>
 
 #include "sandbox/host/Host.h"
@@ -23,6 +25,7 @@
 #include "sandbox/view/Rendering.h"
 #include "sandbox/view/WindowConsole.h"
 #include "sandbox/view/WindowLayout.h"
+#include "sandbox/view/WindowLines.h"
 #include "sdk/PluginSettingsWindow.h"
 
 namespace sandbox {
@@ -82,8 +85,8 @@ bool SameTexts(const std::vector<CanvasText>& a, const std::vector<CanvasText>& 
 
 class LiveWindow {
 public:
-    LiveWindow(Host& host, ScriptRunner& runner)
-        : host_(host), console_(host, runner), play_(host), start_(Clock::now()) {}
+    LiveWindow(Host& host, WindowLines& lines)
+        : host_(host), lines_(lines), console_(lines), play_(host), start_(Clock::now()) {}
     ~LiveWindow();
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
@@ -114,6 +117,7 @@ private:
     }
 
     Host& host_;
+    WindowLines& lines_;
     WindowConsole console_;
     RealTimePlay play_;
     Clock::time_point start_;
@@ -257,7 +261,7 @@ void LiveWindow::HandleKey(const SDL_KeyboardEvent& key) {
 // A key is the player's doing, not a script line: a refusal is said, and counts for nothing.
 void LiveWindow::RunKeyAction(const KeyAction& action) {
     std::string error;
-    if (host_.Run(action.line, error)) return;
+    if (lines_.RunKeyLine(action.line, error)) return;
     Report(std::string("error key ") + action.name + ": " + error);
 }
 
@@ -327,6 +331,9 @@ void LiveWindow::DrawSettings() {
     ImGui::SetNextWindowSize(ImVec2(kSettingsWidth, kSettingsHeight), ImGuiCond_Appearing);
     auto* page = dynamic_cast<PluginSettingsWindow*>(host_.plugin());
     const std::string title = (page ? page->GetPluginName() : host_.plugin_name()) + "###settings";
+    // Dear ImGui's windows let a little of what is behind them through: over the game view, the
+    // overlay's text would show among the page's.
+    ImGui::SetNextWindowBgAlpha(1.0f);
     if (ImGui::Begin(title.c_str(), &settings_open_, ImGuiWindowFlags_NoCollapse)) {
         ScrollSettings();
         if (page != nullptr) {
@@ -383,11 +390,39 @@ void LiveWindow::DrawKeyStrip(float width, float top, float height) {
 
 }  // namespace
 
+// Whether a Wayland compositor's socket is there, found as libwayland finds it: WAYLAND_DISPLAY
+// (wayland-0 when unset), under XDG_RUNTIME_DIR unless it is a full path.
+bool WaylandSocketExists() {
+    const char* name = SDL_getenv("WAYLAND_DISPLAY");
+    std::filesystem::path socket = name != nullptr && *name != '\0' ? name : "wayland-0";
+    if (socket.is_relative()) {
+        const char* folder = SDL_getenv("XDG_RUNTIME_DIR");
+        if (folder == nullptr || *folder == '\0') return false;
+        socket = std::filesystem::path(folder) / socket;
+    }
+    std::error_code ec;
+    return std::filesystem::exists(socket, ec);
+}
+
 // SDL falls back on drivers that show nothing (offscreen, dummy) where no display is found;
-// they are taken only when the user asks for them by name (SDL_VIDEODRIVER).
+// they are taken only when the user asks for them by name (SDL_VIDEODRIVER). SDL asks libwayland
+// even where there is no compositor, and libwayland then writes a complaint of its own on
+// standard error ("XDG_RUNTIME_DIR is invalid"): where no Wayland socket exists, SDL is left to
+// X11 alone, and with no X display either the sandbox says so without asking SDL.
 std::unique_ptr<Display> OpenDisplay(std::string& error) {
+    if (SDL_getenv("SDL_VIDEODRIVER") == nullptr && !WaylandSocketExists()) {
+        const char* x_display = SDL_getenv("DISPLAY");
+        if (x_display == nullptr || *x_display == '\0') {
+            error = "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are not set)";
+            return nullptr;
+        }
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        const char* x_display = SDL_getenv("DISPLAY");
         error = std::string("no display to open the window on: ") + SDL_GetError();
+        if (x_display != nullptr && *x_display != '\0')
+            error += " (the X display " + std::string(x_display) + " does not answer)";
         SDL_Quit();
         return nullptr;
     }
@@ -401,10 +436,11 @@ std::unique_ptr<Display> OpenDisplay(std::string& error) {
     return std::make_unique<SdlDisplay>();
 }
 
-bool PlayInWindow(Display&, Host& host, ScriptRunner& runner, LineSink& output_copy,
+bool PlayInWindow(Display&, Host& host, WindowLines& lines, LineSink& output_copy,
                   std::string& error) {
-    LiveWindow window(host, runner);
+    LiveWindow window(host, lines);
     if (!window.Open(error)) return false;
+    Host::LetBrowsersOpen();  // the script, if any, has run and its work has come back
     output_copy = [&window](const std::string& line) { window.console().Show(line); };
     struct StopCopying {
         LineSink& copy;

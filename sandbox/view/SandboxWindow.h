@@ -10,7 +10,7 @@
 namespace sandbox {
 
 class Host;
-class ScriptRunner;
+class WindowLines;
 
 // The connection to the desktop's display, held from before the script runs to the window's end.
 class Display {
@@ -22,11 +22,10 @@ public:
 // build has no window.
 std::unique_ptr<Display> OpenDisplay(std::string& error);
 
-// Opens the window and plays until Escape or the window is closed. Console lines run through
-// `runner`, so their refusals count as a script's. While the window is open, `output_copy`
-// shows the sandbox's output lines in its console too. False, with the reason in `error`, when
-// the window cannot be opened.
-bool PlayInWindow(Display& display, Host& host, ScriptRunner& runner, LineSink& output_copy,
+// Opens the window and plays until Escape or the window is closed. Console and key lines run
+// through `lines`. While the window is open, `output_copy` shows the sandbox's output lines in
+// its console too. False, with the reason in `error`, when the window cannot be opened.
+bool PlayInWindow(Display& display, Host& host, WindowLines& lines, LineSink& output_copy,
                   std::string& error);
 
 }  // namespace sandbox

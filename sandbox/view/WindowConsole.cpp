@@ -7,8 +7,7 @@
 #include <sstream>
 #include <string_view>
 
-#include "sandbox/program/InteractivePrompt.h"
-#include "sandbox/program/ScriptRunner.h"
+#include "sandbox/view/WindowLines.h"
 
 namespace sandbox {
 
@@ -38,12 +37,12 @@ bool WindowConsole::Submit(const std::string& line) {
     Show("> " + line);
     if (!line.empty() && (history_.empty() || history_.back() != line)) history_.push_back(line);
     history_at_ = history_.size();
-    const int refused_before = runner_.refused();
     std::ostringstream help;
-    const bool stay = RunPromptLine(host_, runner_, line, help);
+    std::string error;
+    const bool stay = run_.RunTyped(line, help, error);
     std::istringstream help_lines(help.str());
     for (std::string text; std::getline(help_lines, text);) Show(text);
-    if (runner_.refused() > refused_before) Show("error " + runner_.last_error());
+    if (!error.empty()) Show("error " + error);
     return stay;
 }
 
@@ -125,7 +124,7 @@ void WindowConsole::Complete(ImGuiInputTextCallbackData& data) {
     const std::size_t space = typed.find_last_of(' ');
     const std::size_t start = space == std::string_view::npos ? 0 : space + 1;
     std::vector<std::string> matches =
-        PromptCompletions(host_, typed.substr(0, start), typed.substr(start));
+        run_.Completions(typed.substr(0, start), typed.substr(start));
     if (matches.empty()) return;
     std::string completion = CommonPrefix(matches);
     if (matches.size() == 1) completion += ' ';

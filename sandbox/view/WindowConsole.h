@@ -12,14 +12,13 @@ struct ImGuiInputTextCallbackData;
 
 namespace sandbox {
 
-class Host;
-class ScriptRunner;
+class WindowLines;
 
 class WindowConsole {
 public:
     static constexpr std::size_t kKeptLines = 2000;  // older lines are dropped
 
-    WindowConsole(Host& host, ScriptRunner& runner) : host_(host), runner_(runner) {}
+    explicit WindowConsole(WindowLines& lines) : run_(lines) {}
 
     void Show(const std::string& line);  // one more line of output
 
@@ -49,8 +48,7 @@ private:
     void Complete(ImGuiInputTextCallbackData& data);
     void WalkHistory(ImGuiInputTextCallbackData& data);
 
-    Host& host_;
-    ScriptRunner& runner_;
+    WindowLines& run_;
     std::deque<std::string> lines_;
     std::vector<std::string> history_;
     std::size_t history_at_ = 0;  // history_.size(): the line being typed

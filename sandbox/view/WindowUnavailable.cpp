@@ -12,7 +12,7 @@ std::unique_ptr<Display> OpenDisplay(std::string& error) {
     return nullptr;
 }
 
-bool PlayInWindow(Display&, Host&, ScriptRunner&, LineSink&, std::string& error) {
+bool PlayInWindow(Display&, Host&, WindowLines&, LineSink&, std::string& error) {
     OpenDisplay(error);
     return false;
 }

@@ -8,12 +8,15 @@
 #include <vector>
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/FileContents.h"
 #include "tests/support/JournalLines.h"
 #include "tests/support/StatsLogLines.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace {
 
 using namespace stats_lines;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
 // One line the story must show: the whole line, or its start when `prefix` is set.
@@ -89,6 +92,9 @@ const std::vector<StoryLine> kStory = {
     {"panel 1 attempt, 1 goal (100.0%), 0 runs completed. Best run improved on shot 2."},
     // the stats file
     {"file Aerial Basics|0|2|4|31.666660|23.333328|6.666665;Aerial Basics|1|", true},
+    // the progress report
+    {"> halvaren_report"},
+    {"log Progress report written to: ", true},
     // the end of input unloads the plugin, which saves and sums up
     Log(kSaved),
     Log("Session summary for Aerial Basics: 1 attempt, 1 goal (100.0%), 0 runs completed. Best "
@@ -122,16 +128,28 @@ std::vector<std::string> WithoutHome(std::vector<std::string> out) {
     return out;
 }
 
-TEST(DemoSession, ShowsEveryFeatureInTheStorysOrder) {
-    ProcessResult run = RunProgram(SandboxProgram(), {}, "");
+// Each demo in a temporary folder of the test's own, where it keeps its report's copy too.
+class DemoSession : public TemporaryFolderTest {
+protected:
+    DemoSession() : TemporaryFolderTest("halvaren-demo-test-") {}
+
+    ProcessResult RunDemo() {
+        const std::string folder = folder_.string();
+        return RunProgram(SandboxProgram(), {}, "",
+                          {{"TMPDIR", folder}, {"TMP", folder}, {"TEMP", folder}});
+    }
+};
+
+TEST_F(DemoSession, ShowsEveryFeatureInTheStorysOrder) {
+    ProcessResult run = RunDemo();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.ErrorLines(), IsEmpty());
     EXPECT_EQ(FirstMissing(run.out), "") << "missing or out of order";
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), "frame"), 1);
 }
 
-TEST(DemoSession, ReadsAsTheScriptWithWhatEachLineDid) {
-    ProcessResult run = RunProgram(SandboxProgram(), {}, "");
+TEST_F(DemoSession, ReadsAsTheScriptWithWhatEachLineDid) {
+    ProcessResult run = RunDemo();
     ASSERT_EQ(run.status, 0) << run.err;
     for (const std::string& line : run.out) {
         bool tagged = false;
@@ -145,11 +163,31 @@ TEST(DemoSession, ReadsAsTheScriptWithWhatEachLineDid) {
     EXPECT_NE(commented, run.out.end()) << "the story's comments are echoed";
 }
 
-TEST(DemoSession, TellsTheSameStoryEveryRun) {
-    ProcessResult first = RunProgram(SandboxProgram(), {}, "");
-    ProcessResult second = RunProgram(SandboxProgram(), {}, "");
+TEST_F(DemoSession, TellsTheSameStoryEveryRun) {
+    ProcessResult first = RunDemo();
+    ProcessResult second = RunDemo();
     ASSERT_EQ(first.status, 0) << first.err;
     EXPECT_EQ(WithoutHome(first.out), WithoutHome(second.out));
+}
+
+TEST_F(DemoSession, WritesAReportAndSaysWhereACopyIsKeptAfterItsFolderIsGone) {
+    ProcessResult run = RunDemo();
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> err = SplitLines(run.err);
+    ASSERT_FALSE(err.empty());
+    const std::string& last = err.back();
+    const std::string suffix =
+        " (a copy of the demo's progress report, kept after exit: open it in a browser)";
+    ASSERT_TRUE(last.starts_with("report ") && last.ends_with(suffix)) << last;
+    const std::filesystem::path kept = last.substr(7, last.size() - 7 - suffix.size());
+    EXPECT_EQ(kept.parent_path().parent_path(), folder_);
+    EXPECT_EQ(kept.filename(), "HalvarenReport.html");
+    const std::string page = FileContents(kept);
+    EXPECT_THAT(page, HasSubstr("<h2>Aerial Basics</h2>"));
+    EXPECT_THAT(page, HasSubstr("Target consistency 50%."));
+    for (const auto& entry : std::filesystem::directory_iterator(folder_))  // the home is gone
+        EXPECT_TRUE(entry.path().filename().string().starts_with("halvaren-demo-report-"))
+            << entry.path();
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(ExportInLibreOffice, TypedCellsAndNamesAsTextInEnglishAndGerman) {
         ASSERT_EQ(runs.size(), 1 + names.size());
         for (std::size_t i = 1; i < runs.size(); ++i) {
             EXPECT_EQ(runs[i][1], "1");
-            EXPECT_EQ(runs[i][4], half);
+            EXPECT_EQ(runs[i][6], half);
         }
         std::vector<std::string> run_packs;
         for (std::size_t i = 1; i < runs.size(); ++i) run_packs.push_back(runs[i][0]);

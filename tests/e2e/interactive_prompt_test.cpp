@@ -21,20 +21,23 @@
 namespace {
 
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 constexpr const char* kPrompt = "halvaren> ";
 constexpr auto kPatience = std::chrono::seconds(20);
 
-// The sandbox with no script on its own pseudo-terminal, in a home folder of the test's.
+// The sandbox with no script on its own pseudo-terminal, in a home folder of the test's; with a
+// `locale`, under LC_ALL set to it.
 class TerminalSession {
 public:
-    explicit TerminalSession(const std::filesystem::path& home) {
+    explicit TerminalSession(const std::filesystem::path& home, const char* locale = nullptr) {
         std::string program = SandboxProgram().string();
         std::string home_text = home.string();
         winsize size{40, 200, 0, 0};
         child_ = forkpty(&terminal_, nullptr, nullptr, &size);
         if (child_ == 0) {
             setenv("TERM", "dumb", 1);
+            if (locale != nullptr) setenv("LC_ALL", locale, 1);
             execl(program.c_str(), program.c_str(), "--home", home_text.c_str(),
                   static_cast<char*>(nullptr));
             _exit(127);
@@ -154,12 +157,51 @@ TEST_F(InteractivePrompt, HelpACompletedCommandAndQuit) {
     EXPECT_THAT(Enter(session, "hv_window_open"), HasSubstr("\ncvar hv_window_open = 1\n"));
     EXPECT_THAT(Enter(session, "hv_max_attempts"), HasSubstr("\ncvar hv_max_attempts = 5\n"));
     EXPECT_THAT(Enter(session, "no_such_thing"),
-                HasSubstr("\nerror line 6: unknown command: no_such_thing\n"));
+                HasSubstr("\nerror unknown command: no_such_thing\n"));
 
     session.Type("quit\r");
     EXPECT_EQ(session.ExitStatus(), 1);  // a line was refused
     // The host shut down as at the end of input: it wrote the configuration.
     EXPECT_THAT(FileContents(folder_ / "cfg" / "config.cfg"), HasSubstr("hv_max_attempts \"5\""));
+}
+
+// A line is its bytes, as a script's is: UTF-8 whole whatever the locale, a byte that is no UTF-8
+// as it was typed. A refusal names no line, as a person typed it; a label the page does not show
+// is answered with those it does, the closest first.
+TEST_F(InteractivePrompt, TakesEveryByteAndAnswersRefusalsForAPerson) {
+    for (const char* locale : {"C.UTF-8", "C"}) {
+        SCOPED_TRACE(locale);
+        TerminalSession session(folder_, locale);
+        ASSERT_TRUE(session.started());
+        session.ShownUntil(kPrompt);
+        EXPECT_THAT(
+            Enter(session, "sim_training \"\u00C6r\u00F8 caf\u00E9\" 2"),
+            HasSubstr("\nlog Session stats initialized for pack: \u00C6r\u00F8 caf\u00E9\n"));
+        EXPECT_THAT(Enter(session, "sim_training \"caf\xE9 \xF0\x9F\" 1"),
+                    HasSubstr("\nlog Session stats initialized for pack: caf\xE9 \xF0\x9F\n"));
+        EXPECT_THAT(Enter(session, "sim_training \"\\\"Best\\\" Pack\" 1"),
+                    HasSubstr("\nlog Session stats initialized for pack: \"Best\" Pack\n"));
+        session.Type("\x10\x10\x10");  // Ctrl-P: the history holds the first line whole
+        session.ShownUntil("caf\u00E9\" 2");
+        EXPECT_THAT(
+            Enter(session, ""),
+            HasSubstr("\nlog Session stats initialized for pack: \u00C6r\u00F8 caf\u00E9\n"));
+
+        const std::string unknown = Enter(session, "hv_nonexistent");
+        EXPECT_THAT(unknown, HasSubstr("\nerror unknown command: hv_nonexistent\n"));
+        EXPECT_THAT(unknown, Not(HasSubstr("line")));
+        EXPECT_THAT(
+            Enter(session, "sim_click \"reset session\""),
+            HasSubstr("\nerror the settings page shows no button or check box \"reset "
+                      "session\"; it shows, closest first: \"Reset Current Session Stats\", "
+                      "\"Reset Lifetime Stats\", "));
+        EXPECT_THAT(Enter(session, "sim_click Open Report"),
+                    HasSubstr("\nerror usage: sim_click LABEL, a label of several words in double "
+                              "quotes (sim_click \"Open Report\"); it shows, closest first: \"Open "
+                              "Progress Report\", \"Write Progress Report\", "));
+        session.Type("quit\r");
+        EXPECT_EQ(session.ExitStatus(), 1);
+    }
 }
 
 TEST_F(InteractivePrompt, EndOfInputLeavesAndTheHistoryComesBackNextTime) {

@@ -58,11 +58,11 @@ TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {
     EXPECT_THAT(Tagged(played, "panel"), Contains(shot_one));
     const ProcessResult restarted = Run("sim_training \"Saves, hard\" 2\nsim_panel\n");
     const std::vector<std::string> panel = Tagged(restarted, "panel");
-    ASSERT_GE(panel.size(), 12u);
+    ASSERT_GE(panel.size(), 13u);
     EXPECT_THAT(
-        std::vector<std::string>(panel.end() - 12, panel.end()),
-        ElementsAre("panel --------------------------------", "panel [x] Keep Practice Journal",
-                    "panel { 0 } Target Consistency %",
+        std::vector<std::string>(panel.end() - 13, panel.end()),
+        ElementsAre("panel --------------------------------", "panel [ ] Show Goal Streak",
+                    "panel [x] Keep Practice Journal", "panel { 0 } Target Consistency %",
                     "panel [ Write Progress Report ] [ Open Progress Report ] "
                     "[ Export to Spreadsheet ]",
                     "panel [ ] Write Stream Files",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "sandbox/host/Host.h"
+#include "sandbox/program/ScriptLine.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/TemporaryFolderTest.h"
 
@@ -30,6 +31,7 @@ protected:
         host_ = std::make_unique<sandbox::Host>(
             folder_, std::move(*module),
             [this](const std::string& line) { lines_.push_back(line); }, [](const std::string&) {});
+        sandbox::ConnectPluginLines(*host_);
         ASSERT_TRUE(host_->StartUp(error)) << error;
     }
     void TearDown() override {
@@ -38,7 +40,7 @@ protected:
     }
     void Run(const std::string& line) {
         std::string error;
-        EXPECT_TRUE(host_->Run(line, error)) << line << ": " << error;
+        EXPECT_TRUE(sandbox::RunScriptLine(*host_, line, error)) << line << ": " << error;
     }
     std::string PathLine() const {
         return "log Persistence file path set to: " + (folder_ / "data" / "Halvaren.data").string();

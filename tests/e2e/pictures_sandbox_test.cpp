@@ -189,9 +189,9 @@ TEST_F(SandboxPictures, PagePictureShowsTheWindowAndGrowsWithTheShotTable) {
 
     // The same frame as without a file: the text lines come out alike.
     const std::vector<std::string> panel = Tagged(result, "panel");
-    ASSERT_EQ(panel.size(), 22u + 22u + 41u);  // the page without a pack twice, then with it
-    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.begin() + 22),
-              std::vector<std::string>(panel.begin() + 22, panel.begin() + 44));
+    ASSERT_EQ(panel.size(), 23u + 23u + 42u);  // the page without a pack twice, then with it
+    EXPECT_EQ(std::vector<std::string>(panel.begin(), panel.begin() + 23),
+              std::vector<std::string>(panel.begin() + 23, panel.begin() + 46));
 }
 
 TEST_F(SandboxPictures, APictureThatCannotBeWrittenIsAnErrorLineAndTheRestRuns) {

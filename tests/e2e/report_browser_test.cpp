@@ -6,7 +6,9 @@
 // the network: every request Chromium makes goes to a proxy of the test's own, which must see
 // none from the page (and does see the one a control page makes for an image). Chromium itself
 // asks Google's services for the time, updates and accounts whatever its switches say; those
-// requests, to Google's hosts only, are the browser's and not the page's.
+// requests, to Google's hosts only, are the browser's and not the page's. A second session, on
+// a journal of earlier evenings over two months, shows every run a point of its own, no chart for
+// a shot of one run, the months named and the rows by week and by month.
 #if !defined(_WIN32)
 
 #include <arpa/inet.h>
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <string>
@@ -243,9 +246,10 @@ TEST_F(ReportInBrowser, ChromiumShowsThePacksTablesAndChartsAndFetchesNothing) {
     EXPECT_THAT(std::string(aerial),
                 HasSubstr("<td>2</td><td>1</td><td>100.0%</td><td>100.0%</td>"
                           "<td>2/2 (100.0%)</td><td>0.0</td><td>met</td><td>2 (2)</td>"));
-    EXPECT_THAT(Charts(aerial), ElementsAre(ChartSeen{3, 1}, ChartSeen{1, 1}));
+    // A chart from the second complete run on: shot 2's figure and the other pack's have none.
+    EXPECT_THAT(Charts(aerial), ElementsAre(ChartSeen{3, 1}, ChartSeen{0, 0}));
     EXPECT_THAT(Charts(Between(dom, "alert(1)&lt;/script&gt;</h2>", "</section>")),
-                ElementsAre(ChartSeen{1, 1}));
+                ElementsAre(ChartSeen{0, 0}));
     EXPECT_THAT(std::string(Between(aerial, "<table class=\"sessions\">", "</table>")),
                 HasSubstr("<td>8</td><td>5</td><td>62.5%</td>"));
     EXPECT_THAT(PageRequests(proxy.requests()), IsEmpty());
@@ -258,6 +262,113 @@ TEST_F(ReportInBrowser, ChromiumShowsThePacksTablesAndChartsAndFetchesNothing) {
     std::ofstream(control) << "<!DOCTYPE html><img src=\"http://halvaren.invalid/x.png\">";
     DumpDom(control, proxy);
     EXPECT_THAT(PageRequests(proxy.requests()), ElementsAre(HasSubstr("halvaren.invalid")));
+}
+
+// A journal of earlier evenings, written as the plugin writes it: runs of two on "Aerial Basics"
+// (shot 1 five runs over three weeks of two months, shot 2 one run) and "Ceiling Shots" (two
+// runs); the sandbox then plays one more run of "Ceiling Shots" and writes the report.
+std::string EarlierEvenings() {
+    struct Run {
+        const char* day;
+        const char* pack;
+        int shot;
+        bool first;
+        bool second;
+    };
+    const Run runs[] = {
+        {"2026-10-30", "Aerial Basics", 1, true, true},
+        {"2026-10-30", "Aerial Basics", 1, true, false},
+        {"2026-11-02", "Aerial Basics", 1, false, false},
+        {"2026-11-02", "Aerial Basics", 1, true, true},
+        {"2026-11-04", "Aerial Basics", 2, true, true},
+        {"2026-11-04", "Ceiling Shots", 1, true, false},
+        {"2026-11-04", "Ceiling Shots", 1, false, false},
+        {"2026-11-10", "Aerial Basics", 1, true, false},
+    };
+    std::string journal = "time_utc,pack,shot,attempt,run_length,result,boost\r\n";
+    int second = 0;
+    for (const Run& run : runs)
+        for (int attempt = 1; attempt <= 2; ++attempt) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%sT18:00:%02dZ,%s,%d,%d,2,%s,8.333331\r\n", run.day,
+                          second++ % 60, run.pack, run.shot, attempt,
+                          (attempt == 1 ? run.first : run.second) ? "goal" : "miss");
+            journal += line;
+        }
+    return journal;
+}
+
+// The texts of the elements of `section` that start with `open` (up to the next `close`).
+std::vector<std::string> AllBetween(std::string_view section, std::string_view open,
+                                    std::string_view close) {
+    std::vector<std::string> found;
+    for (std::size_t at = section.find(open); at != std::string_view::npos;
+         at = section.find(open, at + 1))
+        found.emplace_back(Between(section, open, close, at));
+    return found;
+}
+
+TEST_F(ReportInBrowser, ChromiumShowsEveryRunTheMonthsAndThePeriodsOfSeveralEvenings) {
+    ASSERT_TRUE(fs::exists(kChromium)) << "Debian's chromium: scripts/dev.sh setup installs it";
+    const fs::path home = folder_ / "home";
+    fs::create_directories(home / "data");
+    std::ofstream(home / "data" / "Halvaren.history.csv", std::ios::binary) << EarlierEvenings();
+    const ProcessResult played =
+        RunSandboxScript(home,
+                         "hv_plugin_enabled 1\nhv_max_attempts 2\nhv_target_consistency 60\n"
+                         "sim_training \"Ceiling Shots\" 1\nsim_attempt\nsim_goal\nsim_wait 0.2\n"
+                         "sim_attempt\nsim_goal\nsim_wait 0.2\nhalvaren_report\n");
+    ASSERT_EQ(played.status, 0) << played.err;
+    CountingProxy proxy;
+    ASSERT_NE(proxy.port(), 0);
+    const std::string dom = DumpDom(home / "data" / "HalvarenReport.html", proxy);
+    EXPECT_THAT(Headings(dom), ElementsAre("Ceiling Shots", "Aerial Basics"));
+
+    // A point a run, on one day at one value too; no chart for a shot of one run, but the page's
+    // sentence.
+    const std::string_view aerial = Between(dom, "<h2>Aerial Basics</h2>", "</section>");
+    EXPECT_THAT(Charts(aerial), ElementsAre(ChartSeen{5, 1}, ChartSeen{0, 0}));
+    EXPECT_THAT(Charts(Between(dom, "<h2>Ceiling Shots</h2>", "</section>")),
+                ElementsAre(ChartSeen{3, 1}));
+    EXPECT_THAT(AllBetween(aerial, "<circle", "</circle>"),
+                ElementsAre(HasSubstr("<title>2026-10-30, run 1: 2/2</title>"),
+                            HasSubstr("<title>2026-10-30, run 2: 1/2</title>"),
+                            HasSubstr("<title>2026-11-02, run 3: 0/2</title>"),
+                            HasSubstr("<title>2026-11-02, run 4: 2/2</title>"),
+                            HasSubstr("<title>2026-11-10, run 5: 1/2</title>")));
+    std::vector<int> across;  // each point's place across the chart: a place of its own
+    for (const std::string& point : AllBetween(aerial, "<circle cx=\"", "\""))
+        across.push_back(std::stoi(point));
+    ASSERT_EQ(across.size(), 5u);
+    for (std::size_t i = 1; i < across.size(); ++i) EXPECT_GT(across[i], across[i - 1] + 12);
+    EXPECT_THAT(std::string(aerial),
+                HasSubstr("<figcaption>Shot 2: 1 run</figcaption><p class=\"note\">The chart of "
+                          "its runs appears after the second complete run.</p>"));
+
+    // The months practised, labelled; the weeks and months with the change against the one
+    // before.
+    EXPECT_THAT(AllBetween(aerial, "<text class=\"month\"", "</text>"),
+                ElementsAre(HasSubstr("Oct 2026"), HasSubstr("Nov 2026")));
+    const std::string minus = "\xE2\x88\x92";  // the minus sign, as the page's &#8722;
+    EXPECT_THAT(std::string(Between(aerial, "<table class=\"weeks\">", "</table>")),
+                HasSubstr("<tr><td>2026-11-09</td><td>2</td><td>1</td><td>50.0%</td><td>1</td>"
+                          "<td>50.0%</td><td>" +
+                          minus +
+                          "16.7 pts</td></tr>"
+                          "<tr><td>2026-11-02</td><td>6</td><td>4</td><td>66.7%</td><td>3</td>"
+                          "<td>100.0%</td><td>" +
+                          minus +
+                          "8.3 pts</td></tr>"
+                          "<tr><td>2026-10-26</td><td>4</td><td>3</td><td>75.0%</td><td>2</td>"
+                          "<td>100.0%</td><td>\xE2\x80\x94</td></tr>"));
+    EXPECT_THAT(std::string(Between(aerial, "<table class=\"months\">", "</table>")),
+                HasSubstr("<tr><td>2026-11</td><td>8</td><td>5</td><td>62.5%</td><td>4</td>"
+                          "<td>100.0%</td><td>" +
+                          minus +
+                          "12.5 pts</td></tr>"
+                          "<tr><td>2026-10</td><td>4</td><td>3</td><td>75.0%</td><td>2</td>"
+                          "<td>100.0%</td><td>\xE2\x80\x94</td></tr>"));
+    EXPECT_THAT(PageRequests(proxy.requests()), IsEmpty());
 }
 
 }  // namespace

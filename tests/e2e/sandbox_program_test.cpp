@@ -17,6 +17,7 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::StartsWith;
 
 class SandboxRun : public TemporaryFolderTest {
 protected:
@@ -84,7 +85,8 @@ TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
     }
 }
 
-// Before anything runs: the script would otherwise change the home folder for nothing.
+// Before anything runs: the script would otherwise change the home folder for nothing. The
+// sandbox's own message is the first line: no library's complaint comes before it.
 TEST_F(SandboxRun, AWindowWithNowhereToOpenExitsWithTwoBeforeAnythingRuns) {
 #if defined(_WIN32)
     const char* expected = "error --window is not available on Windows";
@@ -93,11 +95,11 @@ TEST_F(SandboxRun, AWindowWithNowhereToOpenExitsWithTwoBeforeAnythingRuns) {
 #else
     const char* expected = "error --window is not available: this sandbox was built without SDL2";
 #endif
-    ProcessResult run =
-        RunProgram(SandboxProgram(), {"--window", "--home", home_.string(), "-"},
-                   "hv_plugin_enabled 1\n", {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    ProcessResult run = RunProgram(
+        SandboxProgram(), {"--window", "--home", home_.string(), "-"}, "hv_plugin_enabled 1\n",
+        {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""}});
     EXPECT_EQ(run.status, 2);
-    EXPECT_THAT(run.err, HasSubstr(expected));
+    EXPECT_THAT(run.err, StartsWith(expected));
     EXPECT_THAT(run.out, IsEmpty());
     EXPECT_FALSE(std::filesystem::exists(home_));
 }
@@ -188,7 +190,10 @@ TEST_F(SandboxRun, AnAbsoluteXdgDataHomeComesFirst) {
 TEST_F(SandboxRun, WithoutAScriptOrTerminalItPlaysTheDemoInAFreshFolder) {
     std::filesystem::path user = folder_ / "user";
     std::filesystem::create_directories(user);
-    ProcessResult run = RunProgram(SandboxProgram(), {}, "", UserEnvironment(user));
+    std::map<std::string, std::string> environment = UserEnvironment(user);
+    for (const char* temporary : {"TMPDIR", "TMP", "TEMP"})  // for the report's kept copy
+        environment[temporary] = folder_.string();
+    ProcessResult run = RunProgram(SandboxProgram(), {}, "", environment);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_THAT(run.ErrorLines(), IsEmpty());
     EXPECT_THAT(run.out, Contains(HasSubstr("log Persistence file path set to: ")));

@@ -22,8 +22,9 @@ using ::testing::IsEmpty;
 using FileLines = std::map<std::string, std::vector<std::string>>;  // file name -> its lines
 
 const std::vector<std::string> kFigureFiles = {
-    "shot.txt",          "attempts.txt",          "successes.txt", "consistency.txt",
-    "boost_avg_all.txt", "boost_avg_success.txt", "boost_min.txt", "boost_current.txt"};
+    "shot.txt",        "attempts.txt",      "successes.txt",
+    "consistency.txt", "boost_avg_all.txt", "boost_avg_success.txt",
+    "boost_min.txt",   "boost_current.txt", "streak.txt"};
 
 class StreamSandbox : public TemporaryFolderTest {
 protected:
@@ -71,8 +72,8 @@ protected:
 };
 
 const char* const kSetUp =
-    "hv_plugin_enabled 1\nhv_window_open 1\nhv_show_boost 1\nhv_max_attempts 4\n"
-    "hv_stream_files 1\nsim_training \"Aerial Basics\" 3 1\n";
+    "hv_plugin_enabled 1\nhv_window_open 1\nhv_show_boost 1\nhv_show_streak 1\n"
+    "hv_max_attempts 4\nhv_stream_files 1\nsim_training \"Aerial Basics\" 3 1\n";
 const char* const kGoal = "sim_attempt\nsim_boost 0.5\nsim_goal\nsim_wait 0.2\n";
 
 TEST_F(StreamSandbox, FilesAfterAnOutcomeHoldTheLinesTheOverlayDraws) {
@@ -80,10 +81,11 @@ TEST_F(StreamSandbox, FilesAfterAnOutcomeHoldTheLinesTheOverlayDraws) {
         Run(std::string(kSetUp) + kGoal + "sim_attempt\nsim_explode\nsim_wait 0.2\n" +
             "sim_frame\nsim_stream\n");
     std::vector<std::string> drawn = LastFrame(result);
-    ASSERT_EQ(drawn.size(), 9u);
+    ASSERT_EQ(drawn.size(), 10u);
     EXPECT_EQ(drawn[4], "--- Boost Usage ---");
     drawn.erase(drawn.begin() + 4);  // a heading, no figure
     EXPECT_EQ(drawn[1], "Attempts: 2/4 (Best: 2)");
+    EXPECT_EQ(drawn[8], "Streak: 0 (Best: 1)");  // the goal, then the explosion
 
     const std::vector<FileLines> streams = Streams(result);
     ASSERT_EQ(streams.size(), 1u);
@@ -120,7 +122,7 @@ TEST_F(StreamSandbox, CurrentBoostFollowsAtMostFourTimesASecond) {
                                      "sim_attempt\nsim_boost 1\nsim_frame\nsim_stream\n"
                                      "sim_wait 0.25\nsim_stream\n");
     const std::vector<std::string> drawn = LastFrame(result);
-    ASSERT_EQ(drawn.size(), 9u);
+    ASSERT_EQ(drawn.size(), 10u);
     EXPECT_EQ(drawn[8], "Boost Current: 33.3");
     const std::vector<FileLines> streams = Streams(result);
     ASSERT_EQ(streams.size(), 2u);

@@ -34,7 +34,7 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
             "sim_panel\n");
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> panel = result.Tagged("panel");
-    ASSERT_EQ(panel.size(), 30u);
+    ASSERT_EQ(panel.size(), 31u);
     EXPECT_EQ(panel[13], "Active Pack: Saves 100% %s");
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 14, panel.begin() + 18),
                 ElementsAre("Shot # Success/Best Attempts/Best Consistency Avg Boost (All) "
@@ -44,8 +44,8 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
                             "2 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0"));
     // One attempt of a run of ten: nothing complete yet.
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
-                ElementsAre("--------------------------------", "[x] Keep Practice Journal",
-                            "{ 0 } Target Consistency %",
+                ElementsAre("--------------------------------", "[ ] Show Goal Streak",
+                            "[x] Keep Practice Journal", "{ 0 } Target Consistency %",
                             "[ Write Progress Report ] [ Open Progress Report ] "
                             "[ Export to Spreadsheet ]",
                             "[ ] Write Stream Files", "Progress:", "Practise next:",

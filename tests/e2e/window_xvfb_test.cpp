@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <thread>
@@ -51,10 +53,11 @@ protected:
         TemporaryFolderTest::TearDown();
     }
 
-    // Runs `script`, then waits for the window and gives it the keyboard.
-    void Start(const std::string& script) {
+    // Runs `script`, then waits for the window and gives it the keyboard; `more` adds to the
+    // sandbox's environment.
+    void Start(const std::string& script, const std::map<std::string, std::string>& more = {}) {
         std::ofstream(folder_ / "set-up.hvs", std::ios::binary) << script;
-        const std::map<std::string, std::string> environment = {
+        std::map<std::string, std::string> environment = {
             {"DISPLAY", display_->name()},
             {"SDL_RENDER_DRIVER", "software"},  // Xvfb has no GPU; the same pixels everywhere
             // SDL's D-Bus connection keeps what libdbus allocates until the process ends, which
@@ -62,6 +65,7 @@ protected:
             // window's own memory errors are still caught; its leaks are left to the other tests.
             {"ASAN_OPTIONS", "detect_leaks=0"},
         };
+        environment.insert(more.begin(), more.end());
         sandbox_ = std::make_unique<BackgroundProgram>(
             SandboxProgram(),
             std::vector<std::string>{"--window", "--home", home_.string(),
@@ -190,6 +194,41 @@ TEST_F(SandboxWindow, EscapeUnloadsAndSavesWhatTheConsoleSet) {
     EXPECT_THAT(Out(), HasSubstr("log Saved persistent stats to dedicated file.\n"));
     EXPECT_THAT(FileContents(home_ / "data" / "Halvaren.data"), StartsWith("Pack|0|0|0|"));
     EXPECT_THAT(FileContents(home_ / "cfg" / "config.cfg"), HasSubstr("hv_text_x \"321\"\n"));
+}
+
+// The player's "Open Progress Report" in the window reaches the system's opener, a stand-in
+// xdg-open first on the PATH that writes down what it was given and ends as it is told. The
+// script before the window opens nothing, with nothing set by the user to make it so.
+TEST_F(SandboxWindow, OpenProgressReportOpensTheBrowserInTheWindowOnly) {
+    const std::filesystem::path bin = folder_ / "bin";
+    const std::filesystem::path opened = folder_ / "opened.txt";
+    const std::filesystem::path status = folder_ / "opener-status";
+    std::filesystem::create_directories(bin);
+    std::ofstream(bin / "xdg-open", std::ios::binary)
+        << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << opened.string() << "'\nexit \"$(cat '"
+        << status.string() << "' 2>/dev/null || echo 0)\"\n";
+    std::filesystem::permissions(bin / "xdg-open", std::filesystem::perms::owner_all);
+    const std::string report = (home_ / "data" / "HalvarenReport.html").string();
+
+    Start("halvaren_report\nsim_click \"Open Progress Report\"\n",
+          {{"PATH", bin.string() + ":" + std::getenv("PATH")}, {"HALVAREN_NO_BROWSER", ""}});
+    EXPECT_THAT(Out(), HasSubstr("log Could not open progress report " + report +
+                                 ": this host opens no browser (HALVAREN_NO_BROWSER is set)\n"));
+    EXPECT_FALSE(std::filesystem::exists(opened));
+
+    Press({"F6"});
+    Type("sim_click \"Open Progress Report\"");
+    ASSERT_TRUE(WaitForOutput("log Progress report opened: " + report)) << Out() << Err();
+    EXPECT_EQ(FileContents(opened), report + "\n");
+
+    std::ofstream(status) << "3\n";  // xdg-open's "no browser to open it with"
+    Type("sim_click \"Open Progress Report\"");
+    ASSERT_TRUE(WaitForOutput("log Could not open progress report " + report + ": ", 2))
+        << Out() << Err();
+    EXPECT_THAT(Out(), HasSubstr(": no browser was found to open it with; open it in a browser "
+                                 "yourself\n"));
+    Press({"Escape"});  // from the console's line: closes the console
+    EXPECT_EQ(Quit(), 0) << Err();
 }
 
 }  // namespace

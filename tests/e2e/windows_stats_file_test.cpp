@@ -28,6 +28,7 @@
 
 #include "sandbox/host/Host.h"
 #include "sandbox/host/PluginModule.h"
+#include "sandbox/program/ScriptLine.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StatsLogLines.h"
@@ -63,13 +64,15 @@ std::vector<std::string> RunSession(const std::filesystem::path& home,
             if (line.rfind("log ", 0) == 0) logs.push_back(line.substr(4));
         },
         [](const std::string&) {});
+    sandbox::ConnectPluginLines(host);
     if (!host.StartUp(error)) {
         ADD_FAILURE() << "start-up: " << error;
         return logs;
     }
     for (std::size_t index = 0; index < script.size(); ++index) {
         if (before_line) before_line(index, logs);
-        EXPECT_TRUE(host.Run(script[index], error)) << script[index] << ": " << error;
+        EXPECT_TRUE(sandbox::RunScriptLine(host, script[index], error))
+            << script[index] << ": " << error;
         host.RunQueuedCallbacks();
     }
     EXPECT_TRUE(host.ShutDown(error)) << error;

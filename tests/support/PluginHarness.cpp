@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "sandbox/host/Host.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sandbox/program/TemporaryFolder.h"
 
 // The plugin's entry points, linked into the test binary with the plugin's code.
@@ -33,6 +34,7 @@ PluginHarness::PluginHarness(std::filesystem::path home) : home_(std::move(home)
     host_ = std::make_unique<sandbox::Host>(
         home_, std::move(module), [this](const std::string& line) { lines_.push_back(line); },
         [this](const std::string& note) { notes_.push_back(note); });
+    sandbox::ConnectPluginLines(*host_);
     std::string error;
     if (!host_->StartUp(error)) throw std::runtime_error("the sandbox did not start: " + error);
 }
@@ -52,7 +54,7 @@ Halvaren& PluginHarness::plugin() {
 
 bool PluginHarness::Run(const std::string& line) {
     std::string error;
-    const bool ran = host_->Run(line, error);
+    const bool ran = sandbox::RunScriptLine(*host_, line, error);
     host_->RunQueuedCallbacks();
     if (ran) return true;
     errors_.push_back(error);

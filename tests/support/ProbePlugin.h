@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sandbox/host/Host.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -62,6 +63,7 @@ public:
               sandbox::PluginModule::InProcess({&GetPlugin, &DeleteMe, &kDescriptor}),
               [this](const std::string& line) { lines.push_back(line); },
               [this](const std::string& note) { notes.push_back(note); }) {
+        sandbox::ConnectPluginLines(host_);
         journal.clear();
         on_load = std::move(set_up);
         std::string error;
@@ -73,7 +75,8 @@ public:
     void Run(std::initializer_list<const char*> script) {
         for (const char* line : script) {
             std::string error;
-            if (!host_.Run(line, error)) refusals.push_back(std::string(line) + ": " + error);
+            if (!sandbox::RunScriptLine(host_, line, error))
+                refusals.push_back(std::string(line) + ": " + error);
         }
     }
     sandbox::Host& host() { return host_; }

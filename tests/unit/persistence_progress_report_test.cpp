@@ -4,12 +4,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "persistence/FileOperations.h"
+#include "persistence/JournalOnDisk.h"
+#include "persistence/ProgressReportOnDisk.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
 
@@ -100,6 +106,78 @@ TEST(ProgressReport, TheSandboxOpensNoBrowser) {
     EXPECT_THAT(host.TakeLogs(),
                 Contains("Could not open progress report " + Report(host).string() +
                          ": this host opens no browser (HALVAREN_NO_BROWSER is set)"));
+}
+
+class JournalForTheReport : public TemporaryFolderTest {
+protected:
+    JournalForTheReport() : TemporaryFolderTest("halvaren-report-journal-") {}
+};
+
+// The report reads the journal in blocks, each split among threads: whatever the block size and
+// the number of threads, it gathers what one reader in order does, with pack names that hold line
+// breaks (so that a split may fall inside a record), records that are no outcome, a record
+// longer than a block and a torn last record.
+TEST_F(JournalForTheReport, ThreadsAndBlocksGatherWhatOneReaderDoes) {
+    const char* const packs[] = {"Plain", "Two\nlines", "Comma, and \"quotes\"", "Third\r\npack"};
+    std::string text(kJournalHeader);
+    for (int line = 0; line < 20000; ++line) {
+        AppendJournalRecord(text, {1797240605 + line * 7, packs[(line / 3) % 4], (line / 5) % 4,
+                                   line % 5 + 1, 5, line % 3 != 0, 8.333331f});
+        if (line == 7000) text += "not,a,record\r\n";
+        if (line == 12000) text += std::string(300 << 10, 'x') + "\r\n";
+    }
+    text += "2026-12-14T09:30:05Z,Plain,1,1";  // torn
+    const fs::path journal = folder_ / "journal.csv";
+    std::ofstream(journal, std::ios::binary) << text;
+
+    ReportAggregation in_order;
+    ASSERT_TRUE(ReadWholeJournal(journal, [&](const JournalEntry& entry) {
+                    in_order.Add(entry.time_utc, entry.pack, entry.outcome.shot_index,
+                                 entry.outcome.attempt, entry.outcome.run_length,
+                                 entry.outcome.goal);
+                }).ok());
+    const std::string expected = BuildProgressReport({.journal = &in_order});
+    ASSERT_EQ(in_order.NewestFirst().size(), 4u);
+    struct Reading {
+        std::size_t threads;
+        std::size_t block_size;
+    };
+    for (const Reading reading : {Reading{1, kReportBlockSize}, Reading{4, kReportBlockSize},
+                                  Reading{4, 256 << 10}, Reading{8, 200 << 10}}) {
+        ReportAggregation gathered;
+        EXPECT_EQ(AggregateJournal(journal, gathered, reading.threads, reading.block_size), "");
+        EXPECT_EQ(BuildProgressReport({.journal = &gathered}), expected)
+            << reading.threads << " threads, blocks of " << reading.block_size;
+    }
+}
+
+// Another game may append while the report reads: a journal that was empty when it was opened
+// still reads whole records, not a byte at a time.
+TEST_F(JournalForTheReport, RecordsAppendedAfterTheJournalWasOpenedAreRead) {
+    const fs::path journal = folder_ / "journal.csv";
+    std::string text(kJournalHeader);
+    for (int line = 0; line < 4; ++line)
+        AppendJournalRecord(text, {1797240605 + line, "Pack", 0, line % 2 + 1, 2, true, 0.0f});
+    std::ofstream(journal, std::ios::binary) << text;
+    FileOperations empty_at_open = SystemFileOperations();
+    const auto real_status = empty_at_open.file_status;
+    empty_at_open.file_status = [real_status](std::FILE* file, std::error_code& error) {
+        FileStatus status = real_status(file, error);
+        status.size = 0;
+        return status;
+    };
+    const ScopedFileOperations appended_meanwhile(empty_at_open);
+    ReportAggregation gathered;
+    EXPECT_EQ(AggregateJournal(journal, gathered, 4), "");
+    ASSERT_NE(gathered.Find("Pack"), nullptr);
+    EXPECT_EQ(gathered.Find("Pack")->runs.at(0).size(), 2u);
+}
+
+TEST_F(JournalForTheReport, NoJournalIsNoPracticeAndAFolderIsRefused) {
+    ReportAggregation gathered;
+    EXPECT_EQ(AggregateJournal(folder_ / "none.csv", gathered, 4), "");
+    EXPECT_TRUE(gathered.NewestFirst().empty());
+    EXPECT_EQ(AggregateJournal(folder_, gathered, 4), "not a regular file");
 }
 
 }  // namespace

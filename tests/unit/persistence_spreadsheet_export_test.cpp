@@ -189,7 +189,8 @@ TEST_P(SpreadsheetExportLocale, TypedCells) {
     EXPECT_THAT(outcomes, Not(HasSubstr("'=")));
     EXPECT_THAT(outcomes, Not(HasSubstr("<f>")));  // no formula anywhere
     const std::string runs = Parts()["xl/worksheets/sheet2.xml"];
-    EXPECT_THAT(runs, HasSubstr("<c r=\"E2\" s=\"4\"><v>0.5</v></c>"));
+    EXPECT_THAT(runs, HasSubstr("<c r=\"E2\"><v>1</v></c><c r=\"F2\"><v>2</v></c>"
+                                "<c r=\"G2\" s=\"4\"><v>0.5</v></c>"));
     EXPECT_THAT(Parts()["xl/styles.xml"],
                 AllOf(HasSubstr("formatCode=\"yyyy-mm-dd hh:mm:ss\""),
                       HasSubstr("formatCode=\"0.00\""), HasSubstr("formatCode=\"0.0%\"")));
@@ -212,7 +213,7 @@ TEST_F(SpreadsheetExportTest, SheetsFrozenFilteredSizedAndAChartPerPack) {
                           "<sheet name=\"Runs\" sheetId=\"2\" r:id=\"rId2\"/>"
                           "<sheet name=\"Shots\" sheetId=\"3\" r:id=\"rId3\"/>"
                           "<sheet name=\"Charts\" sheetId=\"4\" r:id=\"rId4\"/></sheets>"));
-    for (const char* filter : {"Outcomes!$A$1:$G$7", "Runs!$A$1:$E$4", "Shots!$A$1:$L$5"})
+    for (const char* filter : {"Outcomes!$A$1:$G$7", "Runs!$A$1:$G$4", "Shots!$A$1:$L$5"})
         EXPECT_THAT(parts["xl/workbook.xml"], HasSubstr(filter));
     for (int sheet = 1; sheet <= 3; ++sheet) {
         const std::string xml = parts["xl/worksheets/sheet" + std::to_string(sheet) + ".xml"];
@@ -246,10 +247,10 @@ TEST_F(SpreadsheetExportTest, SheetsFrozenFilteredSizedAndAChartPerPack) {
     EXPECT_THAT(chart, HasSubstr("Consistency of each run: =SUM(A1)"));
     EXPECT_THAT(chart, HasSubstr("<c:tx><c:v>Shot 1</c:v></c:tx><c:cat><c:numRef>"
                                  "<c:f>Runs!$C$2:$C$3</c:f></c:numRef></c:cat><c:val><c:numRef>"
-                                 "<c:f>Runs!$E$2:$E$3</c:f>"));
+                                 "<c:f>Runs!$G$2:$G$3</c:f>"));
     EXPECT_THAT(chart, HasSubstr("<c:tx><c:v>Shot 2</c:v></c:tx><c:cat><c:numRef>"
                                  "<c:f>Runs!$C$4</c:f></c:numRef></c:cat><c:val><c:numRef>"
-                                 "<c:f>Runs!$E$4</c:f>"));
+                                 "<c:f>Runs!$G$4</c:f>"));
 }
 
 TEST_F(SpreadsheetExportTest, OutcomesPastASheetsRowsGoOnInTheNext) {

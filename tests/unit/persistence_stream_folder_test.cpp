@@ -28,13 +28,13 @@ std::vector<std::string> Names(const fs::path& folder) {
 }
 
 const std::vector<std::string> kAllNames = {
-    "attempts.txt",      "boost_avg_all.txt", "boost_avg_success.txt",
-    "boost_current.txt", "boost_min.txt",     "consistency.txt",
-    "overlay.txt",       "shot.txt",          "successes.txt"};
+    "attempts.txt",  "boost_avg_all.txt", "boost_avg_success.txt", "boost_current.txt",
+    "boost_min.txt", "consistency.txt",   "overlay.txt",           "shot.txt",
+    "streak.txt",    "successes.txt"};
 
 StreamTexts Figures(float current_boost) {
     static const ShotStats record;
-    return StreamTextsOf({0, 10, current_boost, record, ComputeDerivedFigures(record)});
+    return StreamTextsOf({0, 10, current_boost, record, ComputeDerivedFigures(record)}, {0, 0});
 }
 
 // The system's calls, counting the replacements and failing any flush.

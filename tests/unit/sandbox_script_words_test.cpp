@@ -35,6 +35,31 @@ TEST(ScriptWords, SplitsAtBlanksAndGroupsQuotedWords) {
     }
 }
 
+// Inside a quoted word \" is a quote; a backslash anywhere else is a letter, and a line the escape
+// would leave open reads as it did before the escape, so a word ending in a backslash stays whole.
+TEST(ScriptWords, BackslashQuoteInsideAQuotedWordIsAQuote) {
+    struct Case {
+        const char* line;
+        Words words;
+    } cases[] = {
+        {R"(sim_training "The \"Best\" Pack" 2)", {"sim_training", R"(The "Best" Pack)", "2"}},
+        {R"(x "\"q\"")", {"x", R"("q")"}},
+        {R"(x "\"")", {"x", R"(")"}},
+        {R"(x a\"b")", {"x", R"(a\b)"}},  // outside quotes: a letter, then a quote
+        {R"(x "C:\packs\")", {"x", R"(C:\packs\)"}},
+        {R"(x "C:\packs\" 5)", {"x", R"(C:\packs\)", "5"}},
+        {R"(x "C:\a\" "D:\b\")", {"x", R"(C:\a\)", R"(D:\b\)"}},
+        {R"(x "C:\a\" "b" "c")", {"x", R"(C:\a\)", "b", "c"}},
+        {R"(x "a\\b")", {"x", R"(a\\b)"}},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto words = SplitScriptWords(c.line, error);
+        ASSERT_TRUE(words.has_value()) << c.line;
+        EXPECT_EQ(*words, c.words) << c.line;
+    }
+}
+
 TEST(ScriptWords, RefusesAnUnclosedQuote) {
     for (const char* line : {"sim_training \"Aerial Basics 5", "\"", "a \"b\" \"c"}) {
         std::string error;

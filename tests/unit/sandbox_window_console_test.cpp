@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "sandbox/program/InteractivePrompt.h"
+#include "sandbox/program/ScriptLine.h"
 #include "sandbox/program/ScriptRunner.h"
 #include "sandbox/view/WindowConsole.h"
 #include "tests/support/ProbePlugin.h"
@@ -17,6 +19,7 @@ using sandbox::WindowConsole;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 // A host whose output lines go to the console, as the window's do.
 class WindowConsoleTest : public TemporaryFolderTest {
@@ -34,8 +37,10 @@ protected:
                 {&probe::GetPlugin, &probe::DeleteMe, &probe::kDescriptor}),
             [this](const std::string& line) { console_->Show(line); },
             [this](const std::string& note) { console_->Show(note); });
+        sandbox::ConnectPluginLines(*host_);
         runner_ = std::make_unique<sandbox::ScriptRunner>(*host_, out_, err_, false);
-        console_ = std::make_unique<WindowConsole>(*host_, *runner_);
+        lines_ = std::make_unique<sandbox::PromptLines>(*host_, *runner_);
+        console_ = std::make_unique<WindowConsole>(*lines_);
         ASSERT_TRUE(host_->StartUp(error)) << error;
     }
     void TearDown() override {
@@ -47,6 +52,7 @@ protected:
     std::ostringstream err_;
     std::unique_ptr<sandbox::Host> host_;
     std::unique_ptr<sandbox::ScriptRunner> runner_;
+    std::unique_ptr<sandbox::PromptLines> lines_;
     std::unique_ptr<WindowConsole> console_;
 };
 
@@ -58,9 +64,10 @@ TEST_F(WindowConsoleTest, ShowsEachLineWithWhatItPrintedOrWhyItWasRefused) {
                 ElementsAre("> sim_file", "nofile", "> sim_bogus 1",
                             "error unknown command: sim_bogus", "> sim_wait soon",
                             "error SECONDS must be a number from 0 to 1000000000, not \"soon\""));
-    // Refusals count as a script's, and standard error numbers them on from the script's lines.
+    // Refusals count as a script's; standard error names no line, as none of a script was typed.
     EXPECT_EQ(runner_->refused(), 2);
-    EXPECT_THAT(err_.str(), HasSubstr("error line 2: unknown command: sim_bogus"));
+    EXPECT_THAT(err_.str(), HasSubstr("error unknown command: sim_bogus\n"));
+    EXPECT_THAT(err_.str(), Not(HasSubstr("line")));
 }
 
 TEST_F(WindowConsoleTest, TakesThePromptsOwnCommands) {

@@ -120,18 +120,70 @@ TEST_P(ReportAggregationTable, RunsSessionsAndDays) {
     ASSERT_EQ(shot->second.consistencies.size(), c.runs.size());
     for (std::size_t i = 0; i < c.runs.size(); ++i)
         EXPECT_FLOAT_EQ(shot->second.consistencies[i], c.runs[i]) << "run " << i;
-    const auto times = pack->run_times.find(0);
-    EXPECT_EQ(times == pack->run_times.end() ? std::vector<std::int64_t>{} : times->second,
-              c.run_times);
+    std::vector<std::int64_t> run_times;
+    if (const auto runs = pack->runs.find(0); runs != pack->runs.end())
+        for (const ReportRun& run : runs->second) run_times.push_back(run.time);
+    EXPECT_EQ(run_times, c.run_times);
     std::vector<SessionFigures> sessions;
     for (const ReportSession& s : pack->sessions)
         sessions.push_back({s.start, s.attempts, s.goals});
     EXPECT_THAT(sessions, ElementsAreArray(c.sessions));
-    EXPECT_EQ(pack->outcomes_by_day, c.days);
+    std::map<std::int64_t, std::int64_t> days;
+    for (const auto& [day, figures] : pack->days) days[day] = figures.outcomes;
+    EXPECT_EQ(days, c.days);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, ReportAggregationTable, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportAggregation, AClockBackAFewMinutesKeepsTheSessionAndItsEnd) {
+    const ReportAggregation aggregation = Aggregate({
+        {kDay + 1000, "P", 0, 1, 1, true},
+        {kDay + 1600, "P", 0, 1, 1, true},
+        {kDay + 1300, "P", 0, 1, 1, false},  // the clock set back five minutes
+    });
+    const std::vector<ReportSession>& sessions = aggregation.Find("P")->sessions;
+    ASSERT_EQ(sessions.size(), 1u);
+    EXPECT_EQ(sessions[0].start, kDay + 1000);
+    EXPECT_EQ(sessions[0].end, kDay + 1600);
+    EXPECT_EQ(sessions[0].attempts, 3);
+}
+
+// Each complete run with its goals and attempts, and the days, weeks (from Monday) and months
+// summed: outcomes, goals, runs completed and the best of them.
+TEST(ReportAggregation, RunsAndTheFiguresOfDaysWeeksAndMonths) {
+    // 2026-12-14 is a Monday; 2026-12-31 a Thursday, 2027-01-01 the Friday of its week.
+    constexpr std::int64_t kMonday = kDay;
+    constexpr std::int64_t kNewYear = kDay + 18 * 86400;
+    const ReportAggregation aggregation = Aggregate({
+        {kMonday + 10, "P", 0, 1, 2, true},
+        {kMonday + 20, "P", 0, 2, 2, false},         // run 1/2
+        {kMonday + 86400 * 6, "P", 1, 1, 1, true},   // Sunday: run 1/1
+        {kMonday + 86400 * 7, "P", 0, 1, 2, false},  // the next Monday, an unfinished run
+        {kNewYear - 60, "P", 0, 1, 2, true},
+        {kNewYear + 60, "P", 0, 2, 2, true},  // run 2/2, completed in January
+    });
+    const ReportPack& pack = *aggregation.Find("P");
+    EXPECT_THAT(pack.runs.at(0),
+                ElementsAre(ReportRun{kMonday + 20, 1, 2}, ReportRun{kNewYear + 60, 2, 2}));
+    EXPECT_THAT(pack.runs.at(1), ElementsAre(ReportRun{kMonday + 86400 * 6, 1, 1}));
+    const std::int64_t today = kDay / 86400;
+    const std::int64_t new_year = kNewYear / 86400;
+    using Days = std::map<std::int64_t, ReportPeriod>;
+    EXPECT_EQ(pack.days, (Days{{today, {2, 1, 1, 50.0f}},
+                               {today + 6, {1, 1, 1, 100.0f}},
+                               {today + 7, {1, 0, 0, 0.0f}},
+                               {new_year - 1, {1, 1, 0, 0.0f}},
+                               {new_year, {1, 1, 1, 100.0f}}}));
+    EXPECT_EQ(PracticeByWeek(pack), (Days{{today, {3, 2, 2, 100.0f}},
+                                          {today + 7, {1, 0, 0, 0.0f}},
+                                          {today + 14, {2, 2, 1, 100.0f}}}));
+    const std::int64_t december = (2026 - 1970) * 12 + 11;
+    EXPECT_EQ(PracticeByMonth(pack),
+              (Days{{december, {5, 3, 2, 100.0f}}, {december + 1, {1, 1, 1, 100.0f}}}));
+    EXPECT_EQ(FirstDayOfMonth(december + 1), new_year);
+    EXPECT_EQ(MondayOf(new_year), today + 14);
+}
 
 TEST(ReportAggregation, PacksNewestPracticeFirstAndEachWithItsOwnShots) {
     const ReportAggregation aggregation = Aggregate({

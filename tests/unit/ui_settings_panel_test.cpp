@@ -19,6 +19,8 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
+const char* const kSeparator = "--------------------------------";
+
 // The page as the host shows it: a real Dear ImGui context, the plugin's cached settings at
 // their initial values, a console that records what the page writes.
 struct PanelFixture : ::testing::Test {
@@ -32,15 +34,16 @@ struct PanelFixture : ::testing::Test {
         return window.Drag(plugin, label, from, to);
     }
     // The lines after "Active Pack: ...": the table or the load message, up to the separator
-    // before the journal's check box.
+    // that ends the page's own widgets.
     std::vector<std::string> TableLines(const std::vector<std::string>& page) {
         auto from = std::find_if(page.begin(), page.end(), [](const std::string& line) {
             return line.starts_with("Active Pack: ");
         });
         auto to = std::find_if(from, page.end(), [](const std::string& line) {
-            return line.ends_with("] Keep Practice Journal");
+            return line.ends_with("] Show Goal Streak");
         });
-        if (from == page.end() || to == page.end()) return {};
+        while (to != from && to != page.end() && *(to - 1) != kSeparator) --to;
+        if (from == page.end() || to == page.end() || to == from) return {};
         return {from + 1, to - 1};
     }
     // The lines from "Progress:" on.
@@ -49,7 +52,6 @@ struct PanelFixture : ::testing::Test {
     }
 };
 
-const char* const kSeparator = "--------------------------------";
 const char* const kTableHeader =
     "Shot # Success/Best Attempts/Best Consistency Avg Boost (All) Avg Boost (Success/Best) "
     "Min Boost (Curr/Best)";
@@ -72,6 +74,7 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "Active Pack: None",
                                     "Load a training pack to see shot list.",  //
                                     kSeparator,                                //
+                                    "[ ] Show Goal Streak",                    //
                                     "[x] Keep Practice Journal",               //
                                     "{ 0 } Target Consistency %",              //
                                     "[ Write Progress Report ] [ Open Progress Report ] "
@@ -138,6 +141,7 @@ TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
         {"Show Consistency Stats", &Halvaren::show_consistency, "hv_show_consistency"},
         {"Show Boost Stats", &Halvaren::show_boost, "hv_show_boost"},
         {"Keep Practice Journal", &Halvaren::keep_history, "hv_keep_history"},
+        {"Show Goal Streak", &Halvaren::show_streak, "hv_show_streak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

@@ -1,4 +1,4 @@
-#include "stats/TrainingEditor.h"
+#include "plugin/TrainingEditor.h"
 
 std::optional<TrainingEditorWrapper> FindTrainingEditor(GameWrapper& game) {
     if (!game.IsInCustomTraining()) return std::nullopt;

@@ -13,6 +13,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/JournalOnDisk.h"
+#include "persistence/ProgressReportOnDisk.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -126,6 +127,13 @@ TEST_F(JournalFileTest, ReadWithOrWithoutAByteOrderMark) {
                         whole.push_back(entry.outcome.attempt);
                     }).ok());
         EXPECT_THAT(whole, ElementsAreArray(c.whole));
+        // The progress report's reader, on threads of its own, takes the same.
+        ReportAggregation aggregation;
+        EXPECT_EQ(AggregateJournal(journal_, aggregation, 2), "");
+        const ReportPack* pack = aggregation.Find("P");
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack->trends.shots().at(0).last_outcome_attempt, c.whole.back());
+        EXPECT_EQ(pack->sessions.at(0).attempts, static_cast<std::int64_t>(c.whole.size()));
     }
 }
 

@@ -45,11 +45,13 @@ void Halvaren::onLoad() {
     Attend(stats_file_side, host_folder);  // the bests loaded
     Attend(stream_files_side, host_folder);
     Attend(report_side, host_folder);
+    Attend(export_side, host_folder);
     writer.Start();
     HookGameEvents();
     RegisterOverlay();
     RegisterToggleCommand();
     RegisterReportCommand();
+    RegisterExportCommand();
     FiguresChanged();
 }
 
@@ -105,6 +107,10 @@ void Halvaren::WriteProgressReport() {
 
 void Halvaren::OpenProgressReport() {
     report_side.Open(*this);
+}
+
+void Halvaren::ExportSpreadsheet() {
+    export_side.Write(*this);
 }
 
 std::string Halvaren::GetPluginName() {

@@ -14,6 +14,7 @@
 #include "plugin/FileWork.h"
 #include "plugin/JournalGameSide.h"
 #include "plugin/ProgressReportGameSide.h"
+#include "plugin/SpreadsheetExportGameSide.h"
 #include "plugin/StatsFileGameSide.h"
 #include "plugin/StreamFilesGameSide.h"
 #include "plugin/WriterJobs.h"
@@ -89,6 +90,8 @@ public:
     void RegisterReportCommand();       // halvaren_report (plugin/ConsoleVariables.cpp)
     void WriteProgressReport();         // the report from the journal and the bests, on the writer
     void OpenProgressReport();          // the report in the system's browser, on the writer
+    void RegisterExportCommand();       // halvaren_export (plugin/ConsoleVariables.cpp)
+    void ExportSpreadsheet();           // data/HalvarenJournal.xlsx from the journal, on the writer
 
     // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
     void Log(std::string line);  // to the console, behind every reply still due
@@ -150,6 +153,7 @@ public:
     JournalGameSide journal_side;
     StreamFilesGameSide stream_files_side;
     ProgressReportGameSide report_side;
+    SpreadsheetExportGameSide export_side;
 
     bool keep_history = true;  // hv_keep_history
     // The journal's and the report's clock: real UTC wall time, replaceable in tests.

@@ -2,7 +2,8 @@
 // have written or cut short: reading it must never fail, the readers (one pack's, every pack's for
 // the progress report, the skipping one) must agree on where its complete records end, and a
 // record the writer appends after it (its torn end closed first, as the writer does) must read
-// back as the very outcome written, with its pack and time.
+// back as the very outcome written, with its pack and time; a byte-order mark before it is taken
+// off whole or not at all.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstddef>
@@ -70,5 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(ReadJournalEntries(journal, take_entry) == clean);
     Require(ReadJournalEntries(appended, take_entry) == appended.size());
     Require(last_is_the_record);
+
+    // A new journal starts with a byte-order mark, which the file's reader takes off before the
+    // text readers see it: only a whole mark at the very start is one, and the text after it
+    // reads as the same journal without it.
+    const std::size_t mark = ByteOrderMarkLength(journal);
+    Require(mark == (journal.rfind(kJournalByteOrderMark, 0) == 0 ? 3u : 0u));
+    const std::string marked = std::string(kJournalByteOrderMark) + journal;
+    const std::string_view after_mark =
+        std::string_view(marked).substr(ByteOrderMarkLength(marked));
+    Require(after_mark == journal);
+    std::size_t entries = 0;
+    const auto count_entries = [&entries](const JournalEntry&) { ++entries; };
+    Require(ReadJournalEntries(after_mark, count_entries) == clean);
     return 0;
 }

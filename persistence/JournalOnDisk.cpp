@@ -112,11 +112,21 @@ std::int64_t CleanSize(std::int64_t size, const std::optional<std::string>& torn
     return torn && torn->empty() ? size : -1;
 }
 
-// What must come before the new records in a journal of `size` bytes: the header when it is
+// What a journal that holds nothing yet starts with.
+std::string NewJournalStart() {
+    std::string start(kJournalByteOrderMark);
+    start.append(kJournalHeader);
+    return start;
+}
+
+// What must come before the new records in a journal of `size` bytes: its start when it is
 // empty, the end of a torn last record, or nothing.
 std::string_view Lead(std::FILE* file, std::int64_t size, const JournalEnd& end,
                       std::string& storage) {
-    if (size == 0) return kJournalHeader;
+    if (size == 0) {
+        storage = NewJournalStart();
+        return storage;
+    }
     if (size == end.clean_size) return {};
     // Never rewritten, only appended to: after another program's appends, what this one last
     // saw ending on a whole record still does, and only what was added since is read.
@@ -134,7 +144,7 @@ std::string_view Lead(std::FILE* file, std::int64_t size, const JournalEnd& end,
 // size created, -1 when another program's journal got the name first, or a failure.
 std::int64_t CreateJournal(const std::filesystem::path& journal, std::string_view records,
                            JournalResult& failure) {
-    std::string bytes(kJournalHeader);
+    std::string bytes = NewJournalStart();
     bytes.append(records);
     const FileWriteResult created = CreateFileHolding(journal, bytes);
     if (!created.ok() && !created.name_taken) failure = {created.message};
@@ -207,8 +217,15 @@ JournalResult ReadJournalThrough(const std::filesystem::path& journal,
     JournalResult failure;
     const std::optional<std::int64_t> size = SizeOfRegular(file.get(), failure);
     if (!size) return failure;
+    // The byte-order mark a journal starts with is no part of its first record.
+    bool at_start = true;
+    const auto after_mark = [&](std::string_view text) -> std::size_t {
+        if (!std::exchange(at_start, false)) return consume(text);
+        const std::size_t mark = ByteOrderMarkLength(text);
+        return mark + consume(text.substr(mark));
+    };
     std::optional<std::string> torn;
-    const JournalResult read = ReadRecords(file.get(), consume, torn);
+    const JournalResult read = ReadRecords(file.get(), after_mark, torn);
     if (read.ok()) end.clean_size = CleanSize(*size, torn);
     return read;
 }

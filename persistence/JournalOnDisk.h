@@ -24,9 +24,10 @@ struct JournalEnd {
 };
 
 // Appends `records` (whole records with their line breaks) in one write in append mode. A new
-// journal is put in place whole, header and records, never over one another program started
-// meanwhile (that one is appended to): the header is written once. An empty journal gets the
-// header in the same write. When the journal's end is not known (a
+// journal is put in place whole, byte-order mark, header and records, never over one another
+// program started meanwhile (that one is appended to): the header is written once. An empty
+// journal gets the mark and the header in the same write; a journal that has records is
+// appended to as it is, with or without a mark. When the journal's end is not known (a
 // first append, a file changed by someone else) it is read through once: after a torn last
 // record, the write starts on a new line, closing a quoted field the tear left open. Something
 // other than a regular file in the journal's place is refused without waiting on it.
@@ -34,9 +35,9 @@ JournalResult AppendToJournal(const std::filesystem::path& journal, std::string_
                               JournalEnd& end);
 
 // Hands `take` every outcome of `pack` in the journal, in order, and notes where the journal
-// ends; a torn last record is passed over. The file is read in pieces of bounded size, whatever
-// its length. No journal is no failure: nothing is taken. Something other than a regular file
-// is refused without reading.
+// ends; a byte-order mark at its start and a torn last record are passed over. The file is read in
+// pieces of bounded size, whatever its length. No journal is no failure: nothing is taken.
+// Something other than a regular file is refused without reading.
 JournalResult ReadJournal(const std::filesystem::path& journal, std::string_view pack,
                           const std::function<void(const JournalOutcome&)>& take, JournalEnd& end);
 

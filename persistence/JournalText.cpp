@@ -163,6 +163,7 @@ bool SplitPlainRecord(std::string_view line, std::array<std::string_view, 7>& fi
 // The entry a record's seven fields tell; false when they tell no outcome.
 bool ReadEntry(const std::array<std::string_view, 7>& fields, JournalEntry& entry) {
     entry.pack = PackName(fields[1]);
+    entry.boost = fields[6];
     return ReadUtcTime(fields[0], entry.time_utc) &&
            ReadOutcome(std::array{fields[2], fields[3], fields[4], fields[5], fields[6]},
                        entry.outcome);

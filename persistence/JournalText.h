@@ -12,6 +12,16 @@
 // The journal's first line.
 inline constexpr std::string_view kJournalHeader =
     "time_utc,pack,shot,attempt,run_length,result,boost\r\n";
+// What a new journal starts with before its header: UTF-8's byte-order mark, by which a
+// spreadsheet opened on the file reads the packs' names as UTF-8. Journals of older versions
+// have none, and are appended to as they are.
+inline constexpr std::string_view kJournalByteOrderMark = "\xEF\xBB\xBF";
+
+// How many bytes at the start of a journal's text are its byte-order mark: 3 or 0. A start too
+// short to tell yet counts as none.
+inline std::size_t ByteOrderMarkLength(std::string_view text) {
+    return text.starts_with(kJournalByteOrderMark) ? kJournalByteOrderMark.size() : 0;
+}
 
 // One outcome as the journal writes it.
 struct JournalRecord {
@@ -37,6 +47,7 @@ struct JournalEntry {
     std::int64_t time_utc = 0;  // seconds since 1970-01-01T00:00:00Z
     std::string_view pack;      // valid during the call that hands the entry over
     JournalOutcome outcome;
+    std::string_view boost;  // the boost field as written, unread; valid as `pack` is
 };
 
 void AppendCsvField(std::string& out, std::string_view field);  // quoted only where it must be

@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "persistence/FileAccess.h"
@@ -268,6 +269,7 @@ std::string AggregateJournalOnCrew(const std::filesystem::path& journal,
                       '\0');
     std::size_t held = 0;
     bool skip_to_line = false;  // inside a record longer than a block: no record of the journal's
+    bool at_start = true;       // where a byte-order mark may stand, no part of the first record
     for (;;) {
         const std::size_t got =
             files.read(block.data() + held, block.size() - held, file.file, error);
@@ -278,6 +280,7 @@ std::string AggregateJournalOnCrew(const std::filesystem::path& journal,
         }
         held += got;
         std::size_t used = 0;
+        if (std::exchange(at_start, false)) used = ByteOrderMarkLength({block.data(), held});
         if (skip_to_line) {
             const void* line_break = std::memchr(block.data(), '\n', held);
             if (line_break == nullptr) {

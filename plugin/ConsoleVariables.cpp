@@ -71,3 +71,10 @@ void Halvaren::RegisterReportCommand() {
         callback_guard.Guard([this](std::vector<std::string>) { WriteProgressReport(); }),
         "Write the progress report, data/HalvarenReport.html, from the practice journal", 0);
 }
+
+void Halvaren::RegisterExportCommand() {
+    cvar_manager->registerNotifier(
+        "halvaren_export",
+        callback_guard.Guard([this](std::vector<std::string>) { ExportSpreadsheet(); }),
+        "Export the practice journal to a spreadsheet, data/HalvarenJournal.xlsx", 0);
+}

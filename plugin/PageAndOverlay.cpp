@@ -58,6 +58,7 @@ void Halvaren::RenderSettings() {
         .write_report = [this] { WriteProgressReport(); },
         .open_report = [this] { OpenProgressReport(); },
         .undo_reset = [this] { UndoLifetimeReset(); },
+        .export_spreadsheet = [this] { ExportSpreadsheet(); },
         .active_pack = active_pack,
         .session_table = session_table,
         .trends = journal_side.trends(),

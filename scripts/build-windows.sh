@@ -5,7 +5,7 @@
 #   scripts/build-windows.sh          build into build-win/
 #   scripts/build-windows.sh test     build, then run the whole test suite under Wine
 #   scripts/build-windows.sh demo     build, then play the sandbox's demo session under Wine
-#   scripts/build-windows.sh setup    install the Debian packages and fetch Dear ImGui's sources
+#   scripts/build-windows.sh setup    install the Debian packages, fetch Dear ImGui's and libxlsxwriter's sources
 #
 # HALVAREN_WIN_BUILD_DIR names another build folder. Nothing outside it is written but the
 # Debian packages and, once, a deb-src entry for apt-get source. HALVAREN_WARNINGS_AS_ERRORS=ON
@@ -21,6 +21,7 @@ source "$root/scripts/compiler-cache.sh"
 packages=(
   cmake make                               # the build
   g++-mingw-w64-x86-64-posix               # the cross compiler (posix threads for std::thread)
+  libz-mingw-w64-dev                       # zlib for Windows, which libxlsxwriter needs
   binutils-mingw-w64-x86-64                # windres for the version resource, objdump
   googletest                               # GoogleTest's sources, compiled for Windows
   dpkg-dev                                 # apt-get source unpacks with dpkg-source
@@ -54,9 +55,15 @@ fetch_imgui() {
   imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$build_dir/_deps")
 }
 
+# libxlsxwriter's, for the journal's spreadsheet export, the same way.
+fetch_xlsxwriter() {
+  xlsxwriter_dir=$("$root/scripts/fetch-xlsxwriter-source.sh" "$build_dir/_deps")
+}
+
 setup() {
   install_packages
   fetch_imgui
+  fetch_xlsxwriter
 }
 
 # Wine runs quietly, without a display, in a folder of its own under the build folder.
@@ -92,6 +99,7 @@ build() {
   cmake -S "$root" -B "$build_dir" \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
     -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
+    -DHALVAREN_XLSXWRITER_SOURCE_DIR="$xlsxwriter_dir" \
     -DHALVAREN_BUILD_BENCH=OFF \
     -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
     "${compiler_cache_options[@]}" >/dev/null

@@ -31,6 +31,8 @@ packages=(
   libgtest-dev libgmock-dev      # tests
   libbenchmark-dev               # bench/
   libedit-dev                    # the sandbox's interactive prompt
+  libxlsxwriter-dev              # the journal's spreadsheet export
+  libreoffice-calc-nogui         # the export's tests: a real spreadsheet, headless
   xvfb xdotool                   # the window's tests: an X server of their own, real keys
   x11-apps netpbm                # the window's picture: xwd, then xwdtopnm, pamcut, pnmtopng
   locales                        # tests that run under a decimal-comma locale

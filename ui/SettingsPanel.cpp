@@ -263,6 +263,8 @@ void DrawSettingsPage(const SettingsPage& page) {
     if (ImGui::Button("Write Progress Report", ImVec2(0, 0))) page.write_report();
     ImGui::SameLine();
     if (ImGui::Button("Open Progress Report", ImVec2(0, 0))) page.open_report();
+    ImGui::SameLine();
+    if (ImGui::Button("Export to Spreadsheet", ImVec2(0, 0))) page.export_spreadsheet();
     SettingCheckbox(console, "Write Stream Files", page.stream_files);
     ImGui::Text("Progress:");
     const std::int32_t target = *page.target_consistency.field;

@@ -42,6 +42,8 @@ struct SettingsPage {
     std::function<void()> write_report;    // "Write Progress Report"
     std::function<void()> open_report;     // "Open Progress Report"
     std::function<void()> undo_reset;      // "Undo Last Lifetime Reset"
+    // "Export to Spreadsheet", beside the report's buttons
+    std::function<void()> export_spreadsheet;
 
     // Read as each part is drawn, after the buttons above it have run.
     const std::string& active_pack;

@@ -168,10 +168,13 @@ bool File(Host& host, const Words&, std::string& error) {
 }
 
 // One output line for each line of the journal, CR LF or LF ended; a torn last line shows too.
+// The byte-order mark a journal starts with is no text of its header.
 bool History(Host& host, const Words&, std::string& error) {
     std::optional<std::string> text;
     if (!ReadToPrint(host, host.history_file(), "nohistory", text, error)) return false;
-    std::istringstream lines(text.value_or(""));
+    std::string_view bytes = text ? std::string_view(*text) : std::string_view();
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    std::istringstream lines{std::string(bytes)};
     for (std::string line; std::getline(lines, line);) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         host.out()("history " + line);

@@ -63,7 +63,8 @@ TEST_F(JournalSandbox, ProgressOnThePageComesBackAfterARestart) {
         std::vector<std::string>(panel.end() - 13, panel.end()),
         ElementsAre("panel --------------------------------", "panel [ ] Show Goal Streak",
                     "panel [x] Keep Practice Journal", "panel { 0 } Target Consistency %",
-                    "panel [ Write Progress Report ] [ Open Progress Report ]",
+                    "panel [ Write Progress Report ] [ Open Progress Report ] "
+                    "[ Export to Spreadsheet ]",
                     "panel [ ] Write Stream Files",
                     "panel Progress:", "panel Practise next:", "panel Shot 2: no complete run yet",
                     "panel Shot 1: mean of last 10 75.0%", shot_one,

@@ -46,7 +46,8 @@ TEST_F(SandboxPresentation, ShotTableOfAPackPlayed) {
     EXPECT_THAT(std::vector<std::string>(panel.begin() + 18, panel.end()),
                 ElementsAre("--------------------------------", "[ ] Show Goal Streak",
                             "[x] Keep Practice Journal", "{ 0 } Target Consistency %",
-                            "[ Write Progress Report ] [ Open Progress Report ]",
+                            "[ Write Progress Report ] [ Open Progress Report ] "
+                            "[ Export to Spreadsheet ]",
                             "[ ] Write Stream Files", "Progress:", "Practise next:",
                             "Shot 1: no complete run yet", "Shot 2: no complete run yet",
                             "No complete runs in the practice journal yet.", "This session:",

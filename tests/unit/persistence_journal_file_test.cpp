@@ -13,6 +13,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/JournalOnDisk.h"
+#include "persistence/ProgressReportOnDisk.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -38,6 +39,11 @@ std::string Record(std::string_view pack, std::int32_t attempt, bool goal = true
     std::string out;
     AppendJournalRecord(out, {1797240605, pack, 0, attempt, 10, goal, 2.5f});
     return out;
+}
+
+// What AppendToJournal starts a journal with: the byte-order mark, then the header.
+std::string NewJournal() {
+    return std::string(kJournalByteOrderMark) + std::string(kJournalHeader);
 }
 
 class JournalFileTest : public TemporaryFolderTest {
@@ -76,20 +82,59 @@ protected:
 
 TEST_F(JournalFileTest, HeaderOnceThenOneRecordPerAppend) {
     Append(Record("P", 1));
-    EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("P", 1));
+    EXPECT_EQ(Bytes(), NewJournal() + Record("P", 1));
     Append(Record("P", 2) + Record("Q", 1));
-    EXPECT_EQ(Bytes(),
-              std::string(kJournalHeader) + Record("P", 1) + Record("P", 2) + Record("Q", 1));
-    const auto rows = ReadStrictCsv(Bytes());
+    EXPECT_EQ(Bytes(), NewJournal() + Record("P", 1) + Record("P", 2) + Record("Q", 1));
+    const auto rows = ReadStrictCsv(Bytes().substr(kJournalByteOrderMark.size()));
     ASSERT_TRUE(rows.has_value());
     EXPECT_EQ(rows->size(), 4u);
     EXPECT_THAT(Attempts("P"), ElementsAre(1, 2));
 }
 
-TEST_F(JournalFileTest, AnEmptyJournalGetsTheHeader) {
+TEST_F(JournalFileTest, AnEmptyJournalGetsTheMarkAndTheHeader) {
     Write("");
     Append(Record("P", 1));
-    EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("P", 1));
+    EXPECT_EQ(Bytes(), NewJournal() + Record("P", 1));
+}
+
+// Only a journal's start gets the byte-order mark: one an older version started has none, and
+// is appended to as it is; the readers take the records of either, and of a mark with no header
+// after it, but a mark anywhere else is a record's own bytes: the time it stands before is no
+// time, which only the whole journal's reader looks at.
+TEST_F(JournalFileTest, ReadWithOrWithoutAByteOrderMark) {
+    const std::string mark(kJournalByteOrderMark);
+    const struct {
+        const char* name;
+        std::string journal;
+        std::vector<std::int32_t> whole;  // the attempts the whole journal's reader takes
+    } cases[] = {
+        {"no mark", std::string(kJournalHeader) + Record("P", 1), {1, 2}},
+        {"a mark", NewJournal() + Record("P", 1), {1, 2}},
+        {"a mark, no header", mark + Record("P", 1), {1, 2}},
+        {"two marks", mark + mark + Record("P", 1), {2}},
+        {"a mark before a later record", NewJournal() + mark + Record("P", 1), {2}},
+        {"half a mark", mark.substr(0, 2) + Record("P", 1), {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write(c.journal);
+        end_ = {};
+        Append(Record("P", 2));
+        EXPECT_EQ(Bytes(), c.journal + Record("P", 2));
+        EXPECT_THAT(Attempts("P"), ElementsAre(1, 2));
+        std::vector<std::int32_t> whole;
+        EXPECT_TRUE(ReadWholeJournal(journal_, [&](const JournalEntry& entry) {
+                        whole.push_back(entry.outcome.attempt);
+                    }).ok());
+        EXPECT_THAT(whole, ElementsAreArray(c.whole));
+        // The progress report's reader, on threads of its own, takes the same.
+        ReportAggregation aggregation;
+        EXPECT_EQ(AggregateJournal(journal_, aggregation, 2), "");
+        const ReportPack* pack = aggregation.Find("P");
+        ASSERT_NE(pack, nullptr);
+        EXPECT_EQ(pack->trends.shots().at(0).last_outcome_attempt, c.whole.back());
+        EXPECT_EQ(pack->sessions.at(0).attempts, static_cast<std::int64_t>(c.whole.size()));
+    }
 }
 
 TEST_F(JournalFileTest, NoJournalReadsAsNoOutcome) {
@@ -340,7 +385,7 @@ TEST_F(JournalFileTest, TwoProgramsStartingTheJournalAtOnceWriteOneHeader) {
             Append(Record("P", 1));
         }
         EXPECT_TRUE(raced);
-        EXPECT_EQ(Bytes(), std::string(kJournalHeader) + Record("Other", 1) + Record("P", 1));
+        EXPECT_EQ(Bytes(), NewJournal() + Record("Other", 1) + Record("P", 1));
         EXPECT_THAT(NamesIn(folder_), ElementsAre("Halvaren.history.csv"));
         Append(Record("P", 2));
         EXPECT_THAT(Attempts("P"), ElementsAre(1, 2));

@@ -59,7 +59,7 @@ TEST(PracticeJournal, EachRecordedOutcomeIsALine) {
         Attempt("sim_explode") + Attempt("sim_reset"));
     const std::string line = std::string(kTime) + ",\"Saves, 100%\",2,";
     EXPECT_EQ(FileContents(Journal(host)),
-              "time_utc,pack,shot,attempt,run_length,result,boost\r\n" + line +
+              "\xEF\xBB\xBFtime_utc,pack,shot,attempt,run_length,result,boost\r\n" + line +
                   "1,2,goal,16.666664\r\n" +        //
                   line + "2,2,miss,0.000000\r\n" +  //
                   line + "1,2,miss,0.000000\r\n");

@@ -77,7 +77,8 @@ TEST_F(PanelFixture, PageWithoutPack) {
                                     "[ ] Show Goal Streak",                    //
                                     "[x] Keep Practice Journal",               //
                                     "{ 0 } Target Consistency %",              //
-                                    "[ Write Progress Report ] [ Open Progress Report ]",
+                                    "[ Write Progress Report ] [ Open Progress Report ] "
+                                    "[ Export to Spreadsheet ]",
                                     "[ ] Write Stream Files",  //
                                     "Progress:",               //
                                     "Load a training pack to see its progress."));

@@ -1,0 +1,184 @@
+// The journal's spreadsheet export, beside its plain reference in one run.
+//
+// Export: data/HalvarenJournal.xlsx written from a journal of 1,000,000 lines over 200 packs
+// (read, every outcome a row, the runs, the shots, a chart per pack, the file renamed into
+// place), against reading the same file and splitting it into lines (BM_ReadAndSplitLines, as
+// journal_bench has it). At most 30 times the reference, and smaller than the journal: the
+// counters workbook_bytes and journal_bytes show both. The writer's memory stays flat as the
+// journal grows (libxlsxwriter's constant-memory mode): the same export from a journal of a
+// quarter of the lines runs first, and the counter peak_rss_growth_mb shows, for each, how far
+// the export raises the peak resident memory of a process that does nothing else.
+//
+//   export_bench
+//
+// Each benchmark runs 5 times and reports the mean, median and spread of the runs.
+#include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Halvaren.h"
+#include "bench/BenchFolder.h"
+#include "tests/support/FakeGame.h"
+#include "tests/support/RecordingConsole.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kLines = 1000000;
+constexpr int kPacks = 200;
+
+BenchFolder& Folder() {
+    static BenchFolder folder("halvaren-export-bench-");
+    return folder;
+}
+
+std::string PackName(int pack) {
+    char name[32];
+    std::snprintf(name, sizeof name, "Training Pack %03d", pack);
+    return name;
+}
+
+// Players keep to one pack for a while: blocks of 50 outcomes, runs of 10 on 10 shots. The same
+// journal as journal_bench's.
+const fs::path& Journal(int lines) {
+    static std::map<int, fs::path> journals;
+    auto [at, added] = journals.try_emplace(lines);
+    if (!added) return at->second;
+    at->second = Folder().path() / ("journal-" + std::to_string(lines) + ".csv");
+    std::string text(kJournalByteOrderMark);
+    text += kJournalHeader;
+    std::vector<std::string> packs;
+    for (int pack = 0; pack < kPacks; ++pack) packs.push_back(PackName(pack));
+    for (int line = 0; line < lines; ++line) {
+        const std::string& pack = packs[static_cast<std::size_t>((line / 50) % kPacks)];
+        AppendJournalRecord(text, {1797240605 + line, pack, (line / 10) % 10, line % 10 + 1, 10,
+                                   line % 3 != 0, 8.333331f});
+    }
+    std::FILE* file = std::fopen(at->second.string().c_str(), "wb");
+    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+        throw std::runtime_error("cannot write the journal fixture");
+    std::fclose(file);
+    return at->second;
+}
+
+// A plugin object with only what the export uses. With the writer not started, the job runs at
+// once on the caller, and its reply with it.
+std::unique_ptr<Halvaren> ExportPlugin(const fs::path& journal,
+                                       std::shared_ptr<RecordingConsole> console) {
+    auto plugin = std::make_unique<Halvaren>();
+    plugin->game_wrapper = std::make_shared<FakeGame>();
+    plugin->cvar_manager = std::move(console);
+    plugin->journal_side.SetFile(journal);
+    plugin->export_side.SetFile(Folder().path() / "HalvarenJournal.xlsx", "HalvarenJournal.xlsx");
+    plugin->target_consistency = 70;
+    return plugin;
+}
+
+bool Exported(const RecordingConsole& console) {
+    return !console.lines.empty() &&
+           console.lines.back().rfind("Journal exported to spreadsheet", 0) == 0;
+}
+
+// A figure of this process's /proc/self/status ("VmRSS", "VmHWM"), in megabytes.
+double StatusMegabytes(const char* name) {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return -1;
+    double kilobytes = -1;
+    char line[256];
+    const std::size_t length = std::strlen(name);
+    while (std::fgets(line, sizeof line, status))
+        if (std::strncmp(line, name, length) == 0 && line[length] == ':')
+            kilobytes = std::strtod(line + length + 1, nullptr);
+    std::fclose(status);
+    return kilobytes / 1024.0;
+}
+
+// How far the export raises the resident memory of a process that does nothing else: a child,
+// which resets its peak (Linux's clear_refs) after the plugin object is made and before the
+// export, and reports the peak's rise through its pipe.
+double ExportPeakGrowthMegabytes(const fs::path& journal) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        auto console = std::make_shared<RecordingConsole>();
+        auto plugin = ExportPlugin(journal, console);
+        const double before = StatusMegabytes("VmRSS");
+        if (std::FILE* clear = std::fopen("/proc/self/clear_refs", "w")) {
+            std::fputs("5", clear);  // the peak, VmHWM, starts again from now
+            std::fclose(clear);
+        }
+        plugin->ExportSpreadsheet();
+        const double growth = Exported(*console) ? StatusMegabytes("VmHWM") - before : -1;
+        const ssize_t written = write(pipe_ends[1], &growth, sizeof growth);
+        _exit(written == sizeof growth ? 0 : 1);
+    }
+    close(pipe_ends[1]);
+    double growth = -1;
+    if (child < 0 || read(pipe_ends[0], &growth, sizeof growth) != sizeof growth) growth = -1;
+    close(pipe_ends[0]);
+    int status = 0;
+    if (child > 0) waitpid(child, &status, 0);
+    return growth;
+}
+
+void BM_ExportSpreadsheet(benchmark::State& state) {
+    Journal(kLines);  // both fixtures made before any export is measured
+    const fs::path& journal = Journal(static_cast<int>(state.range(0)));
+    auto console = std::make_shared<RecordingConsole>();
+    auto plugin = ExportPlugin(journal, console);
+    for (auto _ : state) plugin->ExportSpreadsheet();
+    if (!Exported(*console)) {
+        state.SkipWithError("no export");
+        return;
+    }
+    state.counters["workbook_bytes"] =
+        static_cast<double>(fs::file_size(plugin->export_side.file()));
+    state.counters["journal_bytes"] = static_cast<double>(fs::file_size(journal));
+    state.counters["peak_rss_growth_mb"] = ExportPeakGrowthMegabytes(journal);
+}
+
+void BM_ReadAndSplitLines(benchmark::State& state) {
+    const fs::path& path = Journal(kLines);
+    for (auto _ : state) {
+        std::FILE* file = std::fopen(path.string().c_str(), "rb");
+        std::string text(fs::file_size(path), '\0');
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
+        std::vector<std::string_view> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const void* end = std::memchr(text.data() + at, '\n', text.size() - at);
+            const std::size_t stop =
+                end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data())
+                    : text.size();
+            lines.emplace_back(text.data() + at, stop - at);
+            at = stop + 1;
+        }
+        benchmark::DoNotOptimize(lines.data());
+    }
+}
+
+BENCHMARK(BM_ExportSpreadsheet)
+    ->Arg(kLines / 4)
+    ->Arg(kLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_ReadAndSplitLines)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -14,6 +14,12 @@
 #   scripts/dev.sh bench-smoke every benchmark once, briefly, so none can rot (no figure checked)
 #   scripts/dev.sh format      check that every C++ file is as clang-format writes it
 #   scripts/dev.sh setup       install the Debian packages the project needs
+#   scripts/dev.sh windows [build|test|demo]
+#                              the Windows module and sandbox, cross-built and run under Wine
+#                              (scripts/build-windows.sh; test by default)
+#   scripts/dev.sh fuzz [SECONDS]
+#                              the stats-file and journal readers fuzzed, SECONDS each (60 by
+#                              default; fuzz/run-fuzz.sh)
 #
 # HALVAREN_WARNINGS_AS_ERRORS=ON makes a warning in our code fail the build (CI sets it).
 set -euo pipefail
@@ -83,12 +89,9 @@ build_sandbox() {  # build_sandbox [MORE TARGETS...]
 }
 
 build_targets() {  # build_targets DIR "CMAKE OPTIONS" TARGET...
-  local dir=$1 options=$2 imgui_dir; shift 2
-  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
+  local dir=$1 options=$2; shift 2
   # shellcheck disable=SC2086
-  cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
-    -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
-    "${compiler_cache_options[@]}" $options >/dev/null
+  configure "$dir" $options
   cmake --build "$dir" -j "$jobs" --target "$@"
 }
 
@@ -179,5 +182,7 @@ case "${1:-}" in
   test-asan) setup; build "$root/build-asan" -DHALVAREN_SANITIZE=ON -DHALVAREN_BUILD_BENCH=OFF
              run_test_shards "$root/build-asan" ;;
   test-tsan) setup; test_tsan "$root/build-tsan" ;;
-  *) sed -n '3,15p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
+  windows) exec "$root/scripts/build-windows.sh" "${2:-test}" ;;
+  fuzz) setup; exec bash "$root/fuzz/run-fuzz.sh" "${2:-60}" ;;
+  *) sed -n '3,22p' "${BASH_SOURCE[0]}" | sed 's/^# \{0,1\}//' >&2; exit 2 ;;
 esac

@@ -5,12 +5,14 @@
 #include "persistence/StatsFileOnDisk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
+#include "persistence/HandOffFile.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "stats/LifetimeBest.h"
@@ -26,6 +28,7 @@ const std::string kCannotOpenForWriting = "Error: Could not open persistence fil
 const std::string kKeptSuffix = ".bad";
 const std::string kBeforeResetSuffix = ".before-reset";
 const std::string kLeftSuffix = ".unsaved";  // a closing game's bests, when the lock stayed held
+const std::string kTornSuffix = ".unsaved-torn";  // a hand-off that is not whole, never joined
 
 std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
     return "Persistence file could not be read, so no save will replace it: " + logged_path +
@@ -119,38 +122,70 @@ bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, Lo
     return false;
 }
 
-// The bests games that closed while the lock was held kept beside the file, folded into one
-// store, a later file's counting as played after an earlier's, and a later file's reset taking
-// out what earlier ones kept of its pack; `files` names those read. A file that cannot be read
-// or converted is left for someone to look at.
-HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files,
-                                       LogLines& lines) const {
+// The hand-offs beside the file, by the names of their own scheme only, each read; torn ones
+// (or ones with a segment this version cannot read) are moved aside with one line, unjoined.
+std::vector<StatsFileOnDisk::HandOffFound> StatsFileOnDisk::FindHandOffs(LogLines& lines) const {
     const std::filesystem::path target = ResolveSymbolicLinks(file_);
-    const auto prefix = (target.filename().native() + std::filesystem::path(kLeftSuffix).native());
-    std::vector<std::filesystem::path> found;
+    const auto base = target.filename().native();
+    std::vector<HandOffFound> found;
     std::error_code error;
     std::filesystem::directory_iterator entries(
         target.parent_path().empty() ? "." : target.parent_path(), error);
     for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (entries->path().filename().native().rfind(prefix, 0) == 0)
-            found.push_back(entries->path());
+        const std::optional<std::uint64_t> number =
+            HandOffNumber(entries->path().filename().native(), base);
+        if (number) found.push_back({entries->path(), *number, {}});
     }
-    std::sort(found.begin(), found.end());
-    HandOff left;
-    for (const std::filesystem::path& file : found) {
-        const FileReadResult read = ReadWholeFile(file);
-        if (read.outcome != FileReadResult::Outcome::kRead) continue;
-        try {
-            HandOff later = DeserializeHandOff(read.bytes);
-            left.bests = JoinHandOff(std::move(left.bests), later.reset, std::move(later.bests));
-            left.reset.merge(later.reset);
-        } catch (const std::exception&) {
+    std::vector<HandOffFound> read;
+    for (HandOffFound& hand_off : found) {
+        const FileReadResult bytes = ReadWholeFile(hand_off.file);
+        if (bytes.outcome != FileReadResult::Outcome::kRead) continue;  // left for a later look
+        std::optional<HandOffFileContent> content = ReadHandOffFileText(bytes.bytes);
+        if (!content) {
+            std::filesystem::path kept;
+            if (!MoveBeside(file_, kTornSuffix, hand_off.file, kept))
+                lines.push_back(
+                    "Bests kept beside the stats file are incomplete, so they are not "
+                    "joined; the file is kept as: " +
+                    LoggedName(kept));
             continue;
         }
-        lines.push_back("Bests kept beside the stats file are joined: " + LoggedName(file));
-        files.push_back(file);
+        hand_off.content = std::move(*content);
+        read.push_back(std::move(hand_off));
+    }
+    // In the order written: the order they carry, then their names' numbers.
+    std::sort(read.begin(), read.end(), [](const HandOffFound& a, const HandOffFound& b) {
+        return std::pair(a.content.order, a.number) < std::pair(b.content.order, b.number);
+    });
+    return read;
+}
+
+// The bests games that closed while the lock was held kept beside the file, folded into one
+// store, a later file's counting as played after an earlier's, and a later file's reset taking
+// out what earlier ones kept of its pack; `files` names those read.
+HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files,
+                                       LogLines& lines) const {
+    HandOff left;
+    for (HandOffFound& found : FindHandOffs(lines)) {
+        HandOff& later = found.content.hand_off;
+        left.bests = JoinHandOff(std::move(left.bests), later.reset, std::move(later.bests));
+        left.reset.merge(later.reset);
+        lines.push_back("Bests kept beside the stats file are joined: " + LoggedName(found.file));
+        files.push_back(found.file);
     }
     return left;
+}
+
+// A hand-off's order: after every one beside the file, and after any written earlier.
+std::uint64_t StatsFileOnDisk::NextHandOffOrder() const {
+    LogLines ignored;  // torn ones are moved aside, and said so, by the join
+    std::uint64_t order =
+        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                       std::chrono::system_clock::now().time_since_epoch())
+                                       .count());
+    for (const HandOffFound& found : FindHandOffs(ignored))
+        order = std::max(order, found.content.order + 1);
+    return order;
 }
 
 // Only what this game changed since its base goes there: the rest is in the file already. A
@@ -168,7 +203,8 @@ void StatsFileOnDisk::KeepForNextSave(const LifetimeStore& store, LogLines& line
         if (table != store.end()) changed.bests[pack] = table->second;
     }
     if (changed.bests.empty() && changed.reset.empty()) return;
-    const FileWriteResult kept = KeepCopyBeside(file_, kLeftSuffix, SerializeHandOff(changed));
+    const FileWriteResult kept =
+        KeepCopyBeside(file_, kLeftSuffix, HandOffFileText(changed, NextHandOffOrder()));
     if (kept.ok()) {
         lines.push_back("This session's bests are kept for the next save of any game in: " +
                         LoggedName(kept.file));
@@ -384,20 +420,44 @@ void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeSt
     remembered_.reset_packs.clear();
 }
 
-// A file swapped out unread after the last round goes beside the stats file under the name of a
-// closing game's bests, which the next load or save joins; nothing that was in place is lost.
-void StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
+// A file swapped out unread after the last round goes beside the stats file as a closing game's
+// bests would, which the next load or save joins; one that does not convert is kept as an
+// unreadable file is. Nothing that was in place is lost: when it cannot be kept, it goes back in
+// place, this save's file gone, and the save is not made (false, with the line that says so).
+bool StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
                                                LogLines& lines) {
-    std::filesystem::path kept;
-    if (!MoveBeside(file_, kLeftSuffix, displaced, kept)) {
-        lines.push_back(
-            "Stats file replaced by another program while this game saved it; "
-            "that file is kept for the next save to join, in: " +
-            LoggedName(kept));
-        return;
+    const std::string replaced =
+        "Stats file replaced by another program while this game saved it; ";
+    const FileReadResult read = ReadWholeFile(displaced);
+    if (read.outcome == FileReadResult::Outcome::kRead) {
+        std::optional<LifetimeStore> bests;
+        try {
+            StatsTextNotes notes;
+            LifetimeStore loaded = DeserializePersistentStats(read.bytes, &notes);
+            if (notes.skipped_segments == 0) bests = std::move(loaded);
+        } catch (const std::exception&) {
+        }
+        if (bests) {
+            const FileWriteResult kept = KeepCopyBeside(
+                file_, kLeftSuffix, HandOffFileText({{}, std::move(*bests)}, NextHandOffOrder()));
+            if (kept.ok()) {
+                CurrentFileOperations().remove(displaced);
+                lines.push_back(replaced + "that file is kept for the next save to join, in: " +
+                                LoggedName(kept.file));
+                return true;
+            }
+        }
     }
-    // No name beside it: back in place, this save's file gone.
+    std::filesystem::path kept;
+    const std::error_code error = MoveBeside(file_, kKeptSuffix, displaced, kept);
+    if (!error) {
+        lines.push_back(replaced +
+                        "that file could not be read and is kept as: " + LoggedName(kept));
+        return true;
+    }
     CurrentFileOperations().rename(displaced, ResolveSymbolicLinks(file_));
+    lines.push_back(kSaveErrorPrefix + error.message());
+    return false;
 }
 
 // The new file is swapped into place, and what came out is looked at: a file put in place after
@@ -438,8 +498,9 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
             return;
         }
         if (displaced == Displaced::kUnread) {
-            KeepDisplacedForNextSave(result.file, saved.lines);
-            FinishSave(result, *written, saved);
+            // Not kept: the file is back in place, and the next save reads it.
+            if (KeepDisplacedForNextSave(result.file, saved.lines))
+                FinishSave(result, *written, saved);
             return;
         }
         files.remove(result.file);

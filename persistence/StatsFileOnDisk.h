@@ -7,6 +7,7 @@
 // plugin instance, used by one thread at a time; everything it does to the disk goes through
 // CurrentFileOperations().
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "persistence/FileOperations.h"
+#include "persistence/HandOffFile.h"
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
@@ -77,7 +79,14 @@ private:
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
+    struct HandOffFound {
+        std::filesystem::path file;
+        std::uint64_t number;  // in its name
+        HandOffFileContent content;
+    };
+    std::vector<HandOffFound> FindHandOffs(LogLines& lines) const;
     HandOff ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
+    std::uint64_t NextHandOffOrder() const;
     void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
     enum class Refusal { kNone, kUnreadable, kReadOnly };
     // `theirs` receives the file's bests when it must be joined.
@@ -98,7 +107,7 @@ private:
                             std::optional<LifetimeStore>& theirs, Saved& saved);
     void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
     void TakeAsBase(const LifetimeStore& written);  // what a save wrote becomes the base
-    void KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
+    bool KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
     // `expected`: the file this save read (or found missing) at its look.
     void WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
                     FileStatus expected, Saved& saved);

@@ -92,6 +92,11 @@ inline std::string NotKeptAsBad(const std::string& logged, const std::string& re
 inline std::string JoinedKept(const std::string& logged) {
     return "Bests kept beside the stats file are joined: " + logged;
 }
+inline std::string TornHandOff(const std::string& logged) {
+    return "Bests kept beside the stats file are incomplete, so they are not joined; the file is "
+           "kept as: " +
+           logged;
+}
 
 // --- The stats file's saves ---
 
@@ -120,6 +125,11 @@ inline std::string ChangedOnDisk(const std::string& logged) {
 inline std::string ReplacedDuringSave(const std::string& logged) {
     return "Stats file replaced by another program while this game saved it; that file is kept "
            "for the next save to join, in: " +
+           logged;
+}
+inline std::string DisplacedKeptAsBad(const std::string& logged) {
+    return "Stats file replaced by another program while this game saved it; that file could not "
+           "be read and is kept as: " +
            logged;
 }
 inline std::string KeptForNextSave(const std::string& logged) {

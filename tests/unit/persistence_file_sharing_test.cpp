@@ -18,6 +18,7 @@
 #endif
 
 #include "persistence/FileOperations.h"
+#include "persistence/HandOffFile.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
@@ -37,6 +38,13 @@ void MakeOld(const fs::path& file, std::chrono::minutes age) {
 }
 
 using StatsFileSharingTest = StatsFileTest;
+
+// A hand-off file's content as its end mark vouches for it; "not whole" when it does not.
+std::string KeptHandOff(const fs::path& file) {
+    const std::optional<HandOffFileContent> content =
+        ReadHandOffFileText(FileBytes(file).value_or(""));
+    return content ? SerializeHandOff(content->hand_off) : "not whole";
+}
 
 // --- The lock ---
 
@@ -116,7 +124,7 @@ TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTh
                          KeptForNextSave(Logged(".unsaved"))}))
             << next_is_a_load;
         EXPECT_EQ(FileBytes(stats_file_), loaded_text);
-        EXPECT_EQ(FileBytes(Beside(".unsaved")), SerializePersistentStats(played));
+        EXPECT_EQ(KeptHandOff(Beside(".unsaved")), SerializePersistentStats(played));
 
         const std::string joined_line = JoinedKept(Logged(".unsaved"));
         if (next_is_a_load) {
@@ -164,7 +172,7 @@ TEST_F(StatsFileSharingTest, ResetWhileTheLockIsHeldGoesWithTheClosingGamesBests
             game_->SaveAtClose();
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(loaded));
-        EXPECT_EQ(FileBytes(Beside(".unsaved")),
+        EXPECT_EQ(KeptHandOff(Beside(".unsaved")),
                   SerializeHandOff({{"P"}, {{"P", {{1, since_reset}}}}}));
 
         if (next_is_a_load) {

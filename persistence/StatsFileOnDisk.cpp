@@ -352,15 +352,13 @@ bool StatsFileOnDisk::KeepFileBeforeReset(LogLines& lines) {
 void StatsFileOnDisk::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
     if (result.failure == FileWriteResult::Failure::kCreate) {
         lines.push_back(kCannotOpenForWriting);
-        lines.push_back("Could not create temporary file: " + LoggedName(result.file) +
-                        ". Error: " + result.message);
     } else {
         lines.push_back(kSaveErrorPrefix + result.message);
     }
 }
 
-// The store as it is while the file is the one this object last read or wrote (without the
-// packs reset since); otherwise the file found, `theirs`, with what this game changed since.
+// The store as it is while the file is the one this object last read or wrote; otherwise the file
+// found, `theirs`, with what this game changed since.
 const LifetimeStore& StatsFileOnDisk::StoreToWrite(const LifetimeStore& store,
                                                    const std::optional<LifetimeStore>& theirs,
                                                    LifetimeStore& joined, Saved& saved) const {
@@ -369,10 +367,9 @@ const LifetimeStore& StatsFileOnDisk::StoreToWrite(const LifetimeStore& store,
         saved.joined = ChangesOfJoin(store, joined);
         return joined;
     }
-    if (remembered_.reset_packs.empty()) return store;
-    joined = store;
-    for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
-    return joined;
+    // What the store holds of a pack reset since was played after the reset: a reset's own save
+    // is handed the store without the pack.
+    return store;
 }
 
 // The file a swap took out of the name when it was not the one this save read: someone put it
@@ -464,11 +461,14 @@ bool StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem::path& disp
 // the look is joined and the save made again, a few times at most; then it is kept beside the
 // file, unread by this save, for the next one to join. Whatever came out is joined from the file
 // this save read, its base as far as this save can tell, with what this save wrote as its side.
-void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
-                                 FileStatus expected, Saved& saved) {
+bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                                 const LifetimeStore* file_read, FileStatus expected,
+                                 Saved& saved) {
     constexpr int kRounds = 3;
     FileOperations& files = CurrentFileOperations();
-    const LifetimeStore& expected_bests = theirs ? *theirs : remembered_.base;
+    const LifetimeStore& expected_bests = file_read != nullptr ? *file_read
+                                          : theirs             ? *theirs
+                                                               : remembered_.base;
     LifetimeStore joined;
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
@@ -485,7 +485,7 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
         const FileWriteResult result = SwapFileContents(file_, text);
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
-            return;
+            return false;
         }
         std::optional<LifetimeStore> displaced_bests;
         const Displaced displaced =
@@ -495,13 +495,13 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
         if (displaced == Displaced::kKept) {
             if (result.swapped) files.remove(result.file);
             FinishSave(result, *written, saved);
-            return;
+            return true;
         }
         if (displaced == Displaced::kUnread) {
             // Not kept: the file is back in place, and the next save reads it.
-            if (KeepDisplacedForNextSave(result.file, saved.lines))
-                FinishSave(result, *written, saved);
-            return;
+            if (!KeepDisplacedForNextSave(result.file, saved.lines)) return false;
+            FinishSave(result, *written, saved);
+            return true;
         }
         files.remove(result.file);
         LifetimeStore next =
@@ -522,31 +522,42 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
     else if (may_differ)
         may_differ->insert(changed_packs->begin(), changed_packs->end());
     Saved saved;
-    if (store.empty() && kind != SaveKind::kAfterLifetimeReset) {
+    // An empty store is written when it empties a file: a reset not yet on the disk, or one a
+    // hand-off joined at the load brought.
+    if (store.empty() && kind != SaveKind::kAfterLifetimeReset && remembered_.reset_packs.empty() &&
+        remembered_.base.empty()) {
         saved.lines.push_back("No data to save. Skipping file write.");
         return saved;
     }
     try {
+        // The store a reset's save is handed still holds the pack's bests from before the reset:
+        // none of them may reach the file again, whatever another game wrote since.
+        std::optional<LifetimeStore> without_reset;
         if (kind == SaveKind::kAfterLifetimeReset) {
             if (!KeepFileBeforeReset(saved.lines)) {
                 saved.reset_refused = true;
                 return saved;
             }
             remembered_.reset_packs.insert(reset_pack);
+            if (store.count(reset_pack) > 0) {
+                without_reset = store;
+                without_reset->erase(reset_pack);
+            }
         }
+        const LifetimeStore& ours = without_reset ? *without_reset : store;
         const std::filesystem::path target = ResolveSymbolicLinks(file_);
         const StatsFileLock lock(target, lock_wait_);
         if (lock.outcome() == StatsFileLock::Outcome::kHeld) {
             saved.lines.push_back("Stats file not saved: another program holds its lock: " +
                                   LoggedName(lock.file()) + lock.Holder());
-            if (kind == SaveKind::kClosing) KeepForNextSave(store, saved.lines);
+            if (kind == SaveKind::kClosing) KeepForNextSave(ours, saved.lines);
             return saved;
         }
-        // A lock file that cannot be opened is a folder that cannot be written (or is gone).
-        if (lock.outcome() == StatsFileLock::Outcome::kFailed) {
-            saved.lines.push_back(kCannotOpenForWriting);
-            return saved;
-        }
+        // The lock only orders the writers: where none can be had (its name a folder, a file
+        // that cannot be opened, a file system without locks), the save goes ahead without it.
+        // A folder that refuses writes refuses the save's own file too, and only that is said.
+        const bool unlocked = lock.outcome() == StatsFileLock::Outcome::kFailed;
+        const std::size_t lock_line_at = saved.lines.size();
         std::optional<LifetimeStore> theirs;
         FileStatus seen;
         const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
@@ -562,13 +573,22 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
         }
         left_files_.clear();
         HandOff left = ReadLeftBests(left_files_, saved.lines);
+        bool written = false;
         if (!left.bests.empty() || !left.reset.empty()) {
             // Played after the file's, less the packs the hand-offs reset; a file that is missing
-            // or held no bests stands as ours.
-            theirs =
-                JoinHandOff(theirs ? std::move(*theirs) : store, left.reset, std::move(left.bests));
+            // or held no bests stands as ours. The later rounds of the save join from the file
+            // as read: what the hand-offs hold is this save's to bring, not the file's.
+            LifetimeStore with_hand_offs =
+                JoinHandOff(theirs ? *theirs : ours, left.reset, std::move(left.bests));
+            written = WriteStore(ours, std::move(with_hand_offs),
+                                 theirs ? &*theirs : &remembered_.base, seen, saved);
+        } else {
+            written = WriteStore(ours, std::move(theirs), nullptr, seen, saved);
         }
-        WriteStore(store, std::move(theirs), seen, saved);
+        if (written && unlocked)
+            saved.lines.insert(saved.lines.begin() + static_cast<std::ptrdiff_t>(lock_line_at),
+                               "Stats file saved without its lock, which could not be taken: " +
+                                   LoggedName(lock.file()) + ". Error: " + lock.message());
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
     }

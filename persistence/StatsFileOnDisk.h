@@ -108,9 +108,11 @@ private:
     void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
     void TakeAsBase(const LifetimeStore& written);  // what a save wrote becomes the base
     bool KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
-    // `expected`: the file this save read (or found missing) at its look.
-    void WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
-                    FileStatus expected, Saved& saved);
+    // `expected`: the file this save read (or found missing) at its look; `file_read` its
+    // bests, when `theirs` holds more than the file (nothing: `theirs`, or the base). False when
+    // nothing was written.
+    bool WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                    const LifetimeStore* file_read, FileStatus expected, Saved& saved);
     void AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const;
 
     std::filesystem::path file_;

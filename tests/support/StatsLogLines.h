@@ -107,8 +107,9 @@ inline const std::string kKeptBeforeReset = "Stats file before the lifetime rese
 inline std::string SaveError(const std::string& reason) {
     return "Error saving persistent data to file. Error: " + reason;
 }
-inline std::string NoTemporaryFile(const std::string& logged, const std::string& reason) {
-    return "Could not create temporary file: " + logged + ". Error: " + reason;
+inline std::string SavedWithoutLock(const std::string& logged_lock, const std::string& reason) {
+    return "Stats file saved without its lock, which could not be taken: " + logged_lock +
+           ". Error: " + reason;
 }
 inline std::string LeftUnread(const std::string& logged) {
     return "Stats file not saved: it could not be read, so it is left as it is: " + logged;

@@ -192,11 +192,9 @@ TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
             game_->Save();
         }
-        const Lines expected =
-            std::string(fault.step) == "open wbx"
-                ? Lines{kCannotCreate,
-                        NoTemporaryFile(Logged(".tmp-N"), SystemMessage(fault.error))}
-                : Lines{SaveError(SystemMessage(fault.error))};
+        const Lines expected = std::string(fault.step) == "open wbx"
+                                   ? Lines{kCannotCreate}
+                                   : Lines{SaveError(SystemMessage(fault.error))};
         EXPECT_EQ(TakeLines(), expected) << Describe(fault);
         EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
         EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);

@@ -363,7 +363,8 @@ const LifetimeStore& StatsFileOnDisk::StoreToWrite(const LifetimeStore& store,
                                                    const std::optional<LifetimeStore>& theirs,
                                                    LifetimeStore& joined, Saved& saved) const {
     if (theirs) {
-        joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs);
+        joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs,
+                              &remembered_.earlier);
         saved.joined = ChangesOfJoin(store, joined);
         return joined;
     }
@@ -389,14 +390,34 @@ StatsFileOnDisk::Displaced StatsFileOnDisk::ReadDisplaced(const std::filesystem:
     return Displaced::kJoin;
 }
 
+// The base's records that `written` moves past, kept as bests this game held earlier.
+void StatsFileOnDisk::KeepEarlier(const std::string& pack, const ShotTable& was,
+                                  const ShotTable* now) {
+    for (const auto& [shot, record] : was) {
+        const auto next = now == nullptr ? ShotTable::const_iterator() : now->find(shot);
+        if (now != nullptr && next != now->end() && SameBests(next->second, record)) continue;
+        std::vector<ShotStats>& held = remembered_.earlier[pack][shot];
+        if (std::none_of(held.begin(), held.end(),
+                         [&](const ShotStats& kept) { return SameBests(kept, record); }))
+            held.push_back(record);
+    }
+}
+
 // A whole copy of the store at every save would cost more than the save's write.
 void StatsFileOnDisk::TakeAsBase(const LifetimeStore& written) {
     LifetimeStore& base = remembered_.base;
     if (remembered_.whole_base_stale) {
+        for (const auto& [pack, shots] : base) {
+            const auto now = written.find(pack);
+            KeepEarlier(pack, shots, now == written.end() ? nullptr : &now->second);
+        }
         base = written;
     } else {
         for (const std::string& pack : remembered_.changed_since_base) {
             const auto table = written.find(pack);
+            const auto was = base.find(pack);
+            if (was != base.end())
+                KeepEarlier(pack, was->second, table == written.end() ? nullptr : &table->second);
             if (table == written.end())
                 base.erase(pack);
             else
@@ -504,8 +525,8 @@ bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
             return true;
         }
         files.remove(result.file);
-        LifetimeStore next =
-            ThreeWayJoin(expected_bests, *written, *displaced_bests, remembered_.reset_packs);
+        LifetimeStore next = ThreeWayJoin(expected_bests, *written, *displaced_bests,
+                                          remembered_.reset_packs, &remembered_.earlier);
         joined = std::move(next);
         written = &joined;
         saved.joined = ChangesOfJoin(store, joined);

@@ -107,6 +107,7 @@ private:
                             std::optional<LifetimeStore>& theirs, Saved& saved);
     void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
     void TakeAsBase(const LifetimeStore& written);  // what a save wrote becomes the base
+    void KeepEarlier(const std::string& pack, const ShotTable& was, const ShotTable* now);
     bool KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
     // `expected`: the file this save read (or found missing) at its look; `file_read` its
     // bests, when `theirs` holds more than the file (nothing: `theirs`, or the base). False when
@@ -129,7 +130,8 @@ private:
         std::size_t skipped_segments = 0;   // kept aside before the first save replaces the file
         FileStatus last_seen;               // the file as this object last read or wrote it
         LifetimeStore base;                 // its bests: what this game's changes are made on
-        bool reset_copy_pending = false;    // reset while unreadable: keep the file when it reads
+        EarlierBests earlier;             // bests the base held before, which this game moved past
+        bool reset_copy_pending = false;  // reset while unreadable: keep the file when it reads
         // The packs the text cache encoded again or dropped since `base` was last brought up to
         // what a save wrote, so that a save copies those into it and not every pack; all of
         // them once after a load, when the cache's packs are not the base's.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,6 +145,67 @@ TEST_F(ExactJoinTest, HandOffSurvivesAFileArrivingDuringTheSaveThatJoinsIt) {
     EXPECT_EQ(OnDisk(stats_file_), Text(expected));
     EXPECT_EQ(Text(game_->store), Text(expected));
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
+}
+
+// Another program puts `text` in place of the file, as a sync client does: a new file renamed
+// over it.
+void PutInPlace(const fs::path& file, const std::string& text) {
+    WriteBytes(file.string() + ".synced", text);
+    fs::rename(file.string() + ".synced", file);
+}
+
+// After any join, even with the very bytes loaded put back: a least boost the file holds as
+// "nan" (no goal yet) gives way to one reached here; the set-up's clean-ups (a least boost below
+// 1.0 forgotten, a shot beyond the pack's count dropped) stay done; and a copy from before this
+// game's last save takes back none of what this game moved past.
+TEST_F(ExactJoinTest, JoinKeepsWhatThisGameDid) {
+    const ShotStats reached = Bests(3, 10, 30.0f, 20.0f, 3.0f);
+    const ShotStats moved_on = Bests(4, 10, 30.0f, 20.0f, 2.0f);
+    const ShotStats forgotten = Bests(3, 10, 30.0f, 20.0f, kNewRecordMinBoost);
+    const std::string nan_file = "P|0|3|10|30.000000|20.000000|nan";
+    struct Case {
+        const char* what;
+        std::string file;                          // as loaded
+        std::function<void(LifetimeStore&)> play;  // what this game does after the load
+        std::string there;                         // the file another program then puts in place
+        LifetimeStore expected;
+    };
+    const Case cases[] = {
+        {"a least boost of nan, one reached here",
+         nan_file,
+         [&](LifetimeStore& store) { store["P"][0] = reached; },
+         nan_file + ";Q|0|1|10|9.000000|9.000000|9.000000",
+         {{"P", {{0, reached}}}, {"Q", {{0, kOther}}}}},
+        {"a least boost below 1.0 forgotten at set-up",
+         "P|0|3|10|30.000000|20.000000|0.500000",
+         [](LifetimeStore& store) { store["P"][0].lifetime_best_min_boost = kNewRecordMinBoost; },
+         "P|0|3|10|30.000000|20.000000|0.500000",
+         {{"P", {{0, forgotten}}}}},
+        {"a shot beyond the pack's count dropped",
+         Text({{"P", {{0, kOld}, {7, kOther}}}}),
+         [](LifetimeStore& store) { store["P"].erase(7); },
+         Text({{"P", {{0, kOld}, {7, kOther}}}}),
+         {{"P", {{0, kOld}}}}},
+        {"a copy from before the last save put back, with a new shot there",
+         Text({{"P", {{1, kOld}}}}),
+         [&](LifetimeStore& store) {
+             store["P"][1] = moved_on;
+             game_->Save();
+         },
+         Text({{"P", {{1, kOld}, {2, kOther}}}}),
+         {{"P", {{1, moved_on}, {2, kOther}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(stats_file_, c.file);
+        game_ = NewGame();
+        game_->Load();
+        c.play(game_->store);
+        PutInPlace(stats_file_, c.there);
+        game_->Save();
+        EXPECT_EQ(OnDisk(stats_file_), Text(c.expected));
+        EXPECT_EQ(Text(game_->store), Text(c.expected)) << "and in memory";
+    }
 }
 
 #if !defined(_WIN32)

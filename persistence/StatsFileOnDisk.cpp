@@ -91,7 +91,8 @@ void StatsFileOnDisk::KeepUnreadableFile(const std::string& bytes, LogLines& lin
 
 // The file's text into `store`, with the lines a load logs after opening it; false when it held
 // no bests to join (empty, or text that did not convert).
-bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
+bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines,
+                               bool at_load) {
     if (text.empty()) {
         store.clear();
         lines.push_back("Persistence file was empty.");
@@ -101,10 +102,12 @@ bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, Lo
     try {
         store = DeserializePersistentStats(text, &notes);
         AddLegacyRecordLines(notes, lines);
+        // The count is the load's: a save's read in mid-play only joins the file's bests.
         const auto packs = static_cast<std::int64_t>(store.size());
-        lines.push_back(
-            (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
-                .str());
+        if (at_load)
+            lines.push_back(
+                (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
+                    .str());
         remembered_.skipped_segments = notes.skipped_segments;
         remembered_.skipped_text = notes.skipped_segments > 0 ? text : std::string();
         return true;
@@ -231,7 +234,7 @@ StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
         return loaded;
     }
     loaded.lines.push_back("Persistence file successfully opened and read.");
-    LoadText(read.bytes, loaded.store, loaded.lines);
+    LoadText(read.bytes, loaded.store, loaded.lines, true);
     remembered_.base = loaded.store;
     // Joined in memory, not in the base: the next save writes them, and removes their files.
     std::vector<std::filesystem::path> ignored_files;
@@ -290,7 +293,8 @@ bool StatsFileOnDisk::ReadBack(const FileStatus& seen, bool changed, Saved& save
         return false;
     }
     LifetimeStore loaded;
-    const bool converted = LoadText(read.bytes, loaded, lines);
+    // A file read at last, after a load that could not read it, is counted as a load counts it.
+    const bool converted = LoadText(read.bytes, loaded, lines, !changed);
     if (remembered_.unreadable) return false;
     saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
     // A file with no bests to join (kept aside when it did not convert) is replaced as it is.
@@ -383,7 +387,7 @@ StatsFileOnDisk::Displaced StatsFileOnDisk::ReadDisplaced(const std::filesystem:
     if (read.outcome != FileReadResult::Outcome::kRead) return Displaced::kUnread;
     saved.lines.push_back(ChangedLine(logged_path_));
     LifetimeStore loaded;
-    const bool converted = LoadText(read.bytes, loaded, saved.lines);
+    const bool converted = LoadText(read.bytes, loaded, saved.lines, false);
     if (remembered_.unreadable) return Displaced::kUnread;
     if (!converted) return Displaced::kKept;
     theirs = std::move(loaded);

@@ -77,7 +77,7 @@ private:
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack,
                     const ChangedPackNames& changed_packs);
     std::string LoggedName(const std::filesystem::path& file) const;
-    bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines);
+    bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines, bool at_load);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
     struct HandOffFound {
         std::filesystem::path file;

@@ -4,13 +4,16 @@
 // save's reply, and the background writer's copy of the store keeping what a join brought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Halvaren.h"
 #include "persistence/FileOperations.h"
@@ -216,6 +219,31 @@ TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
     ASSERT_EQ(on_disk.count("PackZ"), 1u);
     EXPECT_EQ(on_disk.at("PackZ").at(0).lifetime_best_successes, 2);
     EXPECT_EQ(on_disk.at("PackA").at(1).lifetime_best_successes, 7);
+}
+
+// A writer job that throws (here the file system's calls, at the load and at a save) never
+// reaches the host: it is one line in the console, and the plugin goes on.
+TEST(PluginStatsFileOnTheWriter, AJobThatThrowsIsALineNotAnError) {
+    FileOperations operations = SystemFileOperations();
+    operations.status = [](const fs::path&, std::error_code&) -> FileStatus {
+        throw std::runtime_error("disk gone");
+    };
+    std::optional<ScopedFileOperations> failing;
+    failing.emplace(operations);
+    std::optional<PluginHarness> harness;
+    ASSERT_NO_THROW(harness.emplace());
+    const std::string line = "Background file work failed: disk gone";
+    const std::vector<std::string> logs = harness->TakeLogs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 1);
+    harness->RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+    EXPECT_NO_THROW(harness->plugin().SavePersistentStats());
+    harness->RunAll("sim_wait 0.2");
+    const std::vector<std::string> later = harness->TakeLogs();
+    EXPECT_GE(std::count(later.begin(), later.end(), line), 1);
+    failing.reset();
+    harness->plugin().SavePersistentStats();
+    harness->RunAll("sim_wait 0.2");
+    EXPECT_EQ(harness->TakeLogs().back(), kSaved);
 }
 
 }  // namespace

@@ -166,14 +166,16 @@ std::vector<StatsFileOnDisk::HandOffFound> StatsFileOnDisk::FindHandOffs(LogLine
 // The bests games that closed while the lock was held kept beside the file, folded into one
 // store, a later file's counting as played after an earlier's, and a later file's reset taking
 // out what earlier ones kept of its pack; `files` names those read.
-HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files,
-                                       LogLines& lines) const {
+HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines,
+                                       bool joining) const {
     HandOff left;
     for (HandOffFound& found : FindHandOffs(lines)) {
         HandOff& later = found.content.hand_off;
         left.bests = JoinHandOff(std::move(left.bests), later.reset, std::move(later.bests));
         left.reset.merge(later.reset);
-        lines.push_back("Bests kept beside the stats file are joined: " + LoggedName(found.file));
+        if (joining)
+            lines.push_back("Bests kept beside the stats file are joined: " +
+                            LoggedName(found.file));
         files.push_back(found.file);
     }
     return left;
@@ -342,15 +344,28 @@ bool StatsFileOnDisk::KeepSkippedSegments(LogLines& lines) {
 
 // Every reset keeps its own copy, so that a reset clicked by mistake can be undone by hand, and
 // one made before it too. A reset whose copy cannot be written does not happen.
+// The copy holds the hand-offs beside the file joined in, as the next save would join them, so
+// that undoing the reset brings back their bests too.
 bool StatsFileOnDisk::KeepFileBeforeReset(LogLines& lines) {
     const FileReadResult read = ReadWholeFile(file_);
-    if (read.outcome == FileReadResult::Outcome::kMissing) return true;
     if (read.outcome == FileReadResult::Outcome::kUnreadable) {
         remembered_.reset_copy_pending = true;
         return true;
     }
+    std::string bytes = read.bytes;
+    std::vector<std::filesystem::path> ignored;
+    HandOff left = ReadLeftBests(ignored, lines, false);  // joined by the save that follows
+    if (!left.bests.empty() || !left.reset.empty()) {
+        try {
+            bytes = SerializePersistentStats(
+                JoinHandOff(DeserializePersistentStats(bytes), left.reset, std::move(left.bests)));
+        } catch (const std::logic_error&) {
+            // A file that does not convert is kept as it is: its bytes may be recovered by hand.
+        }
+    }
+    if (read.outcome == FileReadResult::Outcome::kMissing && bytes.empty()) return true;
     return KeepCopyBeforeReset(
-        read.bytes, "Lifetime stats not reset: the stats file could not be kept as: ", lines);
+        bytes, "Lifetime stats not reset: the stats file could not be kept as: ", lines);
 }
 
 void StatsFileOnDisk::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {

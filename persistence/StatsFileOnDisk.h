@@ -85,7 +85,9 @@ private:
         HandOffFileContent content;
     };
     std::vector<HandOffFound> FindHandOffs(LogLines& lines) const;
-    HandOff ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines) const;
+    // `joining`: the line that says each is joined (not for a reset's copy, which only holds them).
+    HandOff ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines,
+                          bool joining = true) const;
     std::uint64_t NextHandOffOrder() const;
     void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
     enum class Refusal { kNone, kUnreadable, kReadOnly };

@@ -4,6 +4,7 @@
 // no lock can be had. Each game is a StatsFileOnDisk with its store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <functional>
@@ -110,6 +111,33 @@ TEST_F(ExactJoinTest, ResetRefusedByTheLockKeepsWhatWasPlayedAfterIt) {
     game_->Save();
     EXPECT_EQ(OnDisk(stats_file_), Text({{"P", {{1, kSinceReset}}}}));
     EXPECT_EQ(Text(game_->store), Text({{"P", {{1, kSinceReset}}}}));
+}
+
+// The copy a reset keeps holds what the hand-offs beside the file hold, joined as the next save
+// joins them, so that putting the copy back undoes the reset whole; the reset itself removes the
+// pack's bests from the hand-offs too.
+TEST_F(ExactJoinTest, ResetsCopyHoldsTheHandOffsBests) {
+    const LifetimeStore file = {{"P", {{0, kOld}}}, {"Q", {{0, kOld}}}};
+    WriteBytes(stats_file_, Text(file));
+    game_->Load();
+    HandOff hand_off;
+    hand_off.bests["P"][1] = kOther;
+    hand_off.bests["Q"][1] = kOther;
+    WriteBytes(Beside(".unsaved"), HandOffFileText(hand_off, 1));
+    TakeLines();
+    ASSERT_FALSE(game_->SaveAfterLifetimeReset("P").reset_refused);
+    const Lines lines = TakeLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), KeptBeforeReset(Logged(".before-reset")));
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), JoinedKept(Logged(".unsaved"))), 1)
+        << "joined once, by the save";
+    LifetimeStore kept = file;
+    kept["P"][1] = kOther;
+    kept["Q"][1] = kOther;
+    EXPECT_EQ(FileBytes(Beside(".before-reset")), Text(kept));
+    EXPECT_EQ(OnDisk(stats_file_), Text({{"Q", {{0, kOld}, {1, kOther}}}}));
+    EXPECT_EQ(LeftOnDisk(),
+              (std::vector<std::string>{"Halvaren.data", "Halvaren.data.before-reset"}));
 }
 
 // A file put in place between the look and the swap of the save that joins a hand-off: the

@@ -425,14 +425,14 @@ void StatsFileOnDisk::KeepEarlier(const std::string& pack, const ShotTable& was,
 // A whole copy of the store at every save would cost more than the save's write.
 void StatsFileOnDisk::TakeAsBase(const LifetimeStore& written) {
     LifetimeStore& base = remembered_.base;
-    if (remembered_.whole_base_stale) {
+    if (remembered_.changed_since_base.all()) {
         for (const auto& [pack, shots] : base) {
             const auto now = written.find(pack);
             KeepEarlier(pack, shots, now == written.end() ? nullptr : &now->second);
         }
         base = written;
     } else {
-        for (const std::string& pack : remembered_.changed_since_base) {
+        for (const std::string& pack : remembered_.changed_since_base.names()) {
             const auto table = written.find(pack);
             const auto was = base.find(pack);
             if (was != base.end())
@@ -443,8 +443,7 @@ void StatsFileOnDisk::TakeAsBase(const LifetimeStore& written) {
                 base[pack] = table->second;
         }
     }
-    remembered_.whole_base_stale = false;
-    remembered_.changed_since_base.clear();
+    remembered_.changed_since_base = PacksChanged();
 }
 
 void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
@@ -513,15 +512,11 @@ bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
         // A store of this save's own making (a join, packs held back) may differ anywhere.
-        ChangedPackNames& may_differ = remembered_.changed_since_encoded;
         const bool handed = written == &store;
-        const std::string& text =
-            text_cache_.Serialize(*written, &remembered_.changed_since_base,
-                                  handed && may_differ ? &*may_differ : nullptr);
-        if (handed)
-            may_differ.emplace();
-        else
-            may_differ.reset();
+        const std::string& text = text_cache_.Serialize(
+            *written, handed ? remembered_.changed_since_encoded : PacksChanged::All());
+        remembered_.changed_since_base.Add(text_cache_.TakeEncoded());
+        remembered_.changed_since_encoded = handed ? PacksChanged() : PacksChanged::All();
         const FileWriteResult result = SwapFileContents(file_, text);
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
@@ -555,12 +550,8 @@ bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, SaveKind kind,
                                                   const std::string& reset_pack,
-                                                  const ChangedPackNames& changed_packs) {
-    ChangedPackNames& may_differ = remembered_.changed_since_encoded;
-    if (!changed_packs)
-        may_differ.reset();
-    else if (may_differ)
-        may_differ->insert(changed_packs->begin(), changed_packs->end());
+                                                  const PacksChanged& changed_packs) {
+    remembered_.changed_since_encoded.Add(changed_packs);
     Saved saved;
     // An empty store is written when it empties a file: a reset not yet on the disk, or one a
     // hand-off joined at the load brought.
@@ -636,16 +627,17 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store,
-                                             const ChangedPackNames& changed_packs) {
+                                             PacksChanged changed_packs) {
     return SaveStore(store, SaveKind::kSkipEmptyStore, std::string(), changed_packs);
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store,
-                                                    const ChangedPackNames& changed_packs) {
+                                                    PacksChanged changed_packs) {
     return SaveStore(store, SaveKind::kClosing, std::string(), changed_packs);
 }
 
-StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(
-    const LifetimeStore& store, const std::string& pack, const ChangedPackNames& changed_packs) {
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(const LifetimeStore& store,
+                                                               const std::string& pack,
+                                                               PacksChanged changed_packs) {
     return SaveStore(store, SaveKind::kAfterLifetimeReset, pack, changed_packs);
 }

@@ -16,6 +16,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/HandOffFile.h"
+#include "persistence/PacksChanged.h"
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
 #include "persistence/StatsTextCache.h"
@@ -47,26 +48,24 @@ public:
         // the caller leaves the pack as it is. `lines` holds the one line that says so.
         bool reset_refused = false;
     };
-    // `changed_packs`, when given to each call, names every pack whose records may differ from
-    // the store handed to the call before (WriterStore::TakeChangedPacks): a save then compares
-    // only those with what it last encoded. Without it, every record is compared.
-    using ChangedPackNames = std::optional<std::set<std::string>>;
+    // `changed_packs` names every pack whose records may differ from the store handed to the
+    // call before (WriterStore::TakeChangedPacks): a save compares only those with what it last
+    // encoded.
     Saved Save(const LifetimeStore& store,  // an empty store is not written
-               const ChangedPackNames& changed_packs = std::nullopt);
+               PacksChanged changed_packs = PacksChanged::All());
     // Save, as the game closes: when the lock stays held, what this game changed since it last
     // read or wrote the file, lifetime resets included (HandOff in StatsText.h), goes to a file
     // of its own beside it ("<file>.unsaved", ".2", ...),
     // which the next load or save of any game joins (as played after the file's bests) and the
     // next save then removes. A file another program kept putting in place during a save's
     // rounds is kept there the same way.
-    Saved SaveAtClose(const LifetimeStore& store,
-                      const ChangedPackNames& changed_packs = std::nullopt);
+    Saved SaveAtClose(const LifetimeStore& store, PacksChanged changed_packs = PacksChanged::All());
     // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
     // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first
     // (".before-reset", ".before-reset.2", ...). A file that cannot be read now is kept the same
     // way by the first save that reads it, and that pack's records stay out of the join.
     Saved SaveAfterLifetimeReset(const LifetimeStore& store, const std::string& pack,
-                                 const ChangedPackNames& changed_packs = std::nullopt);
+                                 PacksChanged changed_packs = PacksChanged::All());
 
     void SetLockWait(const LockWait& wait) { lock_wait_ = wait; }
     const std::filesystem::path& file() const { return file_; }
@@ -75,7 +74,7 @@ private:
     enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset, kClosing };
 
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack,
-                    const ChangedPackNames& changed_packs);
+                    const PacksChanged& changed_packs);
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines, bool at_load);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
@@ -137,11 +136,10 @@ private:
         // The packs the text cache encoded again or dropped since `base` was last brought up to
         // what a save wrote, so that a save copies those into it and not every pack; all of
         // them once after a load, when the cache's packs are not the base's.
-        std::set<std::string> changed_since_base;
-        bool whole_base_stale = true;
+        PacksChanged changed_since_base = PacksChanged::All();
         // The packs in which the store handed to the saves may differ from the one the text
-        // cache last encoded; nothing when not known (the cache then compares every record).
-        ChangedPackNames changed_since_encoded;
+        // cache last encoded.
+        PacksChanged changed_since_encoded = PacksChanged::All();
     };
     Remembered remembered_;
 };

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "persistence/PacksChanged.h"
 #include "persistence/StatsFileOnDisk.h"
 #include "plugin/FileWork.h"
 
@@ -34,7 +35,7 @@ public:
     void SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
                                 std::function<void()> reset);
     // A pack whose bests changed in the lifetime store, for the next save.
-    void NoteChanged(const std::string& pack) { changed_packs_.insert(pack); }
+    void NoteChanged(const std::string& pack) { changed_packs_.Add(pack); }
 
 private:
     void HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
@@ -50,7 +51,7 @@ private:
     // their replies taken, and the packs whose reset is on its way to the disk, by the save that
     // resets them: their commits wait for its reply, which resets them in memory or, refused,
     // leaves them to the next save.
-    std::set<std::string> changed_packs_;
+    PacksChanged changed_packs_;
     std::uint64_t saves_handed_over_ = 0;
     std::uint64_t saves_taken_ = 0;
     std::map<std::string, std::uint64_t> packs_reset_at_;

@@ -4,6 +4,9 @@
 #include <cstddef>
 #include <limits>
 #include <system_error>
+#include <utility>
+
+#include "stats/LifetimeBest.h"
 
 namespace {
 
@@ -106,4 +109,11 @@ std::optional<std::uint64_t> HandOffNumber(const std::filesystem::path::string_t
     }
     if (number < 2) return std::nullopt;
     return number;
+}
+
+LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& reset,
+                          LifetimeStore later) {
+    for (const std::string& pack : reset) earlier.erase(pack);
+    JoinStoredBests(later, earlier);
+    return later;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,3 +29,8 @@ std::optional<HandOffFileContent> ReadHandOffFileText(std::string_view text);
 // "<base>.unsaved.02" among them.
 std::optional<std::uint64_t> HandOffNumber(const std::filesystem::path::string_type& name,
                                            const std::filesystem::path::string_type& base);
+
+// `earlier` with a hand-off's bests counted as played after it; a pack the hand-off reset keeps
+// nothing of `earlier`.
+LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& reset,
+                          LifetimeStore later);

@@ -25,10 +25,6 @@ const std::string kLoadErrorPrefix =
     "Error deserializing persistent data from file. Resetting stats. Error: ";
 const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
 const std::string kCannotOpenForWriting = "Error: Could not open persistence file for writing.";
-const std::string kKeptSuffix = ".bad";
-const std::string kBeforeResetSuffix = ".before-reset";
-const std::string kLeftSuffix = ".unsaved";  // a closing game's bests, when the lock stayed held
-const std::string kTornSuffix = ".unsaved-torn";  // a hand-off that is not whole, never joined
 
 std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
     return "Persistence file could not be read, so no save will replace it: " + logged_path +
@@ -48,15 +44,6 @@ void AddLegacyRecordLines(const StatsTextNotes& notes, LogLines& lines) {
             "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
 }
 
-// `earlier` with a hand-off's bests counted as played after it; a pack the hand-off reset keeps
-// nothing of `earlier`.
-LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& reset,
-                          LifetimeStore later) {
-    for (const std::string& pack : reset) earlier.erase(pack);
-    JoinStoredBests(later, earlier);
-    return later;
-}
-
 }  // namespace
 
 StatsFileOnDisk::StatsFileOnDisk(std::filesystem::path file, std::string logged_path)
@@ -74,19 +61,6 @@ std::string StatsFileOnDisk::LoggedName(const std::filesystem::path& file) const
         return logged_path_ + suffix;
     }
     return file.string();
-}
-
-// A file that no longer converts may still hold bests worth recovering by hand; the next save
-// will replace it, so its bytes are kept beside it first. When they cannot be, it stays.
-void StatsFileOnDisk::KeepUnreadableFile(const std::string& bytes, LogLines& lines) {
-    const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, bytes);
-    if (kept.ok()) {
-        lines.push_back("Unreadable stats file kept as: " + LoggedName(kept.file));
-    } else {
-        lines.push_back("Could not keep unreadable stats file as: " + LoggedName(kept.file) +
-                        ". Error: " + kept.message);
-        remembered_.unreadable = true;
-    }
 }
 
 // The file's text into `store`, with the lines a load logs after opening it; false when it held
@@ -125,100 +99,6 @@ bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, Lo
     return false;
 }
 
-// The hand-offs beside the file, by the names of their own scheme only, each read; torn ones
-// (or ones with a segment this version cannot read) are moved aside with one line, unjoined.
-std::vector<StatsFileOnDisk::HandOffFound> StatsFileOnDisk::FindHandOffs(LogLines& lines) const {
-    const std::filesystem::path target = ResolveSymbolicLinks(file_);
-    const auto base = target.filename().native();
-    std::vector<HandOffFound> found;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(
-        target.parent_path().empty() ? "." : target.parent_path(), error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        const std::optional<std::uint64_t> number =
-            HandOffNumber(entries->path().filename().native(), base);
-        if (number) found.push_back({entries->path(), *number, {}});
-    }
-    std::vector<HandOffFound> read;
-    for (HandOffFound& hand_off : found) {
-        const FileReadResult bytes = ReadWholeFile(hand_off.file);
-        if (bytes.outcome != FileReadResult::Outcome::kRead) continue;  // left for a later look
-        std::optional<HandOffFileContent> content = ReadHandOffFileText(bytes.bytes);
-        if (!content) {
-            std::filesystem::path kept;
-            if (!MoveBeside(file_, kTornSuffix, hand_off.file, kept))
-                lines.push_back(
-                    "Bests kept beside the stats file are incomplete, so they are not "
-                    "joined; the file is kept as: " +
-                    LoggedName(kept));
-            continue;
-        }
-        hand_off.content = std::move(*content);
-        read.push_back(std::move(hand_off));
-    }
-    // In the order written: the order they carry, then their names' numbers.
-    std::sort(read.begin(), read.end(), [](const HandOffFound& a, const HandOffFound& b) {
-        return std::pair(a.content.order, a.number) < std::pair(b.content.order, b.number);
-    });
-    return read;
-}
-
-// The bests games that closed while the lock was held kept beside the file, folded into one
-// store, a later file's counting as played after an earlier's, and a later file's reset taking
-// out what earlier ones kept of its pack; `files` names those read.
-HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines,
-                                       bool joining) const {
-    HandOff left;
-    for (HandOffFound& found : FindHandOffs(lines)) {
-        HandOff& later = found.content.hand_off;
-        left.bests = JoinHandOff(std::move(left.bests), later.reset, std::move(later.bests));
-        left.reset.merge(later.reset);
-        if (joining)
-            lines.push_back("Bests kept beside the stats file are joined: " +
-                            LoggedName(found.file));
-        files.push_back(found.file);
-    }
-    return left;
-}
-
-// A hand-off's order: after every one beside the file, and after any written earlier.
-std::uint64_t StatsFileOnDisk::NextHandOffOrder() const {
-    LogLines ignored;  // torn ones are moved aside, and said so, by the join
-    std::uint64_t order =
-        static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                       std::chrono::system_clock::now().time_since_epoch())
-                                       .count());
-    for (const HandOffFound& found : FindHandOffs(ignored))
-        order = std::max(order, found.content.order + 1);
-    return order;
-}
-
-// Only what this game changed since its base goes there: the rest is in the file already. A
-// pack reset since goes as a reset, with every record it holds now: all were played after it.
-void StatsFileOnDisk::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
-    HandOff changed;
-    changed.reset = remembered_.reset_packs;
-    for (const auto& [pack, shots] : ChangesOfJoin(remembered_.base, store)) {
-        for (const auto& [shot, change] : shots) {
-            if (change.after) changed.bests[pack][shot] = *change.after;
-        }
-    }
-    for (const std::string& pack : changed.reset) {
-        const auto table = store.find(pack);
-        if (table != store.end()) changed.bests[pack] = table->second;
-    }
-    if (changed.bests.empty() && changed.reset.empty()) return;
-    const FileWriteResult kept =
-        KeepCopyBeside(file_, kLeftSuffix, HandOffFileText(changed, NextHandOffOrder()));
-    if (kept.ok()) {
-        lines.push_back("This session's bests are kept for the next save of any game in: " +
-                        LoggedName(kept.file));
-    } else {
-        lines.push_back("Could not keep this session's bests in: " + LoggedName(kept.file) +
-                        ". Error: " + kept.message);
-    }
-}
-
 StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
     RemoveLeftoverTemporaryFiles(file_);
     remembered_ = Remembered();
@@ -243,29 +123,6 @@ StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
     HandOff left = ReadLeftBests(ignored_files, loaded.lines);
     loaded.store = JoinHandOff(std::move(loaded.store), left.reset, std::move(left.bests));
     return loaded;
-}
-
-// The file's bytes as they stood before a lifetime reset, kept beside it; `failure` starts the
-// line of a copy that could not be written.
-bool StatsFileOnDisk::KeepCopyBeforeReset(const std::string& bytes, const std::string& failure,
-                                          LogLines& lines) {
-    const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, bytes);
-    if (!kept.ok()) {
-        lines.push_back(failure + LoggedName(kept.file) + ". Error: " + kept.message);
-        return false;
-    }
-    lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
-    return true;
-}
-
-// A reset made while the file could not be read kept no copy of it: the first read keeps one.
-bool StatsFileOnDisk::KeepResetCopy(const std::string& bytes, LogLines& lines) {
-    if (!remembered_.reset_copy_pending) return true;
-    if (!KeepCopyBeforeReset(bytes,
-                             "Could not keep the stats file before the lifetime reset as: ", lines))
-        return false;
-    remembered_.reset_copy_pending = false;
-    return true;
 }
 
 // Reads the file again, as a load would, for its bests to join this session's: after a load or
@@ -321,51 +178,6 @@ StatsFileOnDisk::Refusal StatsFileOnDisk::MayReplaceFile(const std::filesystem::
         if (!ReadBack(seen, true, saved, theirs)) return Refusal::kUnreadable;
     }
     return Refusal::kNone;
-}
-
-// Segments the load skipped would be erased by the save: their file is kept aside once.
-bool StatsFileOnDisk::KeepSkippedSegments(LogLines& lines) {
-    if (remembered_.skipped_segments == 0) return true;
-    const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, remembered_.skipped_text);
-    if (!kept.ok()) {
-        lines.push_back("Could not keep the stats file with unreadable segments as: " +
-                        LoggedName(kept.file) + ". Error: " + kept.message);
-        remembered_.unreadable = true;
-        return false;
-    }
-    std::string line = "Stats file had ";
-    AppendCount(line, static_cast<std::int64_t>(remembered_.skipped_segments), "unreadable segment",
-                "unreadable segments");
-    lines.push_back(line + "; it is kept as: " + LoggedName(kept.file));
-    remembered_.skipped_segments = 0;
-    remembered_.skipped_text = std::string();
-    return true;
-}
-
-// Every reset keeps its own copy, so that a reset clicked by mistake can be undone by hand, and
-// one made before it too. A reset whose copy cannot be written does not happen.
-// The copy holds the hand-offs beside the file joined in, as the next save would join them, so
-// that undoing the reset brings back their bests too.
-bool StatsFileOnDisk::KeepFileBeforeReset(LogLines& lines) {
-    const FileReadResult read = ReadWholeFile(file_);
-    if (read.outcome == FileReadResult::Outcome::kUnreadable) {
-        remembered_.reset_copy_pending = true;
-        return true;
-    }
-    std::string bytes = read.bytes;
-    std::vector<std::filesystem::path> ignored;
-    HandOff left = ReadLeftBests(ignored, lines, false);  // joined by the save that follows
-    if (!left.bests.empty() || !left.reset.empty()) {
-        try {
-            bytes = SerializePersistentStats(
-                JoinHandOff(DeserializePersistentStats(bytes), left.reset, std::move(left.bests)));
-        } catch (const std::logic_error&) {
-            // A file that does not convert is kept as it is: its bytes may be recovered by hand.
-        }
-    }
-    if (read.outcome == FileReadResult::Outcome::kMissing && bytes.empty()) return true;
-    return KeepCopyBeforeReset(
-        bytes, "Lifetime stats not reset: the stats file could not be kept as: ", lines);
 }
 
 void StatsFileOnDisk::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
@@ -456,46 +268,6 @@ void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeSt
     remembered_.reset_packs.clear();
 }
 
-// A file swapped out unread after the last round goes beside the stats file as a closing game's
-// bests would, which the next load or save joins; one that does not convert is kept as an
-// unreadable file is. Nothing that was in place is lost: when it cannot be kept, it goes back in
-// place, this save's file gone, and the save is not made (false, with the line that says so).
-bool StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
-                                               LogLines& lines) {
-    const std::string replaced =
-        "Stats file replaced by another program while this game saved it; ";
-    const FileReadResult read = ReadWholeFile(displaced);
-    if (read.outcome == FileReadResult::Outcome::kRead) {
-        std::optional<LifetimeStore> bests;
-        try {
-            StatsTextNotes notes;
-            LifetimeStore loaded = DeserializePersistentStats(read.bytes, &notes);
-            if (notes.skipped_segments == 0) bests = std::move(loaded);
-        } catch (const std::exception&) {
-        }
-        if (bests) {
-            const FileWriteResult kept = KeepCopyBeside(
-                file_, kLeftSuffix, HandOffFileText({{}, std::move(*bests)}, NextHandOffOrder()));
-            if (kept.ok()) {
-                CurrentFileOperations().remove(displaced);
-                lines.push_back(replaced + "that file is kept for the next save to join, in: " +
-                                LoggedName(kept.file));
-                return true;
-            }
-        }
-    }
-    std::filesystem::path kept;
-    const std::error_code error = MoveBeside(file_, kKeptSuffix, displaced, kept);
-    if (!error) {
-        lines.push_back(replaced +
-                        "that file could not be read and is kept as: " + LoggedName(kept));
-        return true;
-    }
-    CurrentFileOperations().rename(displaced, ResolveSymbolicLinks(file_));
-    lines.push_back(kSaveErrorPrefix + error.message());
-    return false;
-}
-
 // The new file is swapped into place, and what came out is looked at: a file put in place after
 // the look is joined and the save made again, a few times at most; then it is kept beside the
 // file, unread by this save, for the next one to join. Whatever came out is joined from the file
@@ -534,7 +306,10 @@ bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
         }
         if (displaced == Displaced::kUnread) {
             // Not kept: the file is back in place, and the next save reads it.
-            if (!KeepDisplacedForNextSave(result.file, saved.lines)) return false;
+            if (const std::error_code error = KeepDisplacedForNextSave(result.file, saved.lines)) {
+                saved.lines.push_back(kSaveErrorPrefix + error.message());
+                return false;
+            }
             FinishSave(result, *written, saved);
             return true;
         }
@@ -546,6 +321,57 @@ bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
         saved.joined = ChangesOfJoin(store, joined);
         expected = result.written;
     }
+}
+
+// The store a reset's save is handed still holds the pack's bests from before the reset: none of
+// them may reach the file again, whatever another game wrote since. False when the reset is
+// refused (its copy of the file could not be kept).
+bool StatsFileOnDisk::StartReset(const LifetimeStore& store, const std::string& pack,
+                                 std::optional<LifetimeStore>& without_pack, Saved& saved) {
+    if (!KeepFileBeforeReset(saved.lines)) {
+        saved.reset_refused = true;
+        return false;
+    }
+    remembered_.reset_packs.insert(pack);
+    if (store.count(pack) > 0) {
+        without_pack = store;
+        without_pack->erase(pack);
+    }
+    return true;
+}
+
+// The look at the file before it is replaced; false, with the line that says why, when it may
+// not be (read-only, or not read).
+bool StatsFileOnDisk::LookBeforeReplacing(const std::filesystem::path& target, Saved& saved,
+                                          std::optional<LifetimeStore>& theirs, FileStatus& seen) {
+    const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
+    if (refusal == Refusal::kReadOnly) {
+        saved.lines.push_back(kCannotOpenForWriting);
+        return false;
+    }
+    if (refusal == Refusal::kUnreadable || !KeepSkippedSegments(saved.lines)) {
+        saved.lines.push_back(
+            "Stats file not saved: it could not be read, so it is left as it is: " + logged_path_);
+        return false;
+    }
+    return true;
+}
+
+// The hand-offs beside the file joined into what the save found, then the store written. With
+// hand-offs, their bests count as played after the file's, less the packs they reset (a file
+// that is missing or held no bests stands as ours), and the later rounds of the save join from
+// the file as read: what the hand-offs hold is this save's to bring, not the file's.
+bool StatsFileOnDisk::JoinHandOffsAndWrite(const LifetimeStore& ours,
+                                           std::optional<LifetimeStore> theirs,
+                                           const FileStatus& seen, Saved& saved) {
+    left_files_.clear();
+    HandOff left = ReadLeftBests(left_files_, saved.lines);
+    if (left.bests.empty() && left.reset.empty())
+        return WriteStore(ours, std::move(theirs), nullptr, seen, saved);
+    LifetimeStore with_hand_offs =
+        JoinHandOff(theirs ? *theirs : ours, left.reset, std::move(left.bests));
+    return WriteStore(ours, std::move(with_hand_offs), theirs ? &*theirs : &remembered_.base, seen,
+                      saved);
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, SaveKind kind,
@@ -561,20 +387,10 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
         return saved;
     }
     try {
-        // The store a reset's save is handed still holds the pack's bests from before the reset:
-        // none of them may reach the file again, whatever another game wrote since.
         std::optional<LifetimeStore> without_reset;
-        if (kind == SaveKind::kAfterLifetimeReset) {
-            if (!KeepFileBeforeReset(saved.lines)) {
-                saved.reset_refused = true;
-                return saved;
-            }
-            remembered_.reset_packs.insert(reset_pack);
-            if (store.count(reset_pack) > 0) {
-                without_reset = store;
-                without_reset->erase(reset_pack);
-            }
-        }
+        if (kind == SaveKind::kAfterLifetimeReset &&
+            !StartReset(store, reset_pack, without_reset, saved))
+            return saved;
         const LifetimeStore& ours = without_reset ? *without_reset : store;
         const std::filesystem::path target = ResolveSymbolicLinks(file_);
         const StatsFileLock lock(target, lock_wait_);
@@ -587,36 +403,12 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
         // The lock only orders the writers: where none can be had (its name a folder, a file
         // that cannot be opened, a file system without locks), the save goes ahead without it.
         // A folder that refuses writes refuses the save's own file too, and only that is said.
-        const bool unlocked = lock.outcome() == StatsFileLock::Outcome::kFailed;
         const std::size_t lock_line_at = saved.lines.size();
         std::optional<LifetimeStore> theirs;
         FileStatus seen;
-        const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
-        if (refusal == Refusal::kReadOnly) {
-            saved.lines.push_back(kCannotOpenForWriting);
-            return saved;
-        }
-        if (refusal == Refusal::kUnreadable || !KeepSkippedSegments(saved.lines)) {
-            saved.lines.push_back(
-                "Stats file not saved: it could not be read, so it is left as it is: " +
-                logged_path_);
-            return saved;
-        }
-        left_files_.clear();
-        HandOff left = ReadLeftBests(left_files_, saved.lines);
-        bool written = false;
-        if (!left.bests.empty() || !left.reset.empty()) {
-            // Played after the file's, less the packs the hand-offs reset; a file that is missing
-            // or held no bests stands as ours. The later rounds of the save join from the file
-            // as read: what the hand-offs hold is this save's to bring, not the file's.
-            LifetimeStore with_hand_offs =
-                JoinHandOff(theirs ? *theirs : ours, left.reset, std::move(left.bests));
-            written = WriteStore(ours, std::move(with_hand_offs),
-                                 theirs ? &*theirs : &remembered_.base, seen, saved);
-        } else {
-            written = WriteStore(ours, std::move(theirs), nullptr, seen, saved);
-        }
-        if (written && unlocked)
+        if (!LookBeforeReplacing(target, saved, theirs, seen)) return saved;
+        const bool written = JoinHandOffsAndWrite(ours, std::move(theirs), seen, saved);
+        if (written && lock.outcome() == StatsFileLock::Outcome::kFailed)
             saved.lines.insert(saved.lines.begin() + static_cast<std::ptrdiff_t>(lock_line_at),
                                "Stats file saved without its lock, which could not be taken: " +
                                    LoggedName(lock.file()) + ". Error: " + lock.message());

@@ -5,13 +5,15 @@
 // it again and applies to it only what this game changed since then (ThreeWayJoin.h). Every call
 // returns the lines to log, in order, and the caller logs them; nothing here logs. One object per
 // plugin instance, used by one thread at a time; everything it does to the disk goes through
-// CurrentFileOperations().
+// CurrentFileOperations(). The save's steps are in StatsFileOnDisk.cpp; the copies it keeps
+// beside the file and the hand-offs are in StatsFileKeptCopies.cpp.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "persistence/FileOperations.h"
@@ -73,8 +75,16 @@ public:
 private:
     enum class SaveKind { kSkipEmptyStore, kAfterLifetimeReset, kClosing };
 
+    // A save's steps, in order: a reset's copy of the file, the lock, the look at the file, the
+    // hand-offs joined, the store written.
     Saved SaveStore(const LifetimeStore& store, SaveKind kind, const std::string& reset_pack,
                     const PacksChanged& changed_packs);
+    bool StartReset(const LifetimeStore& store, const std::string& pack,
+                    std::optional<LifetimeStore>& without_pack, Saved& saved);
+    bool LookBeforeReplacing(const std::filesystem::path& target, Saved& saved,
+                             std::optional<LifetimeStore>& theirs, FileStatus& seen);
+    bool JoinHandOffsAndWrite(const LifetimeStore& ours, std::optional<LifetimeStore> theirs,
+                              const FileStatus& seen, Saved& saved);
     std::string LoggedName(const std::filesystem::path& file) const;
     bool LoadText(const std::string& text, LifetimeStore& store, LogLines& lines, bool at_load);
     void KeepUnreadableFile(const std::string& bytes, LogLines& lines);
@@ -109,7 +119,8 @@ private:
     void FinishSave(const FileWriteResult& result, const LifetimeStore& written, Saved& saved);
     void TakeAsBase(const LifetimeStore& written);  // what a save wrote becomes the base
     void KeepEarlier(const std::string& pack, const ShotTable& was, const ShotTable* now);
-    bool KeepDisplacedForNextSave(const std::filesystem::path& displaced, LogLines& lines);
+    std::error_code KeepDisplacedForNextSave(const std::filesystem::path& displaced,
+                                             LogLines& lines);
     // `expected`: the file this save read (or found missing) at its look; `file_read` its
     // bests, when `theirs` holds more than the file (nothing: `theirs`, or the base). False when
     // nothing was written.

@@ -13,6 +13,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/JournalOnDisk.h"
+#include "tests/support/FailingFiles.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -211,49 +212,6 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     return names;
-}
-
-// The system's calls with `step` failing with `error_number`; a failing open fails only its mode.
-FileOperations FailingAt(const std::string& step, int error_number) {
-    const std::error_code error(error_number, std::generic_category());
-    FileOperations operations = SystemFileOperations();
-    if (step.rfind("open ", 0) == 0) {
-        operations.open = [error, mode = step.substr(5), system = operations.open](
-                              const fs::path& path, const char* how,
-                              std::error_code& result) -> std::FILE* {
-            if (mode != how) return system(path, how, result);
-            result = error;
-            return nullptr;
-        };
-    } else if (step == "read") {
-        operations.read = [error](void*, std::size_t, std::FILE*, std::error_code& result) {
-            result = error;
-            return std::size_t{0};
-        };
-        operations.read_at = [error](void*, std::size_t, std::int64_t, std::FILE*,
-                                     std::error_code& result) {
-            result = error;
-            return std::size_t{0};
-        };
-    } else if (step == "write") {
-        operations.append = [error](const void*, std::size_t, std::FILE*, std::error_code& result) {
-            result = error;
-            return std::size_t{0};
-        };
-    } else if (step == "status") {
-        operations.file_status = [error](std::FILE*, std::error_code& result) {
-            result = error;
-            return FileStatus{.kind = FileStatus::Kind::kOther};
-        };
-    } else if (step == "close") {
-        operations.close = [error](std::FILE* file) {
-            std::fclose(file);
-            return error;
-        };
-    } else if (step == "rename") {
-        operations.rename_new = [error](const fs::path&, const fs::path&) { return error; };
-    }
-    return operations;
 }
 
 // Each failure is reported with the system's reason and loses nothing already in the journal;

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "persistence/FileOperations.h"
@@ -252,5 +254,103 @@ TEST_F(ExactJoinTest, SaveGoesAheadWhereNoLockCanBeHad) {
     EXPECT_EQ(OnDisk(stats_file_), Text(game_->store));
 }
 #endif
+
+}  // namespace
+
+namespace {
+
+// A pack another game reset (the file holds nothing of it now) leaves this game's store whole:
+// no empty table stays behind.
+TEST_F(ExactJoinTest, PackAnotherGameEmptiedLeavesTheStore) {
+    WriteBytes(stats_file_, Text({{"P", {{0, kOld}}}, {"Q", {{0, kOld}}}}));
+    game_->Load();
+    std::unique_ptr<GameSideOfFile> other = NewGame();
+    other->Load();
+    ASSERT_FALSE(other->SaveAfterLifetimeReset("P").reset_refused);
+    game_->store["Q"][1] = kOther;
+    game_->Save();
+    EXPECT_EQ(game_->store.count("P"), 0u);
+    EXPECT_EQ(OnDisk(stats_file_), Text({{"Q", {{0, kOld}, {1, kOther}}}}));
+}
+
+// A shot played again after this game's reset, to the very figures it held before, is this
+// game's record: a later join with a file another game wrote keeps it.
+TEST_F(ExactJoinTest, ShotReplayedToItsOldFiguresAfterAResetSurvivesAJoin) {
+    WriteBytes(stats_file_, Text({{"P", {{0, kOld}}}, {"Q", {{0, kOld}}}}));
+    game_->Load();
+    ASSERT_FALSE(game_->SaveAfterLifetimeReset("P").reset_refused);
+    game_->store.erase("P");
+    game_->store["P"][0] = kOld;
+    std::unique_ptr<GameSideOfFile> other = NewGame();
+    other->Load();
+    other->store["Q"][1] = kOther;
+    other->Save();
+    game_->Save();
+    const LifetimeStore expected = {{"P", {{0, kOld}}}, {"Q", {{0, kOld}, {1, kOther}}}};
+    EXPECT_EQ(OnDisk(stats_file_), Text(expected));
+    EXPECT_EQ(Text(game_->store), Text(expected));
+}
+
+// Bests a load joined from a hand-off are this game's to write: an older copy of the file put
+// in place before the save takes none of them away.
+TEST_F(ExactJoinTest, HandOffJoinedAtTheLoadReachesTheFileOverAnOlderCopy) {
+    const LifetimeStore file = {{"P", {{0, kOld}}}};
+    WriteBytes(stats_file_, Text(file));
+    HandOff hand_off;
+    hand_off.bests["P"][1] = kOther;
+    WriteBytes(Beside(".unsaved"), HandOffFileText(hand_off, 1));
+    game_->Load();
+    PutInPlace(stats_file_, Text(file));  // a sync client's copy of the same file
+    game_->Save();
+    const LifetimeStore expected = {{"P", {{0, kOld}, {1, kOther}}}};
+    EXPECT_EQ(OnDisk(stats_file_), Text(expected));
+    EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
+}
+
+// Saves told nothing of what changed compare every record: two in a row both write.
+TEST_F(ExactJoinTest, SavesWithNoChangedPacksBothWrite) {
+    StatsFileOnDisk disk(stats_file_, Logged());
+    disk.Load();
+    LifetimeStore store = {{"P", {{0, kOld}}}};
+    EXPECT_EQ(disk.Save(store).lines, Lines{kSaved});
+    EXPECT_EQ(OnDisk(stats_file_), Text(store));
+    store["P"][0] = kOther;
+    EXPECT_EQ(disk.Save(store).lines, Lines{kSaved});
+    EXPECT_EQ(OnDisk(stats_file_), Text(store));
+}
+
+// A lock held for less than the tries makes the save wait, then succeed.
+TEST_F(ExactJoinTest, LockHeldBrieflyMakesTheSaveWaitAndSucceed) {
+    GameSideOfFile game(stats_file_, LockWait{.tries = 200, .pause = std::chrono::milliseconds(1)});
+    game.store = SomeStore();
+    auto held = std::make_unique<StatsFileLock>(stats_file_, LockWait{.tries = 1});
+    ASSERT_EQ(held->outcome(), StatsFileLock::Outcome::kTaken);
+    std::thread release([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        held.reset();
+    });
+    game.Save();
+    release.join();
+    EXPECT_EQ(game.TakeLines(), Lines{kSaved});
+    EXPECT_EQ(FileBytes(stats_file_), Text(SomeStore()));
+}
+
+// Where the file system cannot swap, a save still replaces the file.
+TEST_F(ExactJoinTest, WithoutASwapTheSaveStillReplacesTheFile) {
+    WriteBytes(stats_file_, Text({{"P", {{0, kOld}}}}));
+    game_->Load();
+    game_->store["P"][0] = kOther;
+    FileOperations operations = SystemFileOperations();
+    operations.swap = [](const fs::path&, const fs::path&) {
+        return std::make_error_code(std::errc::operation_not_supported);
+    };
+    {
+        ScopedFileOperations no_swap(operations);
+        game_->Save();
+    }
+    EXPECT_EQ(TakeLines().back(), kSaved);
+    EXPECT_EQ(OnDisk(stats_file_), Text({{"P", {{0, kOther}}}}));
+    EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
+}
 
 }  // namespace

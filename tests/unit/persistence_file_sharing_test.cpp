@@ -375,6 +375,8 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
             << c.what << ": the session's changes and the synced file's both";
+        EXPECT_EQ(SerializePersistentStats(game_->store), SerializePersistentStats(after_swap))
+            << c.what << ": and in the store";
         EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << c.what;
     }
 }

@@ -94,6 +94,8 @@ TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
          better_here, better_here, old_best, false, better_here, old_best},
         {"an older copy put back, played here since: ours stands", old_best, better_here,
          Bests(2, 10, 10.0f, 10.0f, 2.0f), false, better_here, Bests(2, 10, 10.0f, 10.0f, 2.0f)},
+        {"only a lower least boost here, a new best run there: both", old_best,
+         WithMin(old_best, 1.0f), newer_there, false, WithMin(newer_there, 1.0f)},
         {"dropped here before its base, and there in an older copy: it stays dropped", std::nullopt,
          std::nullopt, old_best, false, std::nullopt, old_best},
     };

@@ -47,7 +47,10 @@ std::optional<std::uint64_t> ReadNumber(std::string_view field, int base = 10) {
 }  // namespace
 
 std::string HandOffFileText(const HandOff& hand_off, std::uint64_t order) {
-    std::string text = SerializeHandOff(hand_off);
+    return WithEndMark(SerializeHandOff(hand_off), order);
+}
+
+std::string WithEndMark(std::string text, std::uint64_t order) {
     const std::size_t segments = SegmentCount(text);
     if (!text.empty()) text.push_back(';');
     text.append(kEndWord);

@@ -15,6 +15,8 @@
 #include "persistence/StatsText.h"
 
 std::string HandOffFileText(const HandOff& hand_off, std::uint64_t order);
+// `text` (a hand-off's, as SerializeHandOff gives it) followed by its end mark.
+std::string WithEndMark(std::string text, std::uint64_t order);
 
 struct HandOffFileContent {
     HandOff hand_off;

@@ -140,6 +140,16 @@ TEST_F(ExactJoinTest, ResetsCopyHoldsTheHandOffsBests) {
     EXPECT_EQ(OnDisk(stats_file_), Text({{"Q", {{0, kOld}, {1, kOther}}}}));
     EXPECT_EQ(LeftOnDisk(),
               (std::vector<std::string>{"Halvaren.data", "Halvaren.data.before-reset"}));
+
+    // With no stats file, the copy holds the hand-off's bests alone.
+    for (const auto& entry : fs::directory_iterator(home_ / "data")) fs::remove(entry.path());
+    WriteBytes(Beside(".unsaved"), HandOffFileText(hand_off, 2));
+    game_ = NewGame();
+    game_->Load();
+    fs::remove(stats_file_);
+    ASSERT_FALSE(game_->SaveAfterLifetimeReset("P").reset_refused);
+    EXPECT_EQ(FileBytes(Beside(".before-reset")), Text(hand_off.bests));
+    EXPECT_EQ(OnDisk(stats_file_), Text({{"Q", {{1, kOther}}}}));
 }
 
 // A file put in place between the look and the swap of the save that joins a hand-off: the

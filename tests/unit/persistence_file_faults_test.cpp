@@ -181,6 +181,16 @@ TEST_F(StatsFileTest, SaveCreatesItsTemporaryFileUnderANameNoOneHas) {
 
 // --- Copies that cannot be kept ---
 
+// A copy that cannot be written is named in its line by the name it would have had: the first
+// one free.
+TEST_F(StatsFileTest, CopyThatCannotBeKeptIsNamedByTheFirstFreeName) {
+    WriteBytes(Beside(".bad"), "an earlier copy");
+    WriteBytes(stats_file_, "A|x|1|2|3|4|5");
+    ScopedFileOperations failing(FailingAt("open wbx", EACCES));
+    game_->Load();
+    EXPECT_EQ(TakeLines().back(), NotKeptAsBad(Logged(".bad.2"), SystemMessage(EACCES)));
+}
+
 // An unreadable file whose copy cannot be kept is left as an unreadable one: no save replaces it
 // until a later one keeps the copy.
 TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {

@@ -48,6 +48,9 @@ TEST(HandOffFileText, OnlyTheWholeTextReads) {
         changed[at] = changed[at] == '7' ? '6' : '7';
         EXPECT_FALSE(ReadHandOffFileText(changed)) << at;
     }
+    // A segment this version cannot read is never dropped unseen with the rest joined.
+    EXPECT_FALSE(ReadHandOffFileText(WithEndMark("P|0|1|10|1.000000|1.000000|1.000000;a|b", 3)));
+    EXPECT_TRUE(ReadHandOffFileText(WithEndMark("P|0|1|10|1.000000|1.000000|1.000000", 3)));
     // Older readers of the stats text skip the mark as they skip a reset segment.
     StatsTextNotes notes;
     EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(text, &notes)),
@@ -214,6 +217,31 @@ TEST_F(HandOffTest, LaterHandOffCarriesALaterOrder) {
 }  // namespace
 
 namespace {
+
+// A file still coming in after the last round whose segments do not all read is kept as an
+// unreadable file is, whole, never as a hand-off that would drop what did not read.
+TEST_F(HandOffTest, FileComingInWithUnreadableSegmentsIsKeptWhole) {
+    game_->store = {{"PackA", {{0, Bests(6, 8, 60.0f, 50.0f, 4.0f)}}}};
+    game_->Save();
+    TakeLines();
+    const std::string synced = "PackZ|3|2|10|9.000000|9.000000|9.000000;one|two";
+    FileOperations operations = SystemFileOperations();
+    operations.swap = [&, system = operations.swap](const fs::path& from, const fs::path& to) {
+        WriteBytes(Beside(".synced"), synced);
+        fs::rename(Beside(".synced"), stats_file_);
+        return system(from, to);
+    };
+    {
+        ScopedFileOperations sync_client(operations);
+        game_->Save();
+    }
+    const Lines lines = TakeLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], DisplacedKeptAsBad(Logged(".bad")));
+    EXPECT_EQ(lines.back(), kSaved);
+    EXPECT_EQ(FileBytes(Beside(".bad")), synced);
+    EXPECT_FALSE(fs::exists(Beside(".unsaved")));
+}
 
 // A file put in place before every swap of a save is kept beside for the next save to join;
 // when it cannot be, it goes back in place and the save says it failed, claiming nothing: the

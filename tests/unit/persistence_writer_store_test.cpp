@@ -81,6 +81,8 @@ TEST(WriterStore, NamesEveryPackItChangedForTheNextSave) {
     writer.Apply(ChangedPacks(game, {"A"}), 1);
     EXPECT_EQ(saved_as_the_writer_saves("a reset"), PacksChanged::Of({"A"}));
     EXPECT_EQ(saved_as_the_writer_saves("nothing since"), PacksChanged::Of({}));
+    writer.Apply(WholeStore(game), 1);
+    EXPECT_EQ(saved_as_the_writer_saves("the store handed whole again"), PacksChanged::All());
 }
 
 }  // namespace

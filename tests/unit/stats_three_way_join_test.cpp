@@ -113,6 +113,7 @@ TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
         if (c.earlier) earlier["P"][0] = {Bests(9, 9, 9.0f, 9.0f, 9.0f), *c.earlier};
         const LifetimeStore joined = ThreeWayJoin(StoreOf(c.base), ours, theirs, reset, &earlier);
         EXPECT_EQ(SerializePersistentStats(joined), SerializePersistentStats(expected)) << c.what;
+        EXPECT_EQ(joined.count("P"), expected.count("P")) << c.what << ": no empty pack left";
     }
 }
 

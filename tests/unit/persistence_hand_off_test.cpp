@@ -212,6 +212,20 @@ TEST_F(HandOffTest, LaterHandOffCarriesALaterOrder) {
         ReadHandOffFileText(FileBytes(Beside(".unsaved.2")).value_or(""));
     ASSERT_TRUE(first && second);
     EXPECT_LT(first->order, second->order);
+
+    // After one of an order far ahead (a clock set back since), the next is later still.
+    const std::uint64_t ahead = std::uint64_t{1} << 62;
+    fs::remove(Beside(".unsaved.2"));
+    WriteBytes(Beside(".unsaved"), HandOffFileText(first->hand_off, ahead));
+    game_->store["P"][0] = Bests(4, 10, 1, 1, 1);
+    {
+        const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+        game_->SaveAtClose();
+    }
+    const std::optional<HandOffFileContent> third =
+        ReadHandOffFileText(FileBytes(Beside(".unsaved.2")).value_or(""));
+    ASSERT_TRUE(third);
+    EXPECT_GT(third->order, ahead);
 }
 
 }  // namespace

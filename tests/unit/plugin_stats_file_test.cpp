@@ -221,6 +221,29 @@ TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
     EXPECT_EQ(on_disk.at("PackA").at(1).lifetime_best_successes, 7);
 }
 
+// A reset refused (its copy of the file could not be kept) leaves the pack in the writer's copy
+// of the store too: a later save of another pack keeps the pack's bests in the file.
+TEST(PluginStatsFileOnTheWriter, RefusedResetLeavesThePackInTheWritersCopy) {
+    PluginHarness harness;
+    harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+    harness.RunAll("sim_wait 0.2");
+    const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
+    ASSERT_EQ(DeserializePersistentStats(FileContents(stats_file)).count("PackA"), 1u);
+    {
+        ScopedFileOperations full(Refusing("wbx", std::errc::no_space_on_device));
+        harness.plugin().ResetLifetimeStats();
+        harness.RunAll("sim_wait 0.2");
+    }
+    harness.TakeLogs();
+    harness.RunAll("sim_training PackB 2\nsim_attempt\nsim_goal\nsim_wait 0.2");
+    const std::vector<std::string> logs = harness.TakeLogs();
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back(), kSaved);
+    const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
+    EXPECT_EQ(on_disk.count("PackA"), 1u);
+    EXPECT_EQ(on_disk.count("PackB"), 1u);
+}
+
 // A writer job that throws (here the file system's calls, at the load and at a save) never
 // reaches the host: it is one line in the console, and the plugin goes on.
 TEST(PluginStatsFileOnTheWriter, AJobThatThrowsIsALineNotAnError) {

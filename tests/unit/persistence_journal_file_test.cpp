@@ -120,6 +120,40 @@ TEST_F(JournalFileTest, TornLastRecordAtEveryCut) {
     }
 }
 
+// A journal found shorter than where this game last saw it end (cut back inside a record, by a
+// copy put back or a crash), and one whose torn record lies beyond the first piece read: the
+// next append still starts on a line of its own.
+TEST_F(JournalFileTest, TornRecordIsClosedWhereverItLies) {
+    struct Case {
+        const char* what;
+        std::size_t records;  // before the cut
+        bool known;           // this game read the journal to its end first
+    };
+    const Case cases[] = {
+        {"cut below its known length", 20, true},
+        {"torn past a 1 MiB read", 30000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text(kJournalHeader);
+        for (std::size_t i = 1; i <= c.records; ++i)
+            text += Record("P", static_cast<std::int32_t>(i));
+        if (!c.known) {
+            ASSERT_GT(text.size(), std::size_t{1} << 20);
+        }
+        Write(text);
+        end_ = {};
+        if (c.known) Attempts("P");
+        Write(text.substr(0, text.size() - 7));  // the last record cut short
+        Append(Record("Q", 1));
+        EXPECT_THAT(Attempts("Q"), ElementsAre(1));
+        const auto rows = ReadStrictCsv(Bytes());
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(rows->size(), c.records + 2);
+        EXPECT_EQ(rows->back().at(1), "Q");
+    }
+}
+
 TEST_F(JournalFileTest, TornRecordEndingInCrIsClosedToo) {
     Write(std::string(kJournalHeader) + "2026-12-14T09:30:05Z,P,1,1\r");
     Append(Record("P", 2));

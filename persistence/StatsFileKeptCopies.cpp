@@ -93,14 +93,14 @@ HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files
     return left;
 }
 
-// A hand-off's order: after every one beside the file, and after any written earlier.
-std::uint64_t StatsFileOnDisk::NextHandOffOrder() const {
-    LogLines ignored;  // torn ones are moved aside, and said so, by the join
+// A hand-off's order: after every one beside the file, and after any written earlier. A torn one
+// met on the way is moved aside, and said so, as a join would.
+std::uint64_t StatsFileOnDisk::NextHandOffOrder(LogLines& lines) const {
     std::uint64_t order =
         static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                        std::chrono::system_clock::now().time_since_epoch())
                                        .count());
-    for (const HandOffFound& found : FindHandOffs(ignored))
+    for (const HandOffFound& found : FindHandOffs(lines))
         order = std::max(order, found.content.order + 1);
     return order;
 }
@@ -121,7 +121,7 @@ void StatsFileOnDisk::KeepForNextSave(const LifetimeStore& store, LogLines& line
     }
     if (changed.bests.empty() && changed.reset.empty()) return;
     const FileWriteResult kept =
-        KeepCopyBeside(file_, kLeftSuffix, HandOffFileText(changed, NextHandOffOrder()));
+        KeepCopyBeside(file_, kLeftSuffix, HandOffFileText(changed, NextHandOffOrder(lines)));
     if (kept.ok()) {
         lines.push_back("This session's bests are kept for the next save of any game in: " +
                         LoggedName(kept.file));
@@ -217,8 +217,9 @@ std::error_code StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem:
         } catch (const std::exception&) {
         }
         if (bests) {
-            const FileWriteResult kept = KeepCopyBeside(
-                file_, kLeftSuffix, HandOffFileText({{}, std::move(*bests)}, NextHandOffOrder()));
+            const FileWriteResult kept =
+                KeepCopyBeside(file_, kLeftSuffix,
+                               HandOffFileText({{}, std::move(*bests)}, NextHandOffOrder(lines)));
             if (kept.ok()) {
                 CurrentFileOperations().remove(displaced);
                 lines.push_back(replaced + "that file is kept for the next save to join, in: " +

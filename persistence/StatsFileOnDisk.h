@@ -97,7 +97,7 @@ private:
     // `joining`: the line that says each is joined (not for a reset's copy, which only holds them).
     HandOff ReadLeftBests(std::vector<std::filesystem::path>& files, LogLines& lines,
                           bool joining = true) const;
-    std::uint64_t NextHandOffOrder() const;
+    std::uint64_t NextHandOffOrder(LogLines& lines) const;
     void KeepForNextSave(const LifetimeStore& store, LogLines& lines);
     enum class Refusal { kNone, kUnreadable, kReadOnly };
     // `theirs` receives the file's bests when it must be joined.

@@ -141,6 +141,24 @@ TEST_F(HandOffTest, TornHandOffIsKeptAsideUnjoined) {
     }
 }
 
+// A torn hand-off met by a game closing under the held lock is set aside with its one line there
+// too, and the new hand-off takes the first free name.
+TEST_F(HandOffTest, TornHandOffMetAtCloseIsSetAsideWithItsLine) {
+    WriteBytes(stats_file_, "P|0|1|10|1.000000|1.000000|1.000000");
+    game_->Load();
+    WriteBytes(Beside(".unsaved"), "P|0|2|10|1.0");
+    game_->store["P"][0] = Bests(3, 10, 1, 1, 1);
+    TakeLines();
+    {
+        const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+        game_->SaveAtClose();
+    }
+    const Lines lines = TakeLines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), TornHandOff(Logged(".unsaved-torn"))), 1);
+    EXPECT_EQ(lines.back(), KeptForNextSave(Logged(".unsaved")));
+    EXPECT_EQ(FileBytes(Beside(".unsaved-torn")), "P|0|2|10|1.0");
+}
+
 // Each hand-off resets the pack and plays one shot after: only the last one written may stand.
 // The order it carries decides, not the names' numbers nor how they sort as text; names of
 // other schemes are neither joined nor removed.

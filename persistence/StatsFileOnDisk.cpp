@@ -122,6 +122,7 @@ StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
     std::vector<std::filesystem::path> ignored_files;
     HandOff left = ReadLeftBests(ignored_files, loaded.lines);
     loaded.store = JoinHandOff(std::move(loaded.store), left.reset, std::move(left.bests));
+    remembered_.hand_offs_joined = !ignored_files.empty();
     return loaded;
 }
 
@@ -266,6 +267,7 @@ void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeSt
     remembered_.last_seen = result.written;
     TakeAsBase(written);
     remembered_.reset_packs.clear();
+    remembered_.hand_offs_joined = false;
 }
 
 // The new file is swapped into place, and what came out is looked at: a file put in place after
@@ -382,7 +384,7 @@ StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, Sa
     // An empty store is written when it empties a file: a reset not yet on the disk, or one a
     // hand-off joined at the load brought.
     if (store.empty() && kind != SaveKind::kAfterLifetimeReset && remembered_.reset_packs.empty() &&
-        remembered_.base.empty()) {
+        !remembered_.hand_offs_joined) {
         saved.lines.push_back("No data to save. Skipping file write.");
         return saved;
     }

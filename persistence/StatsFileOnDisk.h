@@ -144,6 +144,7 @@ private:
         LifetimeStore base;                 // its bests: what this game's changes are made on
         EarlierBests earlier;             // bests the base held before, which this game moved past
         bool reset_copy_pending = false;  // reset while unreadable: keep the file when it reads
+        bool hand_offs_joined = false;    // by the load, in memory: the next save writes them
         // The packs the text cache encoded again or dropped since `base` was last brought up to
         // what a save wrote, so that a save copies those into it and not every pack; all of
         // them once after a load, when the cache's packs are not the base's.

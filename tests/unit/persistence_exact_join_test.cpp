@@ -364,3 +364,20 @@ TEST_F(ExactJoinTest, WithoutASwapTheSaveStillReplacesTheFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// With one writer an empty store is still not written, as before: only a reset on its way to the
+// disk, or a hand-off the load joined, makes a save write one.
+TEST_F(ExactJoinTest, EmptyStoreIsWrittenOnlyForAResetOrAHandOff) {
+    const std::string file = Text({{"P", {{0, kOld}}}});
+    WriteBytes(stats_file_, file);
+    game_->Load();
+    game_->store.clear();
+    TakeLines();
+    game_->Save();
+    EXPECT_EQ(TakeLines(), Lines{kNothingToSave});
+    EXPECT_EQ(FileBytes(stats_file_), file);
+}
+
+}  // namespace

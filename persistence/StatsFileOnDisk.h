@@ -53,14 +53,15 @@ public:
     // `changed_packs` names every pack whose records may differ from the store handed to the
     // call before (WriterStore::TakeChangedPacks): a save compares only those with what it last
     // encoded.
-    Saved Save(const LifetimeStore& store,  // an empty store is not written
-               PacksChanged changed_packs = PacksChanged::All());
+    // An empty store is not written, unless a reset or a hand-off joined at the load waits for
+    // the disk.
+    Saved Save(const LifetimeStore& store, PacksChanged changed_packs = PacksChanged::All());
     // Save, as the game closes: when the lock stays held, what this game changed since it last
-    // read or wrote the file, lifetime resets included (HandOff in StatsText.h), goes to a file
-    // of its own beside it ("<file>.unsaved", ".2", ...),
-    // which the next load or save of any game joins (as played after the file's bests) and the
-    // next save then removes. A file another program kept putting in place during a save's
-    // rounds is kept there the same way.
+    // read or wrote the file, lifetime resets included, goes to a hand-off beside it
+    // ("<file>.unsaved", ".2", ...; HandOffFile.h), which the next load or save of any game joins
+    // (as played after the file's bests, in the order the hand-offs were written) and the next
+    // save then removes. A file another program kept putting in place during a save's rounds is
+    // kept there the same way.
     Saved SaveAtClose(const LifetimeStore& store, PacksChanged changed_packs = PacksChanged::All());
     // The lifetime reset of `pack`: `store` (as it stands before the reset) is written without
     // `pack`, even when that leaves nothing, and the file as it stood is kept beside it first

@@ -39,6 +39,10 @@ void Halvaren::onLoad() {
     const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
     stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
     Log("Persistence file path set to: " + stats_file_path);
+    // Nothing of the file work reaches the host: a job that fails says so in the console.
+    writer.SetFailureLine([this](const std::string& what) {
+        cvar_manager->log("Background file work failed: " + what);
+    });
     RegisterConsoleVariables();
     ReadConsoleVariables();
     Attend(journal_side, host_folder);

@@ -67,7 +67,7 @@ void BackgroundWriter::AfterPosted(Reply reply) {
         return;
     }
     lock.unlock();
-    if (reply) reply();
+    if (reply) RunReply(reply);
 }
 
 void BackgroundWriter::Deliver() {
@@ -82,7 +82,7 @@ void BackgroundWriter::Deliver() {
         if (!reply) continue;
         delivering_ = true;
         try {
-            reply();
+            RunReply(reply);
         } catch (...) {
             delivering_ = false;
             throw;
@@ -113,6 +113,20 @@ void BackgroundWriter::Loop() {
             slot->done = true;
             slot->reply = std::move(reply);
         }
+    }
+}
+
+void BackgroundWriter::RunReply(const Reply& reply) const {
+    if (!failure_line_) {
+        reply();
+        return;
+    }
+    try {
+        reply();
+    } catch (const std::exception& error) {
+        failure_line_(error.what());
+    } catch (...) {
+        failure_line_("unknown error");
     }
 }
 

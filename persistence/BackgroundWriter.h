@@ -19,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 class BackgroundWriter {
 public:
@@ -43,6 +44,12 @@ public:
     // or when called from a reply being delivered (whose place in the order it takes).
     void AfterPosted(Reply reply);
 
+    // What a job or a reply that throws has to say, on the game thread in its place: its
+    // error's message. Without one, the error is raised by the job's reply.
+    void SetFailureLine(std::function<void(const std::string&)> line) {
+        failure_line_ = std::move(line);
+    }
+
     // --- Taking the replies ---
     void Deliver();        // runs, in order, every reply that is ready, up to a job not done yet
     bool pending() const;  // something handed over is not delivered yet
@@ -64,6 +71,7 @@ private:
     void StopThread();  // once every job posted has run
     void Loop();
     static Reply Run(const Job& job);  // a job's reply; a job's exception is raised by its reply
+    void RunReply(const Reply& reply) const;  // its failure to `failure_line_`, when set
 
     mutable std::mutex mutex_;
     std::condition_variable work_;
@@ -73,4 +81,5 @@ private:
     bool stopping_ = false;
     bool delivering_ = false;  // game thread only: a reply is running
     std::thread thread_;
+    std::function<void(const std::string&)> failure_line_;
 };

@@ -209,13 +209,30 @@ FileWriteResult CreateFileHolding(const std::filesystem::path& path, std::string
 FileWriteResult KeepCopyBeside(const std::filesystem::path& path, const std::string& suffix,
                                std::string_view bytes) {
     const std::filesystem::path target = ResolveSymbolicLinks(path);
-    FileWriteResult result;
-    std::FILE* file =
-        CreateFirstFree([&](int attempt) { return NameBeside(target, suffix, attempt); }, result);
-    if (file == nullptr) return result;
-    CopyPermissionBits(target, file);  // a copy is no more readable than the file it keeps
-    result = FillNewFile(file, bytes, result);
-    if (!result.ok()) CurrentFileOperations().remove(result.file);  // half a copy is no copy
+    FileOperations& files = CurrentFileOperations();
+    // Written whole under a temporary name, then given the first free name: a copy is never
+    // seen, nor left by a power cut, half written.
+    std::filesystem::path kept;
+    const auto give_name = [&](const std::filesystem::path& from, const std::filesystem::path&) {
+        std::error_code error;
+        for (int attempt = 0; attempt < kNamesToTry; ++attempt) {
+            kept = NameBeside(target, suffix, attempt);
+            error = files.rename_new(from, kept);
+            if (error != std::errc::file_exists) break;
+        }
+        return error;
+    };
+    FileWriteResult result = WriteThenRename(target, bytes, Durability::kFlushed, give_name);
+    if (result.ok() || !kept.empty()) {
+        result.file = kept;
+        return result;
+    }
+    // Failed before a name was tried: the line names the one it would have had.
+    for (int attempt = 0; attempt < kNamesToTry; ++attempt) {
+        result.file = NameBeside(target, suffix, attempt);
+        std::error_code ignored;
+        if (files.status(result.file, ignored).kind == FileStatus::Kind::kMissing) break;
+    }
     return result;
 }
 

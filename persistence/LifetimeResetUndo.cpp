@@ -24,7 +24,7 @@ LifetimeStore WithBestsBeforeReset(LifetimeStore store, const std::string& pack,
 
 UndoneReset UndoLifetimeReset(StatsFileOnDisk& file, const LifetimeStore& store,
                               const KeptResetCopy& copy, const std::string& pack,
-                              const StatsFileOnDisk::ChangedPackNames& changed_packs) {
+                              PacksChanged changed_packs) {
     UndoneReset undone;
     LogLines& lines = undone.saved.lines;
     const FileReadResult read = ReadWholeFile(copy.file);
@@ -49,9 +49,8 @@ UndoneReset UndoLifetimeReset(StatsFileOnDisk& file, const LifetimeStore& store,
     lines.push_back("Lifetime reset undone for pack: " + pack);
 
     LifetimeStore restored = WithBestsBeforeReset(store, pack, kept);
-    StatsFileOnDisk::ChangedPackNames changed = changed_packs;
-    if (changed) changed->insert(pack);
-    StatsFileOnDisk::Saved saved = file.Save(restored, changed);
+    changed_packs.Add(pack);
+    StatsFileOnDisk::Saved saved = file.Save(restored, std::move(changed_packs));
     lines.insert(lines.end(), saved.lines.begin(), saved.lines.end());
     undone.saved.reset_copy = std::move(saved.reset_copy);
     // What the file's join made of the restored store, then what both made of the one handed.

@@ -20,7 +20,7 @@ struct UndoneReset {
 // `changed_packs` as for StatsFileOnDisk::Save.
 UndoneReset UndoLifetimeReset(StatsFileOnDisk& file, const LifetimeStore& store,
                               const KeptResetCopy& copy, const std::string& pack,
-                              const StatsFileOnDisk::ChangedPackNames& changed_packs);
+                              PacksChanged changed_packs);
 
 // `store` with `kept`, the pack's records as they stood before the reset, joined in as played
 // before the store's own records of it.

@@ -149,11 +149,33 @@ std::error_code SwapDurably(const std::filesystem::path& from, const std::filesy
 #endif
 }
 
-// A hard link fails on a name that exists, where rename() would replace it.
+// The system's own rename that never replaces where it has one; else a hard link, which fails on
+// a name that exists where rename() would replace it; on a file system with neither (FAT, some
+// network shares) the name is claimed by a new empty file, created exclusively, that the rename
+// then replaces: for that moment a reader finds an empty file, which holds no bests to lose.
 std::error_code RenameWithoutReplacing(const std::filesystem::path& from,
                                        const std::filesystem::path& to) {
-    if (::link(from.c_str(), to.c_str()) != 0) return LastError();
-    ::unlink(from.c_str());
+#if defined(__linux__)
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+        FlushFolder(to.parent_path());
+        return {};
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return LastError();
+#endif
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
+        FlushFolder(to.parent_path());
+        return {};
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return LastError();
+    const int claimed = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (claimed < 0) return LastError();
+    ::close(claimed);
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        const std::error_code error = LastError();
+        ::unlink(to.c_str());
+        return error;
+    }
     FlushFolder(to.parent_path());
     return {};
 }

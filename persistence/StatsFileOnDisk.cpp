@@ -5,12 +5,14 @@
 #include "persistence/StatsFileOnDisk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <stdexcept>
 #include <utility>
 
 #include "persistence/FileAccess.h"
 #include "persistence/FileOperations.h"
+#include "persistence/HandOffFile.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsText.h"
 #include "stats/LifetimeBest.h"
@@ -23,9 +25,6 @@ const std::string kLoadErrorPrefix =
     "Error deserializing persistent data from file. Resetting stats. Error: ";
 const std::string kSaveErrorPrefix = "Error saving persistent data to file. Error: ";
 const std::string kCannotOpenForWriting = "Error: Could not open persistence file for writing.";
-const std::string kKeptSuffix = ".bad";
-const std::string kBeforeResetSuffix = ".before-reset";
-const std::string kLeftSuffix = ".unsaved";  // a closing game's bests, when the lock stayed held
 
 std::string UnreadableLine(const std::string& logged_path, const std::string& message) {
     return "Persistence file could not be read, so no save will replace it: " + logged_path +
@@ -43,16 +42,6 @@ void AddLegacyRecordLines(const StatsTextNotes& notes, LogLines& lines) {
     for (std::size_t i = 0; i < notes.legacy_records; ++i)
         lines.push_back(
             "Deserialized legacy 6-segment data. Assuming lifetime_attempts_at_best = 10.");
-}
-
-// `earlier` with a hand-off's bests counted as played after it; a pack the hand-off reset keeps
-// nothing of `earlier`.
-LifetimeStore JoinHandOff(LifetimeStore earlier, const std::set<std::string>& reset,
-                          LifetimeStore later) {
-    for (const std::string& pack : reset) earlier.erase(pack);
-    if (later.empty()) return earlier;  // as the join would make it, without a copy of each record
-    JoinStoredBests(later, earlier);
-    return later;
 }
 
 }  // namespace
@@ -74,22 +63,10 @@ std::string StatsFileOnDisk::LoggedName(const std::filesystem::path& file) const
     return file.string();
 }
 
-// A file that no longer converts may still hold bests worth recovering by hand; the next save
-// will replace it, so its bytes are kept beside it first. When they cannot be, it stays.
-void StatsFileOnDisk::KeepUnreadableFile(const std::string& bytes, LogLines& lines) {
-    const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, bytes);
-    if (kept.ok()) {
-        lines.push_back("Unreadable stats file kept as: " + LoggedName(kept.file));
-    } else {
-        lines.push_back("Could not keep unreadable stats file as: " + LoggedName(kept.file) +
-                        ". Error: " + kept.message);
-        remembered_.unreadable = true;
-    }
-}
-
 // The file's text into `store`, with the lines a load logs after opening it; false when it held
 // no bests to join (empty, or text that did not convert).
-bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines) {
+bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, LogLines& lines,
+                               bool at_load) {
     if (text.empty()) {
         store.clear();
         lines.push_back("Persistence file was empty.");
@@ -99,10 +76,12 @@ bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, Lo
     try {
         store = DeserializePersistentStats(text, &notes);
         AddLegacyRecordLines(notes, lines);
+        // The count is the load's: a save's read in mid-play only joins the file's bests.
         const auto packs = static_cast<std::int64_t>(store.size());
-        lines.push_back(
-            (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
-                .str());
+        if (at_load)
+            lines.push_back(
+                (TextBuilder() << "Loaded persistent stats for " << packs << " packs from file.")
+                    .str());
         remembered_.skipped_segments = notes.skipped_segments;
         remembered_.skipped_text = notes.skipped_segments > 0 ? text : std::string();
         return true;
@@ -118,65 +97,6 @@ bool StatsFileOnDisk::LoadText(const std::string& text, LifetimeStore& store, Lo
         remembered_.unreadable = true;
     }
     return false;
-}
-
-// The bests games that closed while the lock was held kept beside the file, folded into one
-// store, a later file's counting as played after an earlier's, and a later file's reset taking
-// out what earlier ones kept of its pack; `files` names those read. A file that cannot be read
-// or converted is left for someone to look at.
-HandOff StatsFileOnDisk::ReadLeftBests(std::vector<std::filesystem::path>& files,
-                                       LogLines& lines) const {
-    const std::filesystem::path target = ResolveSymbolicLinks(file_);
-    const auto prefix = (target.filename().native() + std::filesystem::path(kLeftSuffix).native());
-    std::vector<std::filesystem::path> found;
-    std::error_code error;
-    std::filesystem::directory_iterator entries(
-        target.parent_path().empty() ? "." : target.parent_path(), error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (entries->path().filename().native().rfind(prefix, 0) == 0)
-            found.push_back(entries->path());
-    }
-    std::sort(found.begin(), found.end());
-    HandOff left;
-    for (const std::filesystem::path& file : found) {
-        const FileReadResult read = ReadWholeFile(file);
-        if (read.outcome != FileReadResult::Outcome::kRead) continue;
-        try {
-            HandOff later = DeserializeHandOff(read.bytes);
-            left.bests = JoinHandOff(std::move(left.bests), later.reset, std::move(later.bests));
-            left.reset.merge(later.reset);
-        } catch (const std::exception&) {
-            continue;
-        }
-        lines.push_back("Bests kept beside the stats file are joined: " + LoggedName(file));
-        files.push_back(file);
-    }
-    return left;
-}
-
-// Only what this game changed since its base goes there: the rest is in the file already. A
-// pack reset since goes as a reset, with every record it holds now: all were played after it.
-void StatsFileOnDisk::KeepForNextSave(const LifetimeStore& store, LogLines& lines) {
-    HandOff changed;
-    changed.reset = remembered_.reset_packs;
-    for (const auto& [pack, shots] : ChangesOfJoin(remembered_.base, store)) {
-        for (const auto& [shot, change] : shots) {
-            if (change.after) changed.bests[pack][shot] = *change.after;
-        }
-    }
-    for (const std::string& pack : changed.reset) {
-        const auto table = store.find(pack);
-        if (table != store.end()) changed.bests[pack] = table->second;
-    }
-    if (changed.bests.empty() && changed.reset.empty()) return;
-    const FileWriteResult kept = KeepCopyBeside(file_, kLeftSuffix, SerializeHandOff(changed));
-    if (kept.ok()) {
-        lines.push_back("This session's bests are kept for the next save of any game in: " +
-                        LoggedName(kept.file));
-    } else {
-        lines.push_back("Could not keep this session's bests in: " + LoggedName(kept.file) +
-                        ". Error: " + kept.message);
-    }
 }
 
 StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
@@ -196,37 +116,14 @@ StatsFileOnDisk::Loaded StatsFileOnDisk::Load() {
         return loaded;
     }
     loaded.lines.push_back("Persistence file successfully opened and read.");
-    LoadText(read.bytes, loaded.store, loaded.lines);
+    LoadText(read.bytes, loaded.store, loaded.lines, true);
     remembered_.base = loaded.store;
     // Joined in memory, not in the base: the next save writes them, and removes their files.
     std::vector<std::filesystem::path> ignored_files;
     HandOff left = ReadLeftBests(ignored_files, loaded.lines);
     loaded.store = JoinHandOff(std::move(loaded.store), left.reset, std::move(left.bests));
+    remembered_.hand_offs_joined = !ignored_files.empty();
     return loaded;
-}
-
-// The file's bytes as they stood before a lifetime reset, kept beside it; `failure` starts the
-// line of a copy that could not be written.
-bool StatsFileOnDisk::KeepCopyBeforeReset(const std::string& bytes, const std::string& failure,
-                                          LogLines& lines) {
-    const FileWriteResult kept = KeepCopyBeside(file_, kBeforeResetSuffix, bytes);
-    if (!kept.ok()) {
-        lines.push_back(failure + LoggedName(kept.file) + ". Error: " + kept.message);
-        return false;
-    }
-    lines.push_back("Stats file before the lifetime reset kept as: " + LoggedName(kept.file));
-    reset_copy_ = KeptResetCopy{kept.file, LoggedName(kept.file)};
-    return true;
-}
-
-// A reset made while the file could not be read kept no copy of it: the first read keeps one.
-bool StatsFileOnDisk::KeepResetCopy(const std::string& bytes, LogLines& lines) {
-    if (!remembered_.reset_copy_pending) return true;
-    if (!KeepCopyBeforeReset(bytes,
-                             "Could not keep the stats file before the lifetime reset as: ", lines))
-        return false;
-    remembered_.reset_copy_pending = false;
-    return true;
 }
 
 // Reads the file again, as a load would, for its bests to join this session's: after a load or
@@ -256,7 +153,8 @@ bool StatsFileOnDisk::ReadBack(const FileStatus& seen, bool changed, Saved& save
         return false;
     }
     LifetimeStore loaded;
-    const bool converted = LoadText(read.bytes, loaded, lines);
+    // A file read at last, after a load that could not read it, is counted as a load counts it.
+    const bool converted = LoadText(read.bytes, loaded, lines, !changed);
     if (remembered_.unreadable) return false;
     saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
     // A file with no bests to join (kept aside when it did not convert) is replaced as it is.
@@ -283,62 +181,28 @@ StatsFileOnDisk::Refusal StatsFileOnDisk::MayReplaceFile(const std::filesystem::
     return Refusal::kNone;
 }
 
-// Segments the load skipped would be erased by the save: their file is kept aside once.
-bool StatsFileOnDisk::KeepSkippedSegments(LogLines& lines) {
-    if (remembered_.skipped_segments == 0) return true;
-    const FileWriteResult kept = KeepCopyBeside(file_, kKeptSuffix, remembered_.skipped_text);
-    if (!kept.ok()) {
-        lines.push_back("Could not keep the stats file with unreadable segments as: " +
-                        LoggedName(kept.file) + ". Error: " + kept.message);
-        remembered_.unreadable = true;
-        return false;
-    }
-    std::string line = "Stats file had ";
-    AppendCount(line, static_cast<std::int64_t>(remembered_.skipped_segments), "unreadable segment",
-                "unreadable segments");
-    lines.push_back(line + "; it is kept as: " + LoggedName(kept.file));
-    remembered_.skipped_segments = 0;
-    remembered_.skipped_text = std::string();
-    return true;
-}
-
-// Every reset keeps its own copy, so that a reset clicked by mistake can be undone by hand, and
-// one made before it too. A reset whose copy cannot be written does not happen.
-bool StatsFileOnDisk::KeepFileBeforeReset(LogLines& lines) {
-    const FileReadResult read = ReadWholeFile(file_);
-    if (read.outcome == FileReadResult::Outcome::kMissing) return true;
-    if (read.outcome == FileReadResult::Outcome::kUnreadable) {
-        remembered_.reset_copy_pending = true;
-        return true;
-    }
-    return KeepCopyBeforeReset(
-        read.bytes, "Lifetime stats not reset: the stats file could not be kept as: ", lines);
-}
-
 void StatsFileOnDisk::AddReplaceFailure(const FileWriteResult& result, LogLines& lines) const {
     if (result.failure == FileWriteResult::Failure::kCreate) {
         lines.push_back(kCannotOpenForWriting);
-        lines.push_back("Could not create temporary file: " + LoggedName(result.file) +
-                        ". Error: " + result.message);
     } else {
         lines.push_back(kSaveErrorPrefix + result.message);
     }
 }
 
-// The store as it is while the file is the one this object last read or wrote (without the
-// packs reset since); otherwise the file found, `theirs`, with what this game changed since.
+// The store as it is while the file is the one this object last read or wrote; otherwise the file
+// found, `theirs`, with what this game changed since.
 const LifetimeStore& StatsFileOnDisk::StoreToWrite(const LifetimeStore& store,
                                                    const std::optional<LifetimeStore>& theirs,
                                                    LifetimeStore& joined, Saved& saved) const {
     if (theirs) {
-        joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs);
+        joined = ThreeWayJoin(remembered_.base, store, *theirs, remembered_.reset_packs,
+                              &remembered_.earlier);
         saved.joined = ChangesOfJoin(store, joined);
         return joined;
     }
-    if (remembered_.reset_packs.empty()) return store;
-    joined = store;
-    for (const std::string& pack : remembered_.reset_packs) joined.erase(pack);
-    return joined;
+    // What the store holds of a pack reset since was played after the reset: a reset's own save
+    // is handed the store without the pack.
+    return store;
 }
 
 // The file a swap took out of the name when it was not the one this save read: someone put it
@@ -351,29 +215,48 @@ StatsFileOnDisk::Displaced StatsFileOnDisk::ReadDisplaced(const std::filesystem:
     if (read.outcome != FileReadResult::Outcome::kRead) return Displaced::kUnread;
     saved.lines.push_back(ChangedLine(logged_path_));
     LifetimeStore loaded;
-    const bool converted = LoadText(read.bytes, loaded, saved.lines);
+    const bool converted = LoadText(read.bytes, loaded, saved.lines, false);
     if (remembered_.unreadable) return Displaced::kUnread;
     if (!converted) return Displaced::kKept;
     theirs = std::move(loaded);
     return Displaced::kJoin;
 }
 
+// The base's records that `written` moves past, kept as bests this game held earlier.
+void StatsFileOnDisk::KeepEarlier(const std::string& pack, const ShotTable& was,
+                                  const ShotTable* now) {
+    for (const auto& [shot, record] : was) {
+        const auto next = now == nullptr ? ShotTable::const_iterator() : now->find(shot);
+        if (now != nullptr && next != now->end() && SameBests(next->second, record)) continue;
+        std::vector<ShotStats>& held = remembered_.earlier[pack][shot];
+        if (std::none_of(held.begin(), held.end(),
+                         [&](const ShotStats& kept) { return SameBests(kept, record); }))
+            held.push_back(record);
+    }
+}
+
 // A whole copy of the store at every save would cost more than the save's write.
 void StatsFileOnDisk::TakeAsBase(const LifetimeStore& written) {
     LifetimeStore& base = remembered_.base;
-    if (remembered_.whole_base_stale) {
+    if (remembered_.changed_since_base.all()) {
+        for (const auto& [pack, shots] : base) {
+            const auto now = written.find(pack);
+            KeepEarlier(pack, shots, now == written.end() ? nullptr : &now->second);
+        }
         base = written;
     } else {
-        for (const std::string& pack : remembered_.changed_since_base) {
+        for (const std::string& pack : remembered_.changed_since_base.names()) {
             const auto table = written.find(pack);
+            const auto was = base.find(pack);
+            if (was != base.end())
+                KeepEarlier(pack, was->second, table == written.end() ? nullptr : &table->second);
             if (table == written.end())
                 base.erase(pack);
             else
                 base[pack] = table->second;
         }
     }
-    remembered_.whole_base_stale = false;
-    remembered_.changed_since_base.clear();
+    remembered_.changed_since_base = PacksChanged();
 }
 
 void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeStore& written,
@@ -384,50 +267,34 @@ void StatsFileOnDisk::FinishSave(const FileWriteResult& result, const LifetimeSt
     remembered_.last_seen = result.written;
     TakeAsBase(written);
     remembered_.reset_packs.clear();
-}
-
-// A file swapped out unread after the last round goes beside the stats file under the name of a
-// closing game's bests, which the next load or save joins; nothing that was in place is lost.
-void StatsFileOnDisk::KeepDisplacedForNextSave(const std::filesystem::path& displaced,
-                                               LogLines& lines) {
-    std::filesystem::path kept;
-    if (!MoveBeside(file_, kLeftSuffix, displaced, kept)) {
-        lines.push_back(
-            "Stats file replaced by another program while this game saved it; "
-            "that file is kept for the next save to join, in: " +
-            LoggedName(kept));
-        return;
-    }
-    // No name beside it: back in place, this save's file gone.
-    CurrentFileOperations().rename(displaced, ResolveSymbolicLinks(file_));
+    remembered_.hand_offs_joined = false;
 }
 
 // The new file is swapped into place, and what came out is looked at: a file put in place after
 // the look is joined and the save made again, a few times at most; then it is kept beside the
 // file, unread by this save, for the next one to join. Whatever came out is joined from the file
 // this save read, its base as far as this save can tell, with what this save wrote as its side.
-void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
-                                 FileStatus expected, Saved& saved) {
+bool StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<LifetimeStore> theirs,
+                                 const LifetimeStore* file_read, FileStatus expected,
+                                 Saved& saved) {
     constexpr int kRounds = 3;
     FileOperations& files = CurrentFileOperations();
-    const LifetimeStore& expected_bests = theirs ? *theirs : remembered_.base;
+    const LifetimeStore& expected_bests = file_read != nullptr ? *file_read
+                                          : theirs             ? *theirs
+                                                               : remembered_.base;
     LifetimeStore joined;
     const LifetimeStore* written = &StoreToWrite(store, theirs, joined, saved);
     for (int round = 1;; ++round) {
         // A store of this save's own making (a join, packs held back) may differ anywhere.
-        ChangedPackNames& may_differ = remembered_.changed_since_encoded;
         const bool handed = written == &store;
-        const std::string& text =
-            text_cache_.Serialize(*written, &remembered_.changed_since_base,
-                                  handed && may_differ ? &*may_differ : nullptr);
-        if (handed)
-            may_differ.emplace();
-        else
-            may_differ.reset();
+        const std::string& text = text_cache_.Serialize(
+            *written, handed ? remembered_.changed_since_encoded : PacksChanged::All());
+        remembered_.changed_since_base.Add(text_cache_.TakeEncoded());
+        remembered_.changed_since_encoded = handed ? PacksChanged() : PacksChanged::All();
         const FileWriteResult result = SwapFileContents(file_, text);
         if (!result.ok()) {
             AddReplaceFailure(result, saved.lines);
-            return;
+            return false;
         }
         std::optional<LifetimeStore> displaced_bests;
         const Displaced displaced =
@@ -437,16 +304,20 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
         if (displaced == Displaced::kKept) {
             if (result.swapped) files.remove(result.file);
             FinishSave(result, *written, saved);
-            return;
+            return true;
         }
         if (displaced == Displaced::kUnread) {
-            KeepDisplacedForNextSave(result.file, saved.lines);
+            // Not kept: the file is back in place, and the next save reads it.
+            if (const std::error_code error = KeepDisplacedForNextSave(result.file, saved.lines)) {
+                saved.lines.push_back(kSaveErrorPrefix + error.message());
+                return false;
+            }
             FinishSave(result, *written, saved);
-            return;
+            return true;
         }
         files.remove(result.file);
-        LifetimeStore next =
-            ThreeWayJoin(expected_bests, *written, *displaced_bests, remembered_.reset_packs);
+        LifetimeStore next = ThreeWayJoin(expected_bests, *written, *displaced_bests,
+                                          remembered_.reset_packs, &remembered_.earlier);
         joined = std::move(next);
         written = &joined;
         saved.joined = ChangesOfJoin(store, joined);
@@ -454,62 +325,95 @@ void StatsFileOnDisk::WriteStore(const LifetimeStore& store, std::optional<Lifet
     }
 }
 
+// The store a reset's save is handed still holds the pack's bests from before the reset: none of
+// them may reach the file again, whatever another game wrote since. False when the reset is
+// refused (its copy of the file could not be kept).
+bool StatsFileOnDisk::StartReset(const LifetimeStore& store, const std::string& pack,
+                                 std::optional<LifetimeStore>& without_pack, Saved& saved) {
+    if (!KeepFileBeforeReset(saved.lines)) {
+        saved.reset_refused = true;
+        return false;
+    }
+    remembered_.reset_packs.insert(pack);
+    if (store.count(pack) > 0) {
+        without_pack = store;
+        without_pack->erase(pack);
+    }
+    return true;
+}
+
+// The look at the file before it is replaced; false, with the line that says why, when it may
+// not be (read-only, or not read).
+bool StatsFileOnDisk::LookBeforeReplacing(const std::filesystem::path& target, Saved& saved,
+                                          std::optional<LifetimeStore>& theirs, FileStatus& seen) {
+    const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
+    if (refusal == Refusal::kReadOnly) {
+        saved.lines.push_back(kCannotOpenForWriting);
+        return false;
+    }
+    if (refusal == Refusal::kUnreadable || !KeepSkippedSegments(saved.lines)) {
+        saved.lines.push_back(
+            "Stats file not saved: it could not be read, so it is left as it is: " + logged_path_);
+        return false;
+    }
+    return true;
+}
+
+// The hand-offs beside the file joined into what the save found, then the store written. With
+// hand-offs, their bests count as played after the file's, less the packs they reset (a file
+// that is missing or held no bests stands as ours), and the later rounds of the save join from
+// the file as read: what the hand-offs hold is this save's to bring, not the file's.
+bool StatsFileOnDisk::JoinHandOffsAndWrite(const LifetimeStore& ours,
+                                           std::optional<LifetimeStore> theirs,
+                                           const FileStatus& seen, Saved& saved) {
+    left_files_.clear();
+    HandOff left = ReadLeftBests(left_files_, saved.lines);
+    if (left.bests.empty() && left.reset.empty())
+        return WriteStore(ours, std::move(theirs), nullptr, seen, saved);
+    LifetimeStore with_hand_offs =
+        JoinHandOff(theirs ? *theirs : ours, left.reset, std::move(left.bests));
+    return WriteStore(ours, std::move(with_hand_offs), theirs ? &*theirs : &remembered_.base, seen,
+                      saved);
+}
+
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveStore(const LifetimeStore& store, SaveKind kind,
                                                   const std::string& reset_pack,
-                                                  const ChangedPackNames& changed_packs) {
-    ChangedPackNames& may_differ = remembered_.changed_since_encoded;
-    if (!changed_packs)
-        may_differ.reset();
-    else if (may_differ)
-        may_differ->insert(changed_packs->begin(), changed_packs->end());
+                                                  const PacksChanged& changed_packs) {
+    remembered_.changed_since_encoded.Add(changed_packs);
     Saved saved;
-    if (store.empty() && kind != SaveKind::kAfterLifetimeReset) {
+    // An empty store is written when it empties a file: a reset not yet on the disk, or one a
+    // hand-off joined at the load brought.
+    if (store.empty() && kind != SaveKind::kAfterLifetimeReset && remembered_.reset_packs.empty() &&
+        !remembered_.hand_offs_joined) {
         saved.lines.push_back("No data to save. Skipping file write.");
         return saved;
     }
     try {
-        if (kind == SaveKind::kAfterLifetimeReset) {
-            if (!KeepFileBeforeReset(saved.lines)) {
-                saved.reset_refused = true;
-                return saved;
-            }
-            remembered_.reset_packs.insert(reset_pack);
-        }
+        std::optional<LifetimeStore> without_reset;
+        if (kind == SaveKind::kAfterLifetimeReset &&
+            !StartReset(store, reset_pack, without_reset, saved))
+            return saved;
+        const LifetimeStore& ours = without_reset ? *without_reset : store;
         const std::filesystem::path target = ResolveSymbolicLinks(file_);
         const StatsFileLock lock(target, lock_wait_);
         if (lock.outcome() == StatsFileLock::Outcome::kHeld) {
             saved.lines.push_back("Stats file not saved: another program holds its lock: " +
                                   LoggedName(lock.file()) + lock.Holder());
-            if (kind == SaveKind::kClosing) KeepForNextSave(store, saved.lines);
+            if (kind == SaveKind::kClosing) KeepForNextSave(ours, saved.lines);
             return saved;
         }
-        // A lock file that cannot be opened is a folder that cannot be written (or is gone).
-        if (lock.outcome() == StatsFileLock::Outcome::kFailed) {
-            saved.lines.push_back(kCannotOpenForWriting);
-            return saved;
-        }
+        // The lock only orders the writers: where none can be had (its name a folder, a file
+        // that cannot be opened, a file system without locks), the save goes ahead without it.
+        // A folder that refuses writes refuses the save's own file too, and only that is said.
+        const std::size_t lock_line_at = saved.lines.size();
         std::optional<LifetimeStore> theirs;
         FileStatus seen;
-        const Refusal refusal = MayReplaceFile(target, saved, theirs, seen);
-        if (refusal == Refusal::kReadOnly) {
-            saved.lines.push_back(kCannotOpenForWriting);
-            return saved;
-        }
-        if (refusal == Refusal::kUnreadable || !KeepSkippedSegments(saved.lines)) {
-            saved.lines.push_back(
-                "Stats file not saved: it could not be read, so it is left as it is: " +
-                logged_path_);
-            return saved;
-        }
-        left_files_.clear();
-        HandOff left = ReadLeftBests(left_files_, saved.lines);
-        if (!left.bests.empty() || !left.reset.empty()) {
-            // Played after the file's, less the packs the hand-offs reset; a file that is missing
-            // or held no bests stands as ours.
-            theirs =
-                JoinHandOff(theirs ? std::move(*theirs) : store, left.reset, std::move(left.bests));
-        }
-        WriteStore(store, std::move(theirs), seen, saved);
+        if (!LookBeforeReplacing(target, saved, theirs, seen)) return saved;
+        const bool written = JoinHandOffsAndWrite(ours, std::move(theirs), seen, saved);
+        if (written && lock.outcome() == StatsFileLock::Outcome::kFailed)
+            saved.lines.insert(saved.lines.begin() + static_cast<std::ptrdiff_t>(lock_line_at),
+                               "Stats file saved without its lock, which could not be taken: " +
+                                   LoggedName(lock.file()) + ". Error: " + lock.message());
     } catch (const std::exception& error) {
         saved.lines.push_back(kSaveErrorPrefix + error.what());
     }
@@ -522,16 +426,17 @@ StatsFileOnDisk::Saved StatsFileOnDisk::WithResetCopy(Saved saved) {
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::Save(const LifetimeStore& store,
-                                             const ChangedPackNames& changed_packs) {
+                                             PacksChanged changed_packs) {
     return WithResetCopy(SaveStore(store, SaveKind::kSkipEmptyStore, std::string(), changed_packs));
 }
 
 StatsFileOnDisk::Saved StatsFileOnDisk::SaveAtClose(const LifetimeStore& store,
-                                                    const ChangedPackNames& changed_packs) {
+                                                    PacksChanged changed_packs) {
     return WithResetCopy(SaveStore(store, SaveKind::kClosing, std::string(), changed_packs));
 }
 
-StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(
-    const LifetimeStore& store, const std::string& pack, const ChangedPackNames& changed_packs) {
+StatsFileOnDisk::Saved StatsFileOnDisk::SaveAfterLifetimeReset(const LifetimeStore& store,
+                                                               const std::string& pack,
+                                                               PacksChanged changed_packs) {
     return WithResetCopy(SaveStore(store, SaveKind::kAfterLifetimeReset, pack, changed_packs));
 }

@@ -31,11 +31,8 @@ void StatsTextCache::Encode(EncodedPack& pack, const std::string& name, const Sh
     }
 }
 
-void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* changed,
-                             const std::set<std::string>* may_differ) {
-    const auto note = [changed](const std::string& name) {
-        if (changed != nullptr) changed->insert(name);
-    };
+void StatsTextCache::Refresh(const LifetimeStore& store, const PacksChanged& may_differ) {
+    const auto note = [this](const std::string& name) { encoded_.Add(name); };
     const auto drop = [&](std::map<std::string, EncodedPack>::iterator pack) {
         note(pack->first);
         return packs_.erase(pack);
@@ -48,8 +45,7 @@ void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* 
             cached = packs_.emplace_hint(cached, name, EncodedPack{});
             Encode(cached->second, name, shots);
             note(name);
-        } else if ((may_differ == nullptr || may_differ->count(name) > 0) &&
-                   !Matches(cached->second.shots, shots)) {
+        } else if (may_differ.Contains(name) && !Matches(cached->second.shots, shots)) {
             Encode(cached->second, name, shots);
             note(name);
         }
@@ -58,10 +54,8 @@ void StatsTextCache::Refresh(const LifetimeStore& store, std::set<std::string>* 
     while (cached != packs_.end()) cached = drop(cached);
 }
 
-const std::string& StatsTextCache::Serialize(const LifetimeStore& store,
-                                             std::set<std::string>* changed,
-                                             const std::set<std::string>* may_differ) {
-    Refresh(store, changed, may_differ);
+const std::string& StatsTextCache::Serialize(const LifetimeStore& store, PacksChanged may_differ) {
+    Refresh(store, may_differ);
     text_.clear();
     for (const auto& [name, pack] : packs_) text_ += pack.text;
     if (!text_.empty()) text_.pop_back();  // no separator after the last record

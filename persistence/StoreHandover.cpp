@@ -25,10 +25,10 @@ const LifetimeStore& WriterStore::Apply(const StoreChanges& changes, std::uint64
     while (!not_taken_.empty() && not_taken_.front().first <= taken) not_taken_.pop_front();
     if (changes.whole) {
         store_ = *changes.whole;
-        changed_whole_ = true;
+        changed_ = PacksChanged::All();
     }
     for (const auto& [pack, table] : changes.packs) {
-        changed_packs_.insert(pack);
+        changed_.Add(pack);
         if (table) {
             store_[pack] = *table;
             continue;
@@ -51,12 +51,6 @@ void WriterStore::Joined(std::uint64_t save, const JoinedChanges& joined) {
     not_taken_.emplace_back(save, joined);
 }
 
-std::optional<std::set<std::string>> WriterStore::TakeChangedPacks() {
-    std::set<std::string> changed = std::exchange(changed_packs_, {});
-    if (std::exchange(changed_whole_, false)) return std::nullopt;
-    return changed;
-}
-
 void WriterStore::NoteChanged(const JoinedChanges& joined) {
-    for (const auto& [pack, shots] : joined) changed_packs_.insert(pack);
+    for (const auto& [pack, shots] : joined) changed_.Add(pack);
 }

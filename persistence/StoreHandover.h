@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "persistence/PacksChanged.h"
 #include "stats/ShotStats.h"
 #include "stats/ThreeWayJoin.h"
 
@@ -33,15 +34,14 @@ public:
     const LifetimeStore& Apply(const StoreChanges& changes, std::uint64_t taken);
     void Joined(std::uint64_t save, const JoinedChanges& joined);  // what that save's join made
     const LifetimeStore& store() const { return store_; }
-    // The packs whose records changed since the last call (nothing: the store was replaced
-    // whole, or this is the first call), so that a save need not compare the others.
-    std::optional<std::set<std::string>> TakeChangedPacks();
+    // The packs whose records changed since the last call (all: the store was replaced whole,
+    // or this is the first call), so that a save need not compare the others.
+    PacksChanged TakeChangedPacks() { return std::exchange(changed_, PacksChanged()); }
 
 private:
     void NoteChanged(const JoinedChanges& joined);
 
     LifetimeStore store_;
     std::deque<std::pair<std::uint64_t, JoinedChanges>> not_taken_;  // by save, oldest first
-    std::set<std::string> changed_packs_;
-    bool changed_whole_ = true;
+    PacksChanged changed_ = PacksChanged::All();
 };

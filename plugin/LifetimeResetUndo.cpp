@@ -26,9 +26,9 @@ UndoneReset UndoOnWriter(WriterSide& side, UndoValues& values) {
     if (!side.stats_file_on_disk || side.stats_file_on_disk->file() != values.file)
         side.stats_file_on_disk = std::make_unique<StatsFileOnDisk>(values.file, values.logged);
     const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
-    const StatsFileOnDisk::ChangedPackNames changed_packs = side.store.TakeChangedPacks();
-    UndoneReset undone =
-        UndoLifetimeReset(*side.stats_file_on_disk, store, values.copy, values.pack, changed_packs);
+    PacksChanged changed_packs = side.store.TakeChangedPacks();
+    UndoneReset undone = UndoLifetimeReset(*side.stats_file_on_disk, store, values.copy,
+                                           values.pack, std::move(changed_packs));
     side.store.Joined(values.save, undone.saved.joined);
     return undone;
 }

@@ -59,7 +59,7 @@ struct SaveValues {
 StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
     StatsFileOnDisk& file_on_disk = FileOnDisk(side, values.file, values.logged);
     const LifetimeStore& store = side.store.Apply(values.changes, values.taken);
-    const StatsFileOnDisk::ChangedPackNames changed_packs = side.store.TakeChangedPacks();
+    const PacksChanged changed_packs = side.store.TakeChangedPacks();
     StatsFileOnDisk::Saved saved =
         values.reset_pack
             ? file_on_disk.SaveAfterLifetimeReset(store, *values.reset_pack, changed_packs)
@@ -86,7 +86,7 @@ void StatsFileGameSide::Load(Halvaren& plugin) {
         LoadValues{.taken = saves_taken_, .file = file_, .logged = plugin.stats_file_path},
         LoadOnWriter, [this, &plugin](StatsFileOnDisk::Loaded loaded) {
             plugin.lifetime_store = std::move(loaded.store);
-            changed_packs_.clear();
+            changed_packs_ = PacksChanged();
             for (const std::string& line : loaded.lines) plugin.cvar_manager->log(line);
         });
 }
@@ -111,12 +111,13 @@ void StatsFileGameSide::SaveAfterLifetimeReset(Halvaren& plugin, const std::stri
 // those packs; without it (before load, after unload, a plugin object in a test) the save runs
 // here and now, and the whole store is handed over.
 StoreChanges StatsFileGameSide::TakeChangesToHandOver(Halvaren& plugin) {
-    std::set<std::string> handed = std::move(changed_packs_);
-    changed_packs_.clear();
+    PacksChanged handed = std::exchange(changed_packs_, PacksChanged());
     for (const auto& [pack, reset_by] : packs_reset_at_) {
-        if (handed.erase(pack) > 0) changed_packs_.insert(pack);
+        if (!handed.Contains(pack)) continue;
+        handed.Remove(pack);
+        changed_packs_.Add(pack);
     }
-    return plugin.writer.running() ? ChangedPacks(plugin.lifetime_store, handed)
+    return plugin.writer.running() ? ChangedPacks(plugin.lifetime_store, handed.names())
                                    : WholeStore(plugin.lifetime_store);
 }
 

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "persistence/PacksChanged.h"
 #include "persistence/StatsFileOnDisk.h"
 #include "persistence/StoreHandover.h"
 #include "plugin/FileWork.h"
@@ -35,7 +36,7 @@ public:
     void SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
                                 std::function<void()> reset);
     // A pack whose bests changed in the lifetime store, for the next save.
-    void NoteChanged(const std::string& pack) { changed_packs_.insert(pack); }
+    void NoteChanged(const std::string& pack) { changed_packs_.Add(pack); }
 
     // The last lifetime reset can be undone: its copy of the file is kept, and no other reset is
     // on its way to the disk.
@@ -59,7 +60,7 @@ private:
     // their replies taken, and the packs whose reset is on its way to the disk, by the save that
     // resets them: their commits wait for its reply, which resets them in memory or, refused,
     // leaves them to the next save.
-    std::set<std::string> changed_packs_;
+    PacksChanged changed_packs_;
     std::uint64_t saves_handed_over_ = 0;
     std::uint64_t saves_taken_ = 0;
     std::map<std::string, std::uint64_t> packs_reset_at_;

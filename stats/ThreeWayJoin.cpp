@@ -1,6 +1,10 @@
 // The three-way join of lifetime stores, record by record.
 #include "stats/ThreeWayJoin.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "stats/LifetimeBest.h"
 #include "stats/ShotRules.h"
 
@@ -32,19 +36,30 @@ void PlayBestRunAfter(const ShotStats& later, ShotStats& earlier) {
     CopyBestRun(run, earlier);
 }
 
+// A least boost that is no number means no goal yet, as infinity does.
+float Least(float boost) {
+    return std::isnan(boost) ? kClearedMinBoost : boost;
+}
+bool LeastBelow(float a, float b) {
+    return Least(a) < Least(b);
+}
+bool SameLeast(float a, float b) {
+    return Least(a) == Least(b);
+}
+
 // A least boost only ever falls through play: one that rose here was forgotten by a session
-// set-up, which is no change of this game's to apply.
-bool ChangedHere(const ShotStats& ours, const ShotStats& base) {
-    return !SameBestRun(ours, base) || ours.lifetime_best_min_boost < base.lifetime_best_min_boost;
+// set-up, which is no change of this game's to bring to a record the other side changed.
+float JoinedLeast(float base, float ours, float theirs) {
+    if (LeastBelow(base, ours)) return theirs;
+    return LeastBelow(ours, theirs) ? ours : theirs;
 }
 
 // Changed on both sides: ours counts as played after theirs, by the rules.
 ShotStats JoinRecord(const ShotStats& base, const ShotStats& ours, const ShotStats& theirs) {
-    if (SameBests(theirs, base)) return WithRunOf(ours, ShotStats{});
     ShotStats joined = theirs;
     if (!SameBestRun(ours, base)) PlayBestRunAfter(ours, joined);
-    if (ours.lifetime_best_min_boost < joined.lifetime_best_min_boost)
-        joined.lifetime_best_min_boost = ours.lifetime_best_min_boost;
+    joined.lifetime_best_min_boost = JoinedLeast(
+        base.lifetime_best_min_boost, ours.lifetime_best_min_boost, theirs.lifetime_best_min_boost);
     return WithRunOf(joined, ShotStats{});
 }
 
@@ -58,11 +73,30 @@ const ShotStats* Find(const LifetimeStore& store, const std::string& pack, std::
 }  // namespace
 
 bool SameBests(const ShotStats& a, const ShotStats& b) {
-    return SameBestRun(a, b) && a.lifetime_best_min_boost == b.lifetime_best_min_boost;
+    return SameBestRun(a, b) && SameLeast(a.lifetime_best_min_boost, b.lifetime_best_min_boost);
 }
 
+namespace {
+
+// Whether the other side's record holds nothing this game has not seen: the base's bests, or
+// bests this game held earlier and moved past (a copy from before its last save put back).
+bool NothingNewThere(const ShotStats& theirs, const ShotStats& base, const EarlierBests* earlier,
+                     const std::string& pack, std::int32_t shot) {
+    if (SameBests(theirs, base)) return true;
+    if (earlier == nullptr) return false;
+    const auto table = earlier->find(pack);
+    if (table == earlier->end()) return false;
+    const auto held = table->second.find(shot);
+    if (held == table->second.end()) return false;
+    return std::any_of(held->second.begin(), held->second.end(),
+                       [&](const ShotStats& was) { return SameBests(theirs, was); });
+}
+
+}  // namespace
+
 LifetimeStore ThreeWayJoin(const LifetimeStore& base, const LifetimeStore& ours,
-                           const LifetimeStore& theirs, const std::set<std::string>& reset) {
+                           const LifetimeStore& theirs, const std::set<std::string>& reset,
+                           const EarlierBests* earlier) {
     const ShotStats none;
     LifetimeStore joined = theirs;
     for (const std::string& pack : reset) joined.erase(pack);
@@ -76,8 +110,46 @@ LifetimeStore ThreeWayJoin(const LifetimeStore& base, const LifetimeStore& ours,
                 continue;
             }
             const ShotStats& base_record = was ? *was : none;
-            if (!ChangedHere(record, base_record)) continue;  // theirs stands, present or not
-            joined[pack][shot] = JoinRecord(base_record, record, found ? *found : none);
+            const bool theirs_new =
+                found == nullptr ? was != nullptr
+                                 : !NothingNewThere(*found, base_record, earlier, pack, shot);
+            if (!theirs_new) {
+                joined[pack][shot] = WithRunOf(record, ShotStats{});
+            } else if (!SameBests(record, base_record)) {
+                joined[pack][shot] = JoinRecord(base_record, record, found ? *found : none);
+            }  // else theirs stands, present or not
+        }
+    }
+    // A record this game dropped (a shot beyond the pack's count, at a commit) stays dropped
+    // where the other side holds nothing new of it.
+    for (const auto& [pack, shots] : base) {
+        if (reset.count(pack) > 0) continue;
+        const auto kept = joined.find(pack);
+        if (kept == joined.end()) continue;
+        const auto held = ours.find(pack);
+        for (const auto& [shot, record] : shots) {
+            if (held != ours.end() && held->second.count(shot) > 0) continue;
+            const auto there = kept->second.find(shot);
+            if (there != kept->second.end() &&
+                NothingNewThere(there->second, record, earlier, pack, shot))
+                kept->second.erase(there);
+        }
+        if (kept->second.empty()) joined.erase(kept);
+    }
+    // A record neither side holds now, found as this game held it before it was dropped or
+    // reset: an older copy put back, not a change made there.
+    if (earlier != nullptr) {
+        for (auto pack = joined.begin(); pack != joined.end();) {
+            for (auto record = pack->second.begin(); record != pack->second.end();) {
+                const bool here = Find(ours, pack->first, record->first) != nullptr ||
+                                  Find(base, pack->first, record->first) != nullptr;
+                if (!here &&
+                    NothingNewThere(record->second, none, earlier, pack->first, record->first))
+                    record = pack->second.erase(record);
+                else
+                    ++record;
+            }
+            pack = pack->second.empty() ? joined.erase(pack) : std::next(pack);
         }
     }
     return joined;

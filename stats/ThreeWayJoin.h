@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "stats/ShotStats.h"
 
@@ -19,8 +20,14 @@ bool SameBests(const ShotStats& a, const ShotStats& b);
 // record: the side that changed it since the base wins; changed on both sides, the lifetime-best
 // rules decide, ours counting as played after theirs. A least boost the session set-up forgot
 // (raised) is no change. A record neither the base nor the file holds is ours as it is.
+// `earlier`, when given, holds bests this game held before the base, record by record: found on
+// the other side, they are no change made there (a copy from before the last save put back).
+// A record the base holds and ours does not was dropped here, and stays dropped unless the other
+// side changed it. A least boost that is no number counts as no goal yet.
+using EarlierBests = std::map<std::string, std::map<std::int32_t, std::vector<ShotStats>>>;
 LifetimeStore ThreeWayJoin(const LifetimeStore& base, const LifetimeStore& ours,
-                           const LifetimeStore& theirs, const std::set<std::string>& reset);
+                           const LifetimeStore& theirs, const std::set<std::string>& reset,
+                           const EarlierBests* earlier = nullptr);
 
 // What a join made of the store a save was handed, record by record: the lifetime fields the
 // store held (nothing: it had no such record) and the ones the file holds now (nothing: removed).

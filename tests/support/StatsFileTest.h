@@ -82,15 +82,15 @@ public:
         Keep(loaded.lines);
     }
     StatsFileOnDisk::Saved Save() {
-        const StatsFileOnDisk::ChangedPackNames changed = Hand();
+        const PacksChanged changed = Hand();
         return Took(disk.Save(*handed_, changed));
     }
     StatsFileOnDisk::Saved SaveAtClose() {
-        const StatsFileOnDisk::ChangedPackNames changed = Hand();
+        const PacksChanged changed = Hand();
         return Took(disk.SaveAtClose(*handed_, changed));
     }
     StatsFileOnDisk::Saved SaveAfterLifetimeReset(const std::string& pack) {
-        const StatsFileOnDisk::ChangedPackNames changed = Hand();
+        const PacksChanged changed = Hand();
         return Took(disk.SaveAfterLifetimeReset(*handed_, pack, changed));
     }
     // The lines since the last take, a temporary file's name as in WithTemporaryNamesAsN.
@@ -108,9 +108,9 @@ private:
     }
 
     // The store as this call hands it, and what changed in it since the call before.
-    StatsFileOnDisk::ChangedPackNames Hand() {
-        StatsFileOnDisk::ChangedPackNames changed;
-        if (handed_) changed = PacksThatDiffer(*handed_, store);
+    PacksChanged Hand() {
+        PacksChanged changed = PacksChanged::All();
+        if (handed_) changed = PacksChanged::Of(PacksThatDiffer(*handed_, store));
         handed_ = store;
         return changed;
     }

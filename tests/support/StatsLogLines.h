@@ -92,6 +92,11 @@ inline std::string NotKeptAsBad(const std::string& logged, const std::string& re
 inline std::string JoinedKept(const std::string& logged) {
     return "Bests kept beside the stats file are joined: " + logged;
 }
+inline std::string TornHandOff(const std::string& logged) {
+    return "Bests kept beside the stats file are incomplete, so they are not joined; the file is "
+           "kept as: " +
+           logged;
+}
 
 // --- The stats file's saves ---
 
@@ -102,8 +107,9 @@ inline const std::string kKeptBeforeReset = "Stats file before the lifetime rese
 inline std::string SaveError(const std::string& reason) {
     return "Error saving persistent data to file. Error: " + reason;
 }
-inline std::string NoTemporaryFile(const std::string& logged, const std::string& reason) {
-    return "Could not create temporary file: " + logged + ". Error: " + reason;
+inline std::string SavedWithoutLock(const std::string& logged_lock, const std::string& reason) {
+    return "Stats file saved without its lock, which could not be taken: " + logged_lock +
+           ". Error: " + reason;
 }
 inline std::string LeftUnread(const std::string& logged) {
     return "Stats file not saved: it could not be read, so it is left as it is: " + logged;
@@ -120,6 +126,11 @@ inline std::string ChangedOnDisk(const std::string& logged) {
 inline std::string ReplacedDuringSave(const std::string& logged) {
     return "Stats file replaced by another program while this game saved it; that file is kept "
            "for the next save to join, in: " +
+           logged;
+}
+inline std::string DisplacedKeptAsBad(const std::string& logged) {
+    return "Stats file replaced by another program while this game saved it; that file could not "
+           "be read and is kept as: " +
            logged;
 }
 inline std::string KeptForNextSave(const std::string& logged) {

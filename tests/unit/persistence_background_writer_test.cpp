@@ -217,6 +217,25 @@ TEST(BackgroundWriter, AJobsErrorIsRaisedByItsReply) {
     EXPECT_EQ(recorder.delivered, Events{"after"});
 }
 
+// With a failure line, nothing a job or a reply throws leaves the writer: each failure is a line
+// in its place, on the game thread, whether the writer runs or not, and the rest goes on.
+TEST(BackgroundWriter, AFailureLineTakesEveryErrorInItsPlace) {
+    for (const bool running : {false, true}) {
+        SCOPED_TRACE(running ? "running" : "before start");
+        Recorder recorder;
+        recorder.writer.SetFailureLine(
+            [&](const std::string& what) { recorder.delivered.push_back("failed: " + what); });
+        if (running) recorder.writer.Start();
+        recorder.writer.Post(recorder.Job("a"));
+        recorder.writer.Post([]() -> BackgroundWriter::Reply { throw std::runtime_error("disk"); });
+        recorder.writer.Post(
+            []() -> BackgroundWriter::Reply { return [] { throw std::runtime_error("reply"); }; });
+        recorder.writer.AfterPosted(recorder.Line("after"));
+        EXPECT_NO_THROW(recorder.writer.Finish());
+        EXPECT_EQ(recorder.delivered, (Events{"a", "failed: disk", "failed: reply", "after"}));
+    }
+}
+
 // A writer going away with its owner still finishes the jobs, but says nothing to an owner
 // that is being destroyed.
 TEST(BackgroundWriter, DestroyedItFinishesTheJobsAndDropsTheReplies) {

@@ -13,6 +13,7 @@
 
 #include "persistence/FileOperations.h"
 #include "persistence/StatsText.h"
+#include "tests/support/FailingFiles.h"
 #include "tests/support/StatsFileTest.h"
 #include "tests/support/StatsLogLines.h"
 
@@ -24,61 +25,6 @@ using namespace stats_lines;
 
 const std::string kOldText = "Old|0|1|2|3.000000|4.000000|5.000000";
 const std::vector<std::string> kOnlyTheFile = {"Halvaren.data"};
-
-// The system's calls with one step failing as a lock, a full disk or a failing device would make
-// it fail. "open rb" and "open wbx" fail only that mode. A failing read or write still moves half
-// of its bytes. The lock file beside the stats file is left alone: its own faults are the lock's
-// tests.
-FileOperations FailingAt(const std::string& step, int error_number) {
-    const std::error_code error(error_number, std::generic_category());
-    FileOperations operations = SystemFileOperations();
-    auto locks = std::make_shared<std::set<std::FILE*>>();
-    const auto is_lock = [locks](std::FILE* file) { return locks->count(file) > 0; };
-    const std::string mode = step.rfind("open", 0) == 0 && step != "open" ? step.substr(5) : "";
-    operations.open = [error, mode, step, locks, system = operations.open](
-                          const fs::path& path, const char* how,
-                          std::error_code& result) -> std::FILE* {
-        if (path.extension() == ".lock") {
-            std::FILE* lock = system(path, how, result);
-            locks->insert(lock);
-            return lock;
-        }
-        if (step.rfind("open", 0) != 0 || (!mode.empty() && mode != how))
-            return system(path, how, result);
-        result = error;
-        return nullptr;
-    };
-    if (step == "read") {
-        operations.read = [error](void* data, std::size_t size, std::FILE* file,
-                                  std::error_code& result) {
-            const std::size_t got = std::fread(data, 1, size / 2, file);
-            result = error;
-            return got;
-        };
-    } else if (step == "write") {
-        operations.write = [error, is_lock, system = operations.write](
-                               const void* data, std::size_t size, std::FILE* file) {
-            if (is_lock(file)) return system(data, size, file);
-            std::fwrite(data, 1, size / 2, file);
-            return error;
-        };
-    } else if (step == "flush") {
-        operations.flush = [error](std::FILE*) { return error; };
-    } else if (step == "rename") {  // the file put in place, by a swap or a rename
-        operations.rename = [error](const fs::path&, const fs::path&) { return error; };
-        operations.swap = operations.rename;
-    }
-    // A closed stream's address may come back for the next file opened.
-    operations.close = [error, step, is_lock, locks](std::FILE* file) {
-        const bool lock = is_lock(file);
-        locks->erase(file);
-        const std::error_code closed = std::fclose(file) == 0
-                                           ? std::error_code()
-                                           : std::error_code(errno, std::generic_category());
-        return step == "close" && !lock ? error : closed;
-    };
-    return operations;
-}
 
 struct Fault {
     const char* step;
@@ -192,11 +138,9 @@ TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
             game_->Save();
         }
-        const Lines expected =
-            std::string(fault.step) == "open wbx"
-                ? Lines{kCannotCreate,
-                        NoTemporaryFile(Logged(".tmp-N"), SystemMessage(fault.error))}
-                : Lines{SaveError(SystemMessage(fault.error))};
+        const Lines expected = std::string(fault.step) == "open wbx"
+                                   ? Lines{kCannotCreate}
+                                   : Lines{SaveError(SystemMessage(fault.error))};
         EXPECT_EQ(TakeLines(), expected) << Describe(fault);
         EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
         EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
@@ -236,6 +180,16 @@ TEST_F(StatsFileTest, SaveCreatesItsTemporaryFileUnderANameNoOneHas) {
 }
 
 // --- Copies that cannot be kept ---
+
+// A copy that cannot be written is named in its line by the name it would have had: the first
+// one free.
+TEST_F(StatsFileTest, CopyThatCannotBeKeptIsNamedByTheFirstFreeName) {
+    WriteBytes(Beside(".bad"), "an earlier copy");
+    WriteBytes(stats_file_, "A|x|1|2|3|4|5");
+    ScopedFileOperations failing(FailingAt("open wbx", EACCES));
+    game_->Load();
+    EXPECT_EQ(TakeLines().back(), NotKeptAsBad(Logged(".bad.2"), SystemMessage(EACCES)));
+}
 
 // An unreadable file whose copy cannot be kept is left as an unreadable one: no save replaces it
 // until a later one keeps the copy.

@@ -18,6 +18,7 @@
 #endif
 
 #include "persistence/FileOperations.h"
+#include "persistence/HandOffFile.h"
 #include "persistence/PlatformFiles.h"
 #include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
@@ -37,6 +38,13 @@ void MakeOld(const fs::path& file, std::chrono::minutes age) {
 }
 
 using StatsFileSharingTest = StatsFileTest;
+
+// A hand-off file's content as its end mark vouches for it; "not whole" when it does not.
+std::string KeptHandOff(const fs::path& file) {
+    const std::optional<HandOffFileContent> content =
+        ReadHandOffFileText(FileBytes(file).value_or(""));
+    return content ? SerializeHandOff(content->hand_off) : "not whole";
+}
 
 // --- The lock ---
 
@@ -116,7 +124,7 @@ TEST_F(StatsFileSharingTest, ClosingWhileTheLockIsHeldKeepsTheSessionsBestsForTh
                          KeptForNextSave(Logged(".unsaved"))}))
             << next_is_a_load;
         EXPECT_EQ(FileBytes(stats_file_), loaded_text);
-        EXPECT_EQ(FileBytes(Beside(".unsaved")), SerializePersistentStats(played));
+        EXPECT_EQ(KeptHandOff(Beside(".unsaved")), SerializePersistentStats(played));
 
         const std::string joined_line = JoinedKept(Logged(".unsaved"));
         if (next_is_a_load) {
@@ -164,7 +172,7 @@ TEST_F(StatsFileSharingTest, ResetWhileTheLockIsHeldGoesWithTheClosingGamesBests
             game_->SaveAtClose();
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(loaded));
-        EXPECT_EQ(FileBytes(Beside(".unsaved")),
+        EXPECT_EQ(KeptHandOff(Beside(".unsaved")),
                   SerializeHandOff({{"P"}, {{"P", {{1, since_reset}}}}}));
 
         if (next_is_a_load) {
@@ -271,14 +279,14 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
              WriteBytes(Beside(".synced"), SerializePersistentStats(synced));
              fs::rename(Beside(".synced"), stats_file_);
          },
-         {ChangedOnDisk(Logged()), Loaded("2"), kSaved},
+         {ChangedOnDisk(Logged()), kSaved},
          session_and_synced},
         {"written again with the same bytes, later",
          [&] {
              WriteBytes(stats_file_, loaded_text);
              MakeOld(stats_file_, std::chrono::minutes(-5));
          },
-         {ChangedOnDisk(Logged()), Loaded("1"), kSaved},
+         {ChangedOnDisk(Logged()), kSaved},
          session},
         {"made unreadable text",
          [&] { WriteBytes(stats_file_, "PackA|x|1|2|3|4|5"); },
@@ -317,24 +325,16 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
     session["PackA"][0] = Bests(6, 8, 60.0f, 50.0f, 4.0f);
     LifetimeStore synced = session;  // the file as saved, with a pack played on another PC
     synced["PackZ"][3] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
-    const std::string changed_and_read[] = {ChangedOnDisk(Logged()), Loaded("2")};
+    // The count line is the load's alone: a save's read of a changed file says only that.
+    const std::string changed = ChangedOnDisk(Logged());
     const std::string kept_line = ReplacedDuringSave(Logged(".unsaved"));
     const SyncCase cases[] = {
-        {"just after the swap: the next save joins it",
-         false,
-         1,
-         {kSaved},
-         {changed_and_read[0], changed_and_read[1], kSaved}},
-        {"between the look and the swap: joined at once",
-         true,
-         1,
-         {changed_and_read[0], changed_and_read[1], kSaved},
-         {}},
+        {"just after the swap: the next save joins it", false, 1, {kSaved}, {changed, kSaved}},
+        {"between the look and the swap: joined at once", true, 1, {changed, kSaved}, {}},
         {"before every swap: kept beside for the next save",
          true,
          1000,
-         {changed_and_read[0], changed_and_read[1], changed_and_read[0], changed_and_read[1],
-          kept_line, kSaved},
+         {changed, changed, kept_line, kSaved},
          {JoinedKept(Logged(".unsaved")), kSaved}},
     };
     for (const SyncCase& c : cases) {
@@ -375,6 +375,8 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
             << c.what << ": the session's changes and the synced file's both";
+        EXPECT_EQ(SerializePersistentStats(game_->store), SerializePersistentStats(after_swap))
+            << c.what << ": and in the store";
         EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << c.what;
     }
 }

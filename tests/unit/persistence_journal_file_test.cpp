@@ -14,6 +14,7 @@
 #include "persistence/FileOperations.h"
 #include "persistence/JournalOnDisk.h"
 #include "persistence/ProgressReportOnDisk.h"
+#include "tests/support/FailingFiles.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/StrictCsv.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -164,6 +165,40 @@ TEST_F(JournalFileTest, TornLastRecordAtEveryCut) {
     }
 }
 
+// A journal found shorter than where this game last saw it end (cut back inside a record, by a
+// copy put back or a crash), and one whose torn record lies beyond the first piece read: the
+// next append still starts on a line of its own.
+TEST_F(JournalFileTest, TornRecordIsClosedWhereverItLies) {
+    struct Case {
+        const char* what;
+        std::size_t records;  // before the cut
+        bool known;           // this game read the journal to its end first
+    };
+    const Case cases[] = {
+        {"cut below its known length", 20, true},
+        {"torn past a 1 MiB read", 30000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text(kJournalHeader);
+        for (std::size_t i = 1; i <= c.records; ++i)
+            text += Record("P", static_cast<std::int32_t>(i));
+        if (!c.known) {
+            ASSERT_GT(text.size(), std::size_t{1} << 20);
+        }
+        Write(text);
+        end_ = {};
+        if (c.known) Attempts("P");
+        Write(text.substr(0, text.size() - 7));  // the last record cut short
+        Append(Record("Q", 1));
+        EXPECT_THAT(Attempts("Q"), ElementsAre(1));
+        const auto rows = ReadStrictCsv(Bytes());
+        ASSERT_TRUE(rows.has_value());
+        EXPECT_EQ(rows->size(), c.records + 2);
+        EXPECT_EQ(rows->back().at(1), "Q");
+    }
+}
+
 TEST_F(JournalFileTest, TornRecordEndingInCrIsClosedToo) {
     Write(std::string(kJournalHeader) + "2026-12-14T09:30:05Z,P,1,1\r");
     Append(Record("P", 2));
@@ -256,49 +291,6 @@ std::vector<std::string> NamesIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
     return names;
-}
-
-// The system's calls with `step` failing with `error_number`; a failing open fails only its mode.
-FileOperations FailingAt(const std::string& step, int error_number) {
-    const std::error_code error(error_number, std::generic_category());
-    FileOperations operations = SystemFileOperations();
-    if (step.rfind("open ", 0) == 0) {
-        operations.open = [error, mode = step.substr(5), system = operations.open](
-                              const fs::path& path, const char* how,
-                              std::error_code& result) -> std::FILE* {
-            if (mode != how) return system(path, how, result);
-            result = error;
-            return nullptr;
-        };
-    } else if (step == "read") {
-        operations.read = [error](void*, std::size_t, std::FILE*, std::error_code& result) {
-            result = error;
-            return std::size_t{0};
-        };
-        operations.read_at = [error](void*, std::size_t, std::int64_t, std::FILE*,
-                                     std::error_code& result) {
-            result = error;
-            return std::size_t{0};
-        };
-    } else if (step == "write") {
-        operations.append = [error](const void*, std::size_t, std::FILE*, std::error_code& result) {
-            result = error;
-            return std::size_t{0};
-        };
-    } else if (step == "status") {
-        operations.file_status = [error](std::FILE*, std::error_code& result) {
-            result = error;
-            return FileStatus{.kind = FileStatus::Kind::kOther};
-        };
-    } else if (step == "close") {
-        operations.close = [error](std::FILE* file) {
-            std::fclose(file);
-            return error;
-        };
-    } else if (step == "rename") {
-        operations.rename_new = [error](const fs::path&, const fs::path&) { return error; };
-    }
-    return operations;
 }
 
 // Each failure is reported with the system's reason and loses nothing already in the journal;

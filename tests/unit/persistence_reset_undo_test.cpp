@@ -70,7 +70,7 @@ protected:
 TEST_F(ResetUndoOnDisk, BringsThePackBackIntoTheFileAndTellsTheGame) {
     ResetPackA();
     const UndoneReset undone =
-        UndoLifetimeReset(game_->disk, game_->store, Copy(), "PackA", std::nullopt);
+        UndoLifetimeReset(game_->disk, game_->store, Copy(), "PackA", PacksChanged::All());
     EXPECT_TRUE(undone.undone);
     EXPECT_THAT(undone.saved.lines,
                 ElementsAre("Lifetime reset undone for pack: PackA", stats_lines::kSaved));
@@ -88,7 +88,7 @@ TEST_F(ResetUndoOnDisk, ACopyThatIsGoneOrDoesNotReadUndoesNothing) {
     const std::optional<std::string> after_reset = FileBytes(stats_file_);
     WriteBytes(Beside(".before-reset"), "PackA|0|not a number|1|2|3|4");
     const UndoneReset unread =
-        UndoLifetimeReset(game_->disk, game_->store, Copy(), "PackA", std::nullopt);
+        UndoLifetimeReset(game_->disk, game_->store, Copy(), "PackA", PacksChanged::All());
     EXPECT_FALSE(unread.undone);
     EXPECT_FALSE(unread.copy_gone);
     ASSERT_EQ(unread.saved.lines.size(), 1u);
@@ -99,7 +99,7 @@ TEST_F(ResetUndoOnDisk, ACopyThatIsGoneOrDoesNotReadUndoesNothing) {
 
     std::filesystem::remove(Beside(".before-reset"));
     const UndoneReset gone =
-        UndoLifetimeReset(game_->disk, game_->store, Copy(), "PackA", std::nullopt);
+        UndoLifetimeReset(game_->disk, game_->store, Copy(), "PackA", PacksChanged::All());
     EXPECT_FALSE(gone.undone);
     EXPECT_TRUE(gone.copy_gone);
     EXPECT_THAT(gone.saved.lines, ElementsAre("Lifetime reset not undone: the copy kept before "

@@ -84,11 +84,14 @@ TEST(StatsTextCache, GivesTheFullSerializationAfterEveryChange) {
         for (int step = 0; step < 40; ++step) {
             const std::string text = SerializePersistentStats(store);
             ASSERT_EQ(cache.Serialize(store), text) << "seed " << seed << " step " << step;
-            std::set<std::string> changed;
-            ASSERT_EQ(told_cache.Serialize(store, &changed, step == 0 ? nullptr : &told), text)
+            ASSERT_EQ(told_cache.Serialize(
+                          store, step == 0 ? PacksChanged::All() : PacksChanged::Of(told)),
+                      text)
                 << "seed " << seed << " step " << step << ", told the packs changed";
+            const PacksChanged changed = told_cache.TakeEncoded();
+            EXPECT_FALSE(changed.all());
             for (const std::string& pack : PacksThatDiffer(before, store)) {
-                EXPECT_EQ(changed.count(pack), 1u)
+                EXPECT_TRUE(changed.Contains(pack))
                     << "seed " << seed << " step " << step << " pack " << pack;
             }
             before = store;

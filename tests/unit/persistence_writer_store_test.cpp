@@ -54,34 +54,35 @@ TEST(WriterStore, NamesEveryPackItChangedForTheNextSave) {
     WriterStore writer;
     StatsTextCache cache;
     const auto saved_as_the_writer_saves = [&](const char* step) {
-        const std::optional<std::set<std::string>> changed = writer.TakeChangedPacks();
-        EXPECT_EQ(cache.Serialize(writer.store(), nullptr, changed ? &*changed : nullptr),
+        const PacksChanged changed = writer.TakeChangedPacks();
+        EXPECT_EQ(cache.Serialize(writer.store(), changed),
                   SerializePersistentStats(writer.store()))
             << step;
         return changed;
     };
 
     writer.Apply(WholeStore(game), 0);
-    EXPECT_EQ(saved_as_the_writer_saves("the store handed whole"), std::nullopt);
+    EXPECT_EQ(saved_as_the_writer_saves("the store handed whole"), PacksChanged::All());
 
     game["A"][0] = Bests(4, 10, 30.0f, 20.0f, 2.0f);
     writer.Apply(ChangedPacks(game, {"A"}), 0);
-    EXPECT_EQ(saved_as_the_writer_saves("a pack committed"), (std::set<std::string>{"A"}));
+    EXPECT_EQ(saved_as_the_writer_saves("a pack committed"), PacksChanged::Of({"A"}));
 
     LifetimeStore file = game;  // another game's newer bests, joined by save 1
     file["B"][0] = Bests(5, 5, 5.0f, 5.0f, 1.0f);
     writer.Joined(1, ChangesOfJoin(game, file));
-    EXPECT_EQ(saved_as_the_writer_saves("a join"), (std::set<std::string>{"B"}));
+    EXPECT_EQ(saved_as_the_writer_saves("a join"), PacksChanged::Of({"B"}));
 
     // Taken again into a pack committed before the reply: the joined pack changes once more.
     writer.Apply(ChangedPacks(game, {"C"}), 0);
-    EXPECT_EQ(saved_as_the_writer_saves("a commit before the reply"),
-              (std::set<std::string>{"B", "C"}));
+    EXPECT_EQ(saved_as_the_writer_saves("a commit before the reply"), PacksChanged::Of({"B", "C"}));
 
     game.erase("A");
     writer.Apply(ChangedPacks(game, {"A"}), 1);
-    EXPECT_EQ(saved_as_the_writer_saves("a reset"), (std::set<std::string>{"A"}));
-    EXPECT_EQ(saved_as_the_writer_saves("nothing since"), (std::set<std::string>{}));
+    EXPECT_EQ(saved_as_the_writer_saves("a reset"), PacksChanged::Of({"A"}));
+    EXPECT_EQ(saved_as_the_writer_saves("nothing since"), PacksChanged::Of({}));
+    writer.Apply(WholeStore(game), 1);
+    EXPECT_EQ(saved_as_the_writer_saves("the store handed whole again"), PacksChanged::All());
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 // save's reply, and the background writer's copy of the store keeping what a join brought.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "Halvaren.h"
 #include "persistence/FileOperations.h"
@@ -216,6 +219,54 @@ TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
     ASSERT_EQ(on_disk.count("PackZ"), 1u);
     EXPECT_EQ(on_disk.at("PackZ").at(0).lifetime_best_successes, 2);
     EXPECT_EQ(on_disk.at("PackA").at(1).lifetime_best_successes, 7);
+}
+
+// A reset refused (its copy of the file could not be kept) leaves the pack in the writer's copy
+// of the store too: a later save of another pack keeps the pack's bests in the file.
+TEST(PluginStatsFileOnTheWriter, RefusedResetLeavesThePackInTheWritersCopy) {
+    PluginHarness harness;
+    harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+    harness.RunAll("sim_wait 0.2");
+    const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
+    ASSERT_EQ(DeserializePersistentStats(FileContents(stats_file)).count("PackA"), 1u);
+    {
+        ScopedFileOperations full(Refusing("wbx", std::errc::no_space_on_device));
+        harness.plugin().ResetLifetimeStats();
+        harness.RunAll("sim_wait 0.2");
+    }
+    harness.TakeLogs();
+    harness.RunAll("sim_training PackB 2\nsim_attempt\nsim_goal\nsim_wait 0.2");
+    const std::vector<std::string> logs = harness.TakeLogs();
+    ASSERT_FALSE(logs.empty());
+    EXPECT_EQ(logs.back(), kSaved);
+    const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
+    EXPECT_EQ(on_disk.count("PackA"), 1u);
+    EXPECT_EQ(on_disk.count("PackB"), 1u);
+}
+
+// A writer job that throws (here the file system's calls, at the load and at a save) never
+// reaches the host: it is one line in the console, and the plugin goes on.
+TEST(PluginStatsFileOnTheWriter, AJobThatThrowsIsALineNotAnError) {
+    FileOperations operations = SystemFileOperations();
+    operations.status = [](const fs::path&, std::error_code&) -> FileStatus {
+        throw std::runtime_error("disk gone");
+    };
+    std::optional<ScopedFileOperations> failing;
+    failing.emplace(operations);
+    std::optional<PluginHarness> harness;
+    ASSERT_NO_THROW(harness.emplace());
+    const std::string line = "Background file work failed: disk gone";
+    const std::vector<std::string> logs = harness->TakeLogs();
+    EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 1);
+    harness->RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+    EXPECT_NO_THROW(harness->plugin().SavePersistentStats());
+    harness->RunAll("sim_wait 0.2");
+    const std::vector<std::string> later = harness->TakeLogs();
+    EXPECT_GE(std::count(later.begin(), later.end(), line), 1);
+    failing.reset();
+    harness->plugin().SavePersistentStats();
+    harness->RunAll("sim_wait 0.2");
+    EXPECT_EQ(harness->TakeLogs().back(), kSaved);
 }
 
 }  // namespace

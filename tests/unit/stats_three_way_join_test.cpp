@@ -2,6 +2,7 @@
 // game taking what the join made of its records.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -27,12 +28,15 @@ ShotStats WithMin(ShotStats record, float least_boost) {
 
 struct JoinCase {
     const char* what;
-    Record base;    // the file as this game last read or wrote it
-    Record ours;    // this game's store
-    Record theirs;  // the file as the save finds it
-    bool reset;     // this game reset the pack since the base
-    Record joined;  // what the save writes
+    Record base;                    // the file as this game last read or wrote it
+    Record ours;                    // this game's store
+    Record theirs;                  // the file as the save finds it
+    bool reset;                     // this game reset the pack since the base
+    Record joined;                  // what the save writes
+    Record earlier = std::nullopt;  // bests this game held before the base, and moved past
 };
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
     const ShotStats old_best = Bests(3, 10, 30.0f, 20.0f, 2.0f);
@@ -73,6 +77,27 @@ TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
         {"only ours has it", std::nullopt, better_here, std::nullopt, false, better_here},
         {"new on both sides: the rules decide", std::nullopt, old_best, newer_there, false,
          old_best},
+        {"unchanged there; here a least boost below 1.0 forgotten at set-up: it stays forgotten",
+         WithMin(old_best, 0.5f), WithMin(old_best, kNewRecordMinBoost), WithMin(old_best, 0.5f),
+         false, WithMin(old_best, kNewRecordMinBoost)},
+        {"no goal yet (nan) on both sides, one reached here", WithMin(old_best, kNaN),
+         WithMin(old_best, 3.0f), WithMin(old_best, kNaN), false, WithMin(old_best, 3.0f)},
+        {"no goal yet (nan) there, changed there, one reached here", WithMin(old_best, kNaN),
+         WithMin(old_best, 3.0f), WithMin(newer_there, kNaN), false, WithMin(newer_there, 3.0f)},
+        {"no goal yet (nan) here, one reached there", WithMin(old_best, kNaN),
+         WithMin(old_best, kNaN), WithMin(old_best, 3.0f), false, WithMin(old_best, 3.0f)},
+        {"dropped here (a shot beyond the count), unchanged there", old_best, std::nullopt,
+         old_best, false, std::nullopt},
+        {"dropped here, changed there: theirs stands", old_best, std::nullopt, newer_there, false,
+         newer_there},
+        {"there, bests this game held before its base (an older copy put back): ours stands",
+         better_here, better_here, old_best, false, better_here, old_best},
+        {"an older copy put back, played here since: ours stands", old_best, better_here,
+         Bests(2, 10, 10.0f, 10.0f, 2.0f), false, better_here, Bests(2, 10, 10.0f, 10.0f, 2.0f)},
+        {"only a lower least boost here, a new best run there: both", old_best,
+         WithMin(old_best, 1.0f), newer_there, false, WithMin(newer_there, 1.0f)},
+        {"dropped here before its base, and there in an older copy: it stays dropped", std::nullopt,
+         std::nullopt, old_best, false, std::nullopt, old_best},
     };
     for (const JoinCase& c : cases) {
         const std::set<std::string> reset =
@@ -84,8 +109,11 @@ TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
         LifetimeStore expected = StoreOf(c.joined);
         expected["Q"][1] = better_here;
         expected["Z"][2] = newer_there;
-        const LifetimeStore joined = ThreeWayJoin(StoreOf(c.base), ours, theirs, reset);
+        EarlierBests earlier;
+        if (c.earlier) earlier["P"][0] = {Bests(9, 9, 9.0f, 9.0f, 9.0f), *c.earlier};
+        const LifetimeStore joined = ThreeWayJoin(StoreOf(c.base), ours, theirs, reset, &earlier);
         EXPECT_EQ(SerializePersistentStats(joined), SerializePersistentStats(expected)) << c.what;
+        EXPECT_EQ(joined.count("P"), expected.count("P")) << c.what << ": no empty pack left";
     }
 }
 

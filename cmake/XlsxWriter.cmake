@@ -1,7 +1,7 @@
 # libxlsxwriter, which writes the journal's spreadsheet export, as the target halvaren_xlsxwriter.
 # Linux: Debian's libxlsxwriter-dev. The cross build has no system package to link: it compiles
 # the same release from Debian's source package, which scripts/build-windows.sh fetches outside
-# the source tree (scripts/fetch-xlsxwriter-source.sh), against the zlib of Debian's
+# the source tree (scripts/fetch-debian-source.sh), against the zlib of Debian's
 # libz-mingw-w64-dev, both linked in whole like the C++ runtime.
 add_library(halvaren_xlsxwriter INTERFACE)
 add_library(halvaren_zlib INTERFACE)  # what it compresses with; the tests read workbooks with it

@@ -52,12 +52,13 @@ install_packages() {
 
 # Dear ImGui's Debian source package, unpacked under the build folder, outside git.
 fetch_imgui() {
-  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$build_dir/_deps")
+  imgui_dir=$("$root/scripts/fetch-debian-source.sh" libimgui-dev imgui.cpp "$build_dir/_deps")
 }
 
 # libxlsxwriter's, for the journal's spreadsheet export, the same way.
 fetch_xlsxwriter() {
-  xlsxwriter_dir=$("$root/scripts/fetch-xlsxwriter-source.sh" "$build_dir/_deps")
+  xlsxwriter_dir=$("$root/scripts/fetch-debian-source.sh" libxlsxwriter-dev src/workbook.c \
+    "$build_dir/_deps")
 }
 
 setup() {

@@ -69,7 +69,7 @@ setup() {
 
 configure() {  # configure DIR [cmake options...]
   local dir=$1 imgui_dir; shift
-  imgui_dir=$("$root/scripts/fetch-imgui-source.sh" "$dir/_deps")
+  imgui_dir=$("$root/scripts/fetch-debian-source.sh" libimgui-dev imgui.cpp "$dir/_deps")
   cmake -S "$root" -B "$dir" -DHALVAREN_IMGUI_SOURCE_DIR="$imgui_dir" \
     -DHALVAREN_WARNINGS_AS_ERRORS="${HALVAREN_WARNINGS_AS_ERRORS:-OFF}" \
     "${compiler_cache_options[@]}" "$@" >/dev/null

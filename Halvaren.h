@@ -44,25 +44,26 @@ public:
     void RegisterToggleCommand();     // toggle_halvaren
 
     // --- Game events and deferred calls (plugin/EventWiring.cpp) ---
-    void HookGameEvents();              // every game event the plugin follows
-    void RegisterOverlay();             // the drawable
-    void OnGoalScored(void* params);    // deferred success, when enabled and in training
-    void OnBallExploded(void* params);  // deferred failure, when enabled and in training
+    void HookGameEvents();   // every game event the plugin follows
+    void RegisterOverlay();  // the drawable
     void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
-    void ScheduleOutcome(bool success);  // HandleAttempt(success) after the outcome delay
-    void ScheduleAutomaticReset();       // the plugin's own shot reset after the reset delay
 
-    // --- Clearing a run, committing the table (plugin/ClearAndCommit.cpp) ---
-    void ClearRun(ShotStats& stats);  // zero the run fields; min_boost to +inf
-    void CommitSessionTable();        // the active pack's store entry becomes the session table
-
-    // --- Lifetime bests (plugin/ClearAndCommit.cpp) ---
-    void UpdateLifetimeBest(ShotStats& stats);
+    // --- One outcome, from the event to the shot reset (plugin/Outcome.cpp) ---
+    void OnGoalScored();                        // deferred success, when enabled and in training
+    void OnBallExploded();                      // deferred failure, when enabled and in training
+    void ScheduleOutcome(bool success);         // HandleAttempt(success) after the outcome delay
+    void HandleAttempt(bool success);           // the outcome, top to bottom
+    void UpdateLifetimeBest(ShotStats& stats);  // the shot played; its changes logged
+    void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
+    void CommitSessionTable();  // the active pack's store entry becomes the session table
+    // The session's figures, the target line when `run` (as it stood before it was cleared)
+    // completed at or above the target, and the watch for leaving.
+    void FollowPractice(bool success, const ShotStats& run, bool run_completed);
+    void ScheduleAutomaticReset();  // the plugin's own shot reset after the reset delay
 
     // --- Attempts (plugin/AttemptTracking.cpp) ---
     void OnTrainingShotAttempt();
     void OnVehicleInput(std::string event_name);
-    void HandleAttempt(bool success);
 
     // --- Session set-up and resets (plugin/SessionSetup.cpp) ---
     void InitializeSessionStats();
@@ -79,19 +80,10 @@ public:
     void Attend(FileWork& work, const std::filesystem::path& host_folder);
     // After anything the overlay shows may have changed: every kind of file work is told.
     void FiguresChanged();
-    // What host callbacks and the page's buttons ask of them.
-    void LoadPersistentStats();          // on the game thread, before the writer starts
-    void SavePersistentStats();          // what changed since the last save, to the writer
-    void SavePersistentStatsAtUnload();  // the same; past a held lock, to a file of its own
-    void SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset = nullptr);
-    void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
-                         float boost);  // one line per recorded outcome, while hv_keep_history
-    void LoadProgressTrends();          // the active pack's, read from the journal on the writer
-    void RegisterReportCommand();       // halvaren_report (plugin/ConsoleVariables.cpp)
-    void WriteProgressReport();         // the report from the journal and the bests, on the writer
-    void OpenProgressReport();          // the report in the system's browser, on the writer
-    void RegisterExportCommand();       // halvaren_export (plugin/ConsoleVariables.cpp)
-    void ExportSpreadsheet();           // data/HalvarenJournal.xlsx from the journal, on the writer
+    // What host callbacks and the page's buttons ask of a kind, they ask of its object below.
+    // Their console commands (plugin/ConsoleVariables.cpp):
+    void RegisterReportCommand();  // halvaren_report
+    void RegisterExportCommand();  // halvaren_export
 
     // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
     void Log(std::string line);  // to the console, behind every reply still due
@@ -109,11 +101,7 @@ public:
     }
     void KeepDeliveryQueued();  // one Execute callback while replies are due
 
-    // --- Target and session summary (plugin/PracticeSession.cpp) ---
-    // After each recorded outcome: the session's figures, the target line when `run` (as it
-    // stood before it was cleared) completed at or above the target, and the watch for leaving.
-    void FollowPractice(bool success, const ShotStats& run, bool run_completed);
-    void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
+    // --- Session summary (plugin/PracticeSession.cpp) ---
     void SummarizeSession();          // a line for every pack played since the last summary
     void SummarizePacksLeftBehind();  // the same, but for the active pack
     void WatchForLeavingTraining();   // asks the game now and then until the session is summarised

@@ -110,8 +110,9 @@ public:
     void RenderOverlay(CanvasWrapper canvas);
 
     // --- State, in declaration order ---
-    // The fields keep the order in which the plugin object lays them out, which is fixed, so the
-    // fields of one concern do not stand together. By concern:
+    // Why this order, said once: the first fields, stats_file_path to session_table, are the
+    // plugin object's own layout, which is fixed, so their concerns interleave; every field added
+    // since stands after them, grouped by concern, and the writer comes last of all. By concern:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
@@ -133,6 +134,16 @@ public:
     float text_scale = 2.0f;          // hv_text_scale
     ShotTable session_table;          // records of the active pack's shots
 
+    // The settings added since, in the order they are registered.
+    bool keep_history = true;             // hv_keep_history
+    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
+    bool show_streak = false;             // hv_show_streak: the overlay's streak line
+    bool stream_files = false;            // hv_stream_files
+
+    // The practice session beyond the run (plugin/PracticeSession.cpp).
+    SessionSummary session_summary;  // each pack played since the last summary
+    bool leave_watch_armed = false;  // a WatchForLeavingTraining check is pending
+
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
@@ -142,19 +153,12 @@ public:
     StreamFilesGameSide stream_files_side;
     ProgressReportGameSide report_side;
     SpreadsheetExportGameSide export_side;
-
-    bool keep_history = true;  // hv_keep_history
     // The journal's and the report's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
 
-    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
-    bool show_streak = false;             // hv_show_streak: the overlay's streak line
-    SessionSummary session_summary;       // each pack played since the last summary
-    bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
-    bool stream_files = false;            // hv_stream_files
-
+    // The background writer, the game thread's side of it, and the writer itself.
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
 
 private:

@@ -61,7 +61,7 @@ void Halvaren::onLoad() {
 
 void Halvaren::onUnload() {
     CommitSessionTable();
-    SavePersistentStatsAtUnload();
+    stats_file_side.SaveAtUnload(*this);
     SummarizeSession();
     for (FileWork* work : attended_) work->Stop(*this);
     writer.Finish();  // the last save is on the disk, and every line logged, before unload ends
@@ -78,43 +78,6 @@ void Halvaren::Attend(FileWork& work, const std::filesystem::path& host_folder) 
 
 void Halvaren::FiguresChanged() {
     for (FileWork* work : attended_) work->FiguresChanged(*this);
-}
-
-void Halvaren::LoadPersistentStats() {
-    stats_file_side.Load(*this);
-}
-
-void Halvaren::SavePersistentStats() {
-    stats_file_side.Save(*this);
-}
-
-void Halvaren::SavePersistentStatsAtUnload() {
-    stats_file_side.SaveAtUnload(*this);
-}
-
-void Halvaren::SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset) {
-    stats_file_side.SaveAfterLifetimeReset(*this, pack, std::move(reset));
-}
-
-void Halvaren::RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
-                               float boost) {
-    journal_side.Record(*this, success, attempt, run_length, boost);
-}
-
-void Halvaren::LoadProgressTrends() {
-    journal_side.LoadTrends(*this);
-}
-
-void Halvaren::WriteProgressReport() {
-    report_side.Write(*this);
-}
-
-void Halvaren::OpenProgressReport() {
-    report_side.Open(*this);
-}
-
-void Halvaren::ExportSpreadsheet() {
-    export_side.Write(*this);
 }
 
 std::string Halvaren::GetPluginName() {

@@ -44,25 +44,26 @@ public:
     void RegisterToggleCommand();     // toggle_halvaren
 
     // --- Game events and deferred calls (plugin/EventWiring.cpp) ---
-    void HookGameEvents();              // every game event the plugin follows
-    void RegisterOverlay();             // the drawable
-    void OnGoalScored(void* params);    // deferred success, when enabled and in training
-    void OnBallExploded(void* params);  // deferred failure, when enabled and in training
+    void HookGameEvents();   // every game event the plugin follows
+    void RegisterOverlay();  // the drawable
     void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
-    void ScheduleOutcome(bool success);  // HandleAttempt(success) after the outcome delay
-    void ScheduleAutomaticReset();       // the plugin's own shot reset after the reset delay
 
-    // --- Clearing a run, committing the table (plugin/ClearAndCommit.cpp) ---
-    void ClearRun(ShotStats& stats);  // zero the run fields; min_boost to +inf
-    void CommitSessionTable();        // the active pack's store entry becomes the session table
-
-    // --- Lifetime bests (plugin/ClearAndCommit.cpp) ---
-    void UpdateLifetimeBest(ShotStats& stats);
+    // --- One outcome, from the event to the shot reset (plugin/Outcome.cpp) ---
+    void OnGoalScored();                        // deferred success, when enabled and in training
+    void OnBallExploded();                      // deferred failure, when enabled and in training
+    void ScheduleOutcome(bool success);         // HandleAttempt(success) after the outcome delay
+    void HandleAttempt(bool success);           // the outcome, top to bottom
+    void UpdateLifetimeBest(ShotStats& stats);  // the shot played; its changes logged
+    void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
+    void CommitSessionTable();  // the active pack's store entry becomes the session table
+    // The session's figures, the target line when `run` (as it stood before it was cleared)
+    // completed at or above the target, and the watch for leaving.
+    void FollowPractice(bool success, const ShotStats& run, bool run_completed);
+    void ScheduleAutomaticReset();  // the plugin's own shot reset after the reset delay
 
     // --- Attempts (plugin/AttemptTracking.cpp) ---
     void OnTrainingShotAttempt();
     void OnVehicleInput(std::string event_name);
-    void HandleAttempt(bool success);
 
     // --- Session set-up and resets (plugin/SessionSetup.cpp) ---
     void InitializeSessionStats();
@@ -79,19 +80,10 @@ public:
     void Attend(FileWork& work, const std::filesystem::path& host_folder);
     // After anything the overlay shows may have changed: every kind of file work is told.
     void FiguresChanged();
-    // What host callbacks and the page's buttons ask of them.
-    void LoadPersistentStats();          // on the game thread, before the writer starts
-    void SavePersistentStats();          // what changed since the last save, to the writer
-    void SavePersistentStatsAtUnload();  // the same; past a held lock, to a file of its own
-    void SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset = nullptr);
-    void RecordInJournal(bool success, std::int32_t attempt, std::int32_t run_length,
-                         float boost);  // one line per recorded outcome, while hv_keep_history
-    void LoadProgressTrends();          // the active pack's, read from the journal on the writer
-    void RegisterReportCommand();       // halvaren_report (plugin/ConsoleVariables.cpp)
-    void WriteProgressReport();         // the report from the journal and the bests, on the writer
-    void OpenProgressReport();          // the report in the system's browser, on the writer
-    void RegisterExportCommand();       // halvaren_export (plugin/ConsoleVariables.cpp)
-    void ExportSpreadsheet();           // data/HalvarenJournal.xlsx from the journal, on the writer
+    // What host callbacks and the page's buttons ask of a kind, they ask of its object below.
+    // Their console commands (plugin/ConsoleVariables.cpp):
+    void RegisterReportCommand();  // halvaren_report
+    void RegisterExportCommand();  // halvaren_export
 
     // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
     void Log(std::string line);  // to the console, behind every reply still due
@@ -109,11 +101,7 @@ public:
     }
     void KeepDeliveryQueued();  // one Execute callback while replies are due
 
-    // --- Target and session summary (plugin/PracticeSession.cpp) ---
-    // After each recorded outcome: the session's figures, the target line when `run` (as it
-    // stood before it was cleared) completed at or above the target, and the watch for leaving.
-    void FollowPractice(bool success, const ShotStats& run, bool run_completed);
-    void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
+    // --- Session summary (plugin/PracticeSession.cpp) ---
     void SummarizeSession();          // a line for every pack played since the last summary
     void SummarizePacksLeftBehind();  // the same, but for the active pack
     void WatchForLeavingTraining();   // asks the game now and then until the session is summarised
@@ -122,8 +110,9 @@ public:
     void RenderOverlay(CanvasWrapper canvas);
 
     // --- State, in declaration order ---
-    // The fields keep the order in which the plugin object lays them out, which is fixed, so the
-    // fields of one concern do not stand together. By concern:
+    // Why this order, said once: the first fields, stats_file_path to session_table, are the
+    // plugin object's own layout, which is fixed, so their concerns interleave; every field added
+    // since stands after them, grouped by concern, and the writer comes last of all. By concern:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
@@ -145,6 +134,16 @@ public:
     float text_scale = 2.0f;          // hv_text_scale
     ShotTable session_table;          // records of the active pack's shots
 
+    // The settings added since, in the order they are registered.
+    bool keep_history = true;             // hv_keep_history
+    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
+    bool show_streak = false;             // hv_show_streak: the overlay's streak line
+    bool stream_files = false;            // hv_stream_files
+
+    // The practice session beyond the run (plugin/PracticeSession.cpp).
+    SessionSummary session_summary;  // each pack played since the last summary
+    bool leave_watch_armed = false;  // a WatchForLeavingTraining check is pending
+
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
@@ -154,19 +153,12 @@ public:
     StreamFilesGameSide stream_files_side;
     ProgressReportGameSide report_side;
     SpreadsheetExportGameSide export_side;
-
-    bool keep_history = true;  // hv_keep_history
     // The journal's and the report's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
 
-    std::int32_t target_consistency = 0;  // hv_target_consistency, in percent; 0: no target
-    bool show_streak = false;             // hv_show_streak: the overlay's streak line
-    SessionSummary session_summary;       // each pack played since the last summary
-    bool leave_watch_armed = false;       // a WatchForLeavingTraining check is pending
-    bool stream_files = false;            // hv_stream_files
-
+    // The background writer, the game thread's side of it, and the writer itself.
     bool delivery_queued = false;  // the Execute callback that delivers replies is queued
 
 private:

@@ -120,7 +120,7 @@ double ExportPeakGrowthMegabytes(const fs::path& journal) {
             std::fputs("5", clear);  // the peak, VmHWM, starts again from now
             std::fclose(clear);
         }
-        plugin->ExportSpreadsheet();
+        plugin->export_side.Write(*plugin);
         const double growth = Exported(*console) ? StatusMegabytes("VmHWM") - before : -1;
         const ssize_t written = write(pipe_ends[1], &growth, sizeof growth);
         _exit(written == sizeof growth ? 0 : 1);
@@ -139,7 +139,7 @@ void BM_ExportSpreadsheet(benchmark::State& state) {
     const fs::path& journal = Journal(static_cast<int>(state.range(0)));
     auto console = std::make_shared<RecordingConsole>();
     auto plugin = ExportPlugin(journal, console);
-    for (auto _ : state) plugin->ExportSpreadsheet();
+    for (auto _ : state) plugin->export_side.Write(*plugin);
     if (!Exported(*console)) {
         state.SkipWithError("no export");
         return;

@@ -91,7 +91,7 @@ void BM_JournalAppendAfterOutcome(benchmark::State& state) {
     std::int32_t attempt = 0;
     for (auto _ : state) {
         attempt = attempt % 10 + 1;
-        plugin->RecordInJournal(attempt % 2 == 0, attempt, 10, 8.333331f);
+        plugin->journal_side.Record(*plugin, attempt % 2 == 0, attempt, 10, 8.333331f);
     }
     if (plugin->journal_side.failure_logged()) state.SkipWithError("the journal failed");
 }
@@ -144,7 +144,7 @@ void BM_OpenWriteClose(benchmark::State& state) {
 void BM_BuildPackTrends(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), PackName(123));
     for (auto _ : state) {
-        plugin->LoadProgressTrends();
+        plugin->journal_side.LoadTrends(*plugin);
         benchmark::DoNotOptimize(plugin->journal_side.trends().shots().size());
     }
     if (plugin->journal_side.trends().shots().empty()) state.SkipWithError("no trends");
@@ -157,7 +157,7 @@ void BM_WriteProgressReport(benchmark::State& state) {
     plugin->cvar_manager = console;
     plugin->report_side.SetFile(Folder().path() / "HalvarenReport.html", "HalvarenReport.html");
     plugin->target_consistency = 70;
-    for (auto _ : state) plugin->WriteProgressReport();
+    for (auto _ : state) plugin->report_side.Write(*plugin);
     if (console->lines.empty() || console->lines.back().rfind("Progress report written", 0) != 0)
         state.SkipWithError("no report");
     else
@@ -171,7 +171,7 @@ void BM_PlayTestStartWithJournal(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), PackName(123));
     plugin->writer.Start();
     for (auto _ : state) {
-        plugin->LoadProgressTrends();
+        plugin->journal_side.LoadTrends(*plugin);
         state.PauseTiming();
         while (plugin->writer.pending()) {
             plugin->writer.Deliver();

@@ -91,8 +91,8 @@ void WaitForTheWriter(Halvaren& plugin) {
 std::unique_ptr<Halvaren> LoadedPlugin(const fs::path& stats_file) {
     auto plugin = PluginWithStore(stats_file);
     plugin->game_wrapper = std::make_shared<FakeGame>();
-    plugin->SavePersistentStats();  // the file as the last session left it
-    plugin->LoadPersistentStats();
+    plugin->stats_file_side.Save(*plugin);  // the file as the last session left it
+    plugin->stats_file_side.Load(*plugin);
     plugin->writer.Start();
     return plugin;
 }
@@ -118,7 +118,7 @@ void BM_SaveAfterOutcome(benchmark::State& state) {
             return nullptr;
         });
         RecordOutcome(*plugin, outcome++);
-        plugin->SavePersistentStats();
+        plugin->stats_file_side.Save(*plugin);
         plugin->writer.Post([&end]() -> BackgroundWriter::Reply {
             end.set_value(Clock::now());
             return nullptr;
@@ -211,9 +211,9 @@ BENCHMARK(BM_SaveEncodingEverything)->Unit(benchmark::kMicrosecond);
 void BM_LoadFile(benchmark::State& state) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
-    plugin->SavePersistentStats();
+    plugin->stats_file_side.Save(*plugin);
     for (auto _ : state) {
-        plugin->LoadPersistentStats();
+        plugin->stats_file_side.Load(*plugin);
         benchmark::DoNotOptimize(plugin->lifetime_store.size());
     }
 }
@@ -252,7 +252,7 @@ LifetimeStore StoiReader(const std::string& text) {
 void BM_LoadFileStoiReference(benchmark::State& state) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
-    plugin->SavePersistentStats();
+    plugin->stats_file_side.Save(*plugin);
     for (auto _ : state) {
         std::ifstream in(plugin->stats_file_side.file(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};

@@ -1,9 +1,9 @@
-// Runs of attempts on the current shot: the attempt start, the boost counter and the outcome.
+// Runs of attempts on the current shot: the attempt start and the boost counter (the outcome:
+// plugin/Outcome.cpp).
 #include <bit>
 #include <cstdint>
 
 #include "Halvaren.h"
-#include "stats/ShotNumber.h"
 #include "stats/ShotRules.h"
 #include "text/TextBuilder.h"
 
@@ -46,38 +46,4 @@ void Halvaren::OnVehicleInput(std::string) {
     if (car.IsNull()) return;
     if ((car.GetInput().flags & ControllerInput::kHoldingBoost) == 0) return;
     current_boost = static_cast<float>(static_cast<double>(current_boost) + kBoostPerInputEvent);
-}
-
-void Halvaren::HandleAttempt(bool success) {
-    const auto record = session_table.find(current_shot);
-    if (record == session_table.end()) return;
-    ShotStats& stats = record->second;
-    const std::int32_t attempt = stats.attempts;
-    if (attempt == 0) {
-        Log("Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
-        return;
-    }
-    const std::int32_t run_length = max_attempts;
-    const float boost = current_boost;
-    Log(AddOutcomeToRun(stats, success, boost));
-    current_boost = 0.0f;
-    UpdateLifetimeBest(stats);
-    CommitSessionTable();
-    SavePersistentStats();
-    const ShotStats run = stats;
-    // Equality, not at-least: a run whose length was lowered below its count never completes here;
-    // the next attempt start takes it over instead.
-    const bool run_completed = attempt == run_length;
-    if (run_completed) {
-        ClearRun(stats);
-        current_boost = 0.0f;
-        Log((TextBuilder() << "Shot " << ShotNumber(current_shot)
-                           << " completed max attempts. Session stats reset and "
-                              "shot repeated (new run started).")
-                .str());
-    }
-    FollowPractice(success, run, run_completed);
-    RecordInJournal(success, attempt, run_length, boost);
-    FiguresChanged();
-    ScheduleAutomaticReset();
 }

@@ -68,13 +68,13 @@ void Halvaren::RegisterToggleCommand() {
 void Halvaren::RegisterReportCommand() {
     cvar_manager->registerNotifier(
         "halvaren_report",
-        callback_guard.Guard([this](std::vector<std::string>) { WriteProgressReport(); }),
+        callback_guard.Guard([this](std::vector<std::string>) { report_side.Write(*this); }),
         "Write the progress report, data/HalvarenReport.html, from the practice journal", 0);
 }
 
 void Halvaren::RegisterExportCommand() {
     cvar_manager->registerNotifier(
         "halvaren_export",
-        callback_guard.Guard([this](std::vector<std::string>) { ExportSpreadsheet(); }),
+        callback_guard.Guard([this](std::vector<std::string>) { export_side.Write(*this); }),
         "Export the practice journal to a spreadsheet, data/HalvarenJournal.xlsx", 0);
 }

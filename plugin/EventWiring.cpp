@@ -1,12 +1,9 @@
-// What the plugin hooks in the game, the deferred outcome of an attempt, and the plugin's own
-// shot reset, told apart from a reset by the player.
+// What the plugin hooks in the game, and the shot reset, the plugin's own told apart from the
+// player's (the outcome an event brings: plugin/Outcome.cpp).
 #include "Halvaren.h"
 #include "plugin/GameEvents.h"
 
 namespace {
-
-constexpr float kOutcomeDelay = 0.05f;  // seconds from the event to the recorded outcome
-constexpr float kResetDelay = 0.1f;     // seconds from a recorded outcome to the automatic reset
 
 using CallerHandler = void (Halvaren::*)(ActorWrapper, void*, std::string);
 
@@ -23,16 +20,16 @@ void Halvaren::HookGameEvents() {
     };
 
     game_wrapper->HookEvent(kGoalScoredEvent,
-                            callback_guard.Guard([this](std::string) { OnGoalScored(nullptr); }));
+                            callback_guard.Guard([this](std::string) { OnGoalScored(); }));
     game_wrapper->HookEventWithCallerPost<ActorWrapper>(kShotResetEvent,
                                                         bind_with_caller(&Halvaren::OnShotReset));
     game_wrapper->HookEvent(kBallExplodedEvent,
-                            callback_guard.Guard([this](std::string) { OnBallExploded(nullptr); }));
+                            callback_guard.Guard([this](std::string) { OnBallExploded(); }));
     game_wrapper->HookEventWithCallerPost<ActorWrapper>(
         kPlaylistIndexEvent, bind_with_caller(&Halvaren::OnPlaylistIndexChanged));
     game_wrapper->HookEvent(kStartPlayTestEvent, callback_guard.Guard([this](std::string) {
         InitializeSessionStats();
-        LoadProgressTrends();
+        journal_side.LoadTrends(*this);
         FiguresChanged();
     }));
     game_wrapper->HookEvent(kShotAttemptEvent,
@@ -48,14 +45,6 @@ void Halvaren::RegisterOverlay() {
         callback_guard.Guard([this](CanvasWrapper canvas) { RenderOverlay(canvas); }));
 }
 
-void Halvaren::OnGoalScored(void*) {
-    if (plugin_enabled && game_wrapper->IsInCustomTraining()) ScheduleOutcome(true);
-}
-
-void Halvaren::OnBallExploded(void*) {
-    if (plugin_enabled && game_wrapper->IsInCustomTraining()) ScheduleOutcome(false);
-}
-
 void Halvaren::OnShotReset(ActorWrapper, void*, std::string) {
     if (!plugin_enabled || !game_wrapper->IsInCustomTraining()) return;
     if (self_reset_pending) {
@@ -63,21 +52,4 @@ void Halvaren::OnShotReset(ActorWrapper, void*, std::string) {
         return;
     }
     ScheduleOutcome(false);  // the player gave the shot up
-}
-
-// The guard was applied when the event arrived; the outcome is recorded whatever has changed since.
-void Halvaren::ScheduleOutcome(bool success) {
-    game_wrapper->SetTimeout(
-        callback_guard.Guard([this, success](GameWrapper*) { HandleAttempt(success); }),
-        kOutcomeDelay);
-}
-
-// The flag goes up before the command runs: the host may raise the reset event while the command
-// is still running, and that event must already count as the plugin's own.
-void Halvaren::ScheduleAutomaticReset() {
-    game_wrapper->SetTimeout(callback_guard.Guard([this](GameWrapper*) {
-        self_reset_pending = true;
-        cvar_manager->executeCommand("shot_reset", true);
-    }),
-                             kResetDelay);
 }

@@ -17,7 +17,7 @@ void Halvaren::OnPlaylistIndexChanged(ActorWrapper, void* params, std::string) {
         if (!session_table.empty()) {
             UpdateLifetimeBest(session_table[current_shot]);
             CommitSessionTable();
-            SavePersistentStats();
+            stats_file_side.Save(*this);
         }
         current_shot = index;
         Log((TextBuilder() << "Playlist index changed to: " << index).str());

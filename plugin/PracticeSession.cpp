@@ -1,11 +1,7 @@
-// Following the player's practice beyond the run: the consistency target, and the summary of the
-// session, logged when the player leaves training, switches packs or unloads the plugin.
+// Following the player's practice beyond the run: the summary of the session, logged when the
+// player leaves training, switches packs or unloads the plugin (what each outcome adds to it:
+// plugin/Outcome.cpp).
 #include "Halvaren.h"
-#include "stats/ShotNumber.h"
-#include "text/NumberText.h"
-#include "text/TextBuilder.h"
-#include "ui/DerivedFigures.h"
-#include "ui/PracticeGuidance.h"
 
 namespace {
 
@@ -14,28 +10,6 @@ namespace {
 constexpr float kLeaveWatchInterval = 1.0f;
 
 }  // namespace
-
-void Halvaren::FollowPractice(bool success, const ShotStats& run, bool run_completed) {
-    // Outside a pack nothing is kept, so there is nothing to sum up.
-    if (!active_pack.empty())
-        session_summary.AddOutcome(active_pack, current_shot, run.attempts, success, run_completed);
-    if (run_completed && MeetsTarget(run.successes, run.attempts, target_consistency)) {
-        std::string line =
-            (TextBuilder() << "Target met on shot " << ShotNumber(current_shot) << ": ").str();
-        AppendFixed1(line, ComputeDerivedFigures(run).current_consistency);
-        line += (TextBuilder() << "% (target " << target_consistency << "%).").str();
-        Log(line);
-    }
-    WatchForLeavingTraining();
-}
-
-void Halvaren::NoteBestRunChange(const ShotStats& before, const ShotStats& after) {
-    if (before.lifetime_attempts_at_best == after.lifetime_attempts_at_best &&
-        before.lifetime_best_successes == after.lifetime_best_successes &&
-        before.lifetime_best_total_boost == after.lifetime_best_total_boost)
-        return;
-    if (!active_pack.empty()) session_summary.NoteBestRunImproved(active_pack, current_shot);
-}
 
 void Halvaren::SummarizeSession() {
     for (const PackSession& session : session_summary.TakeAll()) Log(SessionSummaryLine(session));

@@ -28,7 +28,7 @@ void Halvaren::ResetLifetimeStats() {
     // The file as it stood is kept before anything changes: a reset that cannot keep it is
     // refused, and says so in one line.
     const std::string reset_pack = active_pack;  // the set-up below may change it
-    SaveAfterLifetimeReset(reset_pack, [this, reset_pack] {
+    stats_file_side.SaveAfterLifetimeReset(*this, reset_pack, [this, reset_pack] {
         stats_file_side.NoteChanged(reset_pack);
         if (lifetime_store.erase(reset_pack) > 0) {
             Log("Lifetime stats cleared for pack: " + reset_pack);
@@ -43,7 +43,7 @@ void Halvaren::ResetLifetimeStats() {
 }
 
 void Halvaren::ResetSessionStats() {
-    for (auto& [index, record] : session_table) ClearRun(record);
+    for (auto& [index, record] : session_table) record = ClearedRun(record);
     current_boost = 0.0f;
     Log("Session stats reset by user action (values zeroed).");
     FiguresChanged();

@@ -115,10 +115,11 @@ TEST(PracticeJournal, OutcomesRecordedWhileTheJournalIsReadJoinTheTrends) {
         held.wait();
         return nullptr;
     });
-    plugin.LoadProgressTrends();  // a play test starts; its read waits behind the held job
+    plugin.journal_side.LoadTrends(
+        plugin);  // a play test starts; its read waits behind the held job
     plugin.current_shot = 0;
-    plugin.RecordInJournal(true, 1, 2, 0.0f);
-    plugin.RecordInJournal(false, 2, 2, 0.0f);
+    plugin.journal_side.Record(plugin, true, 1, 2, 0.0f);
+    plugin.journal_side.Record(plugin, false, 2, 2, 0.0f);
     EXPECT_TRUE(plugin.journal_side.reading());
     release.set_value();
     host.TakeLines();  // the host runs the plugin's Execute callbacks: the read's trends arrive

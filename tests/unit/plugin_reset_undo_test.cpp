@@ -37,12 +37,13 @@ protected:
         plugin_.stats_file_side.SetFile(stats_file_);
         plugin_.stats_file_path = stats_file_.string();
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-        plugin_.LoadPersistentStats();
+        plugin_.stats_file_side.Load(plugin_);
         TakeLines();
     }
     Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(console_->lines, {})); }
     void Reset(const std::string& pack) {
-        plugin_.SaveAfterLifetimeReset(pack, [this, pack] { plugin_.lifetime_store.erase(pack); });
+        plugin_.stats_file_side.SaveAfterLifetimeReset(
+            plugin_, pack, [this, pack] { plugin_.lifetime_store.erase(pack); });
     }
     bool Offered() const { return plugin_.stats_file_side.CanUndoLifetimeReset(); }
 

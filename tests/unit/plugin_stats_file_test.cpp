@@ -80,7 +80,7 @@ TEST_F(PluginStatsFileTest, LoadReplacesTheLifetimeStoreAndLogsTheLoadsLines) {
         fs::remove(stats_file_);
         if (c.file) WriteBytes(stats_file_, SerializePersistentStats(*c.file));
         plugin_.lifetime_store["Played before"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
-        plugin_.LoadPersistentStats();
+        plugin_.stats_file_side.Load(plugin_);
         EXPECT_EQ(TakeLines(), c.lines) << c.what;
         EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
                   SerializePersistentStats(c.file.value_or(LifetimeStore{})))
@@ -105,14 +105,14 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
         {"another game saved since the load",
          [&] {
              WriteBytes(stats_file_, SerializePersistentStats({{"PackA", {{0, played}}}}));
-             plugin_.LoadPersistentStats();
+             plugin_.stats_file_side.Load(plugin_);
              WriteBytes(stats_file_, SerializePersistentStats(theirs));
          }},
         {"the file read again after it could not be",
          [&] {
              WriteBytes(stats_file_, SerializePersistentStats(theirs));
              ScopedFileOperations locked(Refusing("rb", std::errc::permission_denied));
-             plugin_.LoadPersistentStats();
+             plugin_.stats_file_side.Load(plugin_);
          }},
     };
     for (const JoinCase& c : cases) {
@@ -123,7 +123,7 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
         plugin_.session_table[0].successes = 1;
         plugin_.CommitSessionTable();
         TakeLines();
-        plugin_.SavePersistentStats();
+        plugin_.stats_file_side.Save(plugin_);
         EXPECT_EQ(TakeLines().back(), kSaved) << c.what;
 
         const ShotStats& record = plugin_.session_table[0];
@@ -141,17 +141,18 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
 // committed included.
 TEST_F(PluginStatsFileTest, JoinKeepsTheSessionTablesClearedRun) {
     WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-    plugin_.LoadPersistentStats();
+    plugin_.stats_file_side.Load(plugin_);
     plugin_.active_pack = "PackA";
     plugin_.session_table[0] = CarriedOverRecord(&plugin_.lifetime_store["PackA"][0]);
     plugin_.session_table[0].attempts = 4;
     plugin_.session_table[0].successes = 2;
     plugin_.CommitSessionTable();
-    plugin_.ClearRun(plugin_.session_table[0]);  // a session reset: cleared, not committed
+    plugin_.session_table[0] =
+        ClearedRun(plugin_.session_table[0]);  // a session reset: cleared, not committed
     LifetimeStore better = SomeStore();
     better["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
     WriteBytes(stats_file_, SerializePersistentStats(better));
-    plugin_.SavePersistentStats();
+    plugin_.stats_file_side.Save(plugin_);
     const ShotStats& record = plugin_.session_table[0];
     EXPECT_EQ(record.lifetime_best_successes, 9);
     EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
@@ -180,13 +181,14 @@ TEST_F(PluginStatsFileTest, LifetimeResetInMemoryWaitsForItsSave) {
     for (const ResetCase& c : cases) {
         fs::remove(Beside(".before-reset"));
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-        plugin_.LoadPersistentStats();
+        plugin_.stats_file_side.Load(plugin_);
         TakeLines();
         bool reset = false;
         {
             std::optional<ScopedFileOperations> disk;
             if (c.disk) disk.emplace(*c.disk);
-            plugin_.SaveAfterLifetimeReset("PackA", [&reset] { reset = true; });
+            plugin_.stats_file_side.SaveAfterLifetimeReset(plugin_, "PackA",
+                                                           [&reset] { reset = true; });
         }
         EXPECT_EQ(TakeLines(), c.lines) << c.what;
         EXPECT_EQ(reset, c.reset) << c.what;
@@ -207,11 +209,11 @@ TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
     other.Save();
 
     Halvaren& plugin = harness.plugin();
-    plugin.SavePersistentStats();  // joins PackZ
+    plugin.stats_file_side.Save(plugin);  // joins PackZ
     harness.RunAll("sim_wait 0.2");
     plugin.session_table.at(1).lifetime_best_successes = 7;
     plugin.CommitSessionTable();
-    plugin.SavePersistentStats();
+    plugin.stats_file_side.Save(plugin);
     std::string error;
     ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
 
@@ -259,12 +261,12 @@ TEST(PluginStatsFileOnTheWriter, AJobThatThrowsIsALineNotAnError) {
     const std::vector<std::string> logs = harness->TakeLogs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 1);
     harness->RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
-    EXPECT_NO_THROW(harness->plugin().SavePersistentStats());
+    EXPECT_NO_THROW(harness->plugin().stats_file_side.Save(harness->plugin()));
     harness->RunAll("sim_wait 0.2");
     const std::vector<std::string> later = harness->TakeLogs();
     EXPECT_GE(std::count(later.begin(), later.end(), line), 1);
     failing.reset();
-    harness->plugin().SavePersistentStats();
+    harness->plugin().stats_file_side.Save(harness->plugin());
     harness->RunAll("sim_wait 0.2");
     EXPECT_EQ(harness->TakeLogs().back(), kSaved);
 }

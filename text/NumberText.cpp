@@ -24,6 +24,14 @@ void AppendFixed1(std::string& out, float value) {
     out.append(buffer, result.ptr);
 }
 
+void AppendPercent(std::string& out, double percent) {
+    char buffer[64];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, percent, std::chars_format::fixed, 1);
+    out.append(buffer, result.ptr);
+    out += '%';
+}
+
 void AppendCount(std::string& out, std::int64_t count, std::string_view one,
                  std::string_view many) {
     AppendInt(out, count);

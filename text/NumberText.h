@@ -16,6 +16,9 @@ void AppendFixed6(std::string& out, float value);
 // line.
 void AppendFixed1(std::string& out, float value);
 
+// "%.1f" of the value itself (no narrowing to float) and a percent sign: "66.7%" in the report.
+void AppendPercent(std::string& out, double percent);
+
 // A count and the noun that agrees with it: "1 attempt", "0 attempts", "2 attempts".
 void AppendCount(std::string& out, std::int64_t count, std::string_view one, std::string_view many);
 

@@ -1,7 +1,6 @@
 // The report's figures as text, and its charts as inline SVG: coordinates are whole units of the
 // chart's own view box, so that a chart of hundreds of runs stays a few kilobytes.
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <string_view>
@@ -33,7 +32,7 @@ constexpr int kCalendarTop = 16;
 constexpr int kMonthGap = 12;
 
 void Append(std::string& out, int value) {
-    AppendNumber(out, value);
+    AppendInt(out, value);
 }
 
 void AppendAttribute(std::string& out, std::string_view name, int value) {
@@ -162,7 +161,7 @@ void AppendRuns(std::string& out, const std::vector<Point>& points,
         out += "><title>";
         AppendDate(out, runs[i].time);
         out += ", run ";
-        AppendNumber(out, static_cast<std::int64_t>(i + 1));
+        AppendInt(out, static_cast<std::int64_t>(i + 1));
         out += ": ";
         Append(out, runs[i].goals);
         out += '/';
@@ -172,32 +171,17 @@ void AppendRuns(std::string& out, const std::vector<Point>& points,
     out += "</g>";
 }
 
-}  // namespace
-
-void AppendNumber(std::string& out, std::int64_t value) {
-    char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
-}
-
-void AppendPercent(std::string& out, double percent) {
-    char digits[64];
-    out.append(
-        digits,
-        std::to_chars(digits, digits + sizeof digits, percent, std::chars_format::fixed, 1).ptr);
-    out += '%';
-}
-
-namespace {
 void AppendTwoDigits(std::string& out, unsigned value) {
     out += static_cast<char>('0' + value / 10 % 10);
     out += static_cast<char>('0' + value % 10);
 }
+
 }  // namespace
 
 void AppendDate(std::string& out, std::int64_t time_utc) {
     using namespace std::chrono;
     const year_month_day date{sys_days{days{DayOf(time_utc)}}};
-    AppendNumber(out, static_cast<int>(date.year()));
+    AppendInt(out, static_cast<int>(date.year()));
     out += '-';
     AppendTwoDigits(out, static_cast<unsigned>(date.month()));
     out += '-';
@@ -238,7 +222,7 @@ void AppendMonthLabel(std::string& out, std::int64_t month, int x) {
     const std::int64_t years = month >= 0 ? month / 12 : (month - 11) / 12;
     out += kMonthNames[month - years * 12];
     out += ' ';
-    AppendNumber(out, 1970 + years);
+    AppendInt(out, 1970 + years);
     out += "</text>";
 }
 
@@ -262,7 +246,7 @@ void AppendMonth(std::string& out, const ReportPack& pack, std::int64_t month, i
         const std::int64_t level =
             outcomes == 0 ? 0 : std::min<std::int64_t>(1 + (outcomes * 4 - 1) / busiest, 4);
         out += "<rect class=\"day l";
-        AppendNumber(out, level);
+        AppendInt(out, level);
         out += '"';
         AppendAttribute(out, "x",
                         left + static_cast<int>((MondayOf(day) - MondayOf(first)) / 7) * kCell);
@@ -273,7 +257,7 @@ void AppendMonth(std::string& out, const ReportPack& pack, std::int64_t month, i
         if (outcomes == 0) {
             out += "no practice";
         } else {
-            AppendNumber(out, outcomes);
+            AppendInt(out, outcomes);
             out += outcomes == 1 ? " outcome" : " outcomes";
         }
         out += "</title></rect>";
@@ -285,7 +269,7 @@ void AppendLegend(std::string& out, std::int64_t busiest) {
         "<p class=\"legend note\">Fewer <span class=\"key l1\"></span><span class=\"key l2\">"
         "</span><span class=\"key l3\"></span><span class=\"key l4\"></span> more outcomes a "
         "day (the busiest: ";
-    AppendNumber(out, busiest);
+    AppendInt(out, busiest);
     out += ")</p>";
 }
 
@@ -337,11 +321,11 @@ void AppendPracticeCalendar(std::string& out, const ReportPack& pack) {
     AppendLegend(out, busiest);
     if (earlier == 0) return;
     out += "<p class=\"note\">And ";
-    AppendNumber(out, static_cast<std::int64_t>(earlier));
+    AppendInt(out, static_cast<std::int64_t>(earlier));
     out += earlier == 1 ? " earlier month" : " earlier months";
     out += " of practice: ";
-    AppendNumber(out, earlier_days);
+    AppendInt(out, earlier_days);
     out += earlier_days == 1 ? " day, " : " days, ";
-    AppendNumber(out, earlier_outcomes);
+    AppendInt(out, earlier_outcomes);
     out += earlier_outcomes == 1 ? " outcome.</p>" : " outcomes.</p>";
 }

@@ -67,14 +67,6 @@ section.pack{break-before:page}nav{break-after:page}}
 <body>
 )";
 
-// "1 day", "2 days".
-void AppendCount(std::string& out, std::int64_t count, std::string_view thing) {
-    AppendNumber(out, count);
-    out += ' ';
-    out += thing;
-    if (count != 1) out += 's';
-}
-
 // The shots of a pack: those the stats file holds and those the journal names.
 ShotTable PackShots(const ReportPack* journal, const ShotTable* stored) {
     ShotTable shots;
@@ -103,9 +95,9 @@ void AppendPercentCell(std::string& out, bool known, double percent) {
 void AppendBestRunCell(std::string& out, const ShotStats& record) {
     out += "<td>";
     if (record.lifetime_attempts_at_best > 0) {
-        AppendNumber(out, record.lifetime_best_successes);
+        AppendInt(out, record.lifetime_best_successes);
         out += '/';
-        AppendNumber(out, record.lifetime_attempts_at_best);
+        AppendInt(out, record.lifetime_attempts_at_best);
         out += " (";
         AppendPercent(out, ComputeDerivedFigures(record).best_consistency);
         out += ')';
@@ -174,7 +166,7 @@ void AppendGuidance(std::string& out, const std::vector<ShotToPractise>& next,
     for (std::size_t i = 0; i < next.size(); ++i) {
         if (i > 0) out += ", ";
         out += "shot ";
-        AppendNumber(out, ShotNumber(next[i].shot_index));
+        AppendInt(out, ShotNumber(next[i].shot_index));
         if (next[i].completed) {
             out += " (mean of last 10 ";
             AppendPercent(out, next[i].mean_of_last_ten);
@@ -202,9 +194,9 @@ void AppendShotTable(std::string& out, const ShotTable& shots, const ProgressTre
         const ProgressSummary summary = progress ? SummarizeProgress(*progress) : ProgressSummary{};
         const bool practise = next.count(shot) != 0;
         out += practise ? "<tr class=\"next\"><td>" : "<tr><td>";
-        AppendNumber(out, ShotNumber(shot));
+        AppendInt(out, ShotNumber(shot));
         out += "</td><td>";
-        AppendNumber(out, static_cast<std::int64_t>(summary.runs));
+        AppendInt(out, static_cast<std::int64_t>(summary.runs));
         out += "</td>";
         AppendPercentCell(out, summary.runs > 0, summary.last);
         AppendPercentCell(out, summary.runs > 0, summary.mean_of_last_ten);
@@ -212,9 +204,9 @@ void AppendShotTable(std::string& out, const ShotTable& shots, const ProgressTre
         AppendLeastBoostCell(out, record);
         AppendTargetCell(out, progress, target);
         out += "<td>";
-        AppendNumber(out, progress ? progress->streak : 0);
+        AppendInt(out, progress ? progress->streak : 0);
         out += " (";
-        AppendNumber(out, progress ? progress->best_streak : 0);
+        AppendInt(out, progress ? progress->best_streak : 0);
         out += ")</td>";
         AppendCell(out, practise ? "&#9650; next" : "");
         out += "</tr>";
@@ -239,9 +231,9 @@ void AppendCharts(std::string& out, const ShotTable& shots, const ReportPack* jo
             if (shot_runs != journal->runs.end()) runs = &shot_runs->second;
         }
         out += "<figure class=\"shot-chart\"><figcaption>Shot ";
-        AppendNumber(out, ShotNumber(shot));
+        AppendInt(out, ShotNumber(shot));
         out += ": ";
-        AppendCount(out, static_cast<std::int64_t>(consistencies->size()), "run");
+        AppendCount(out, static_cast<std::int64_t>(consistencies->size()), "run", "runs");
         out += "</figcaption>";
         if (consistencies->size() < kRunsForAChart)
             out +=
@@ -262,9 +254,9 @@ void AppendSessionRow(std::string& out, const ReportSession& session) {
     out += "&#8211;";
     AppendClock(out, session.end);
     out += "</td><td>";
-    AppendNumber(out, session.attempts);
+    AppendInt(out, session.attempts);
     out += "</td><td>";
-    AppendNumber(out, session.goals);
+    AppendInt(out, session.goals);
     out += "</td>";
     AppendPercentCell(
         out, true,
@@ -285,9 +277,9 @@ void AppendSessions(std::string& out, const std::vector<ReportSession>& sessions
     std::int64_t attempts = 0;
     for (std::size_t i = 0; i + listed < sessions.size(); ++i) attempts += sessions[i].attempts;
     out += "<p class=\"note\">And ";
-    AppendNumber(out, static_cast<std::int64_t>(sessions.size() - listed));
+    AppendInt(out, static_cast<std::int64_t>(sessions.size() - listed));
     out += " earlier sessions, ";
-    AppendNumber(out, attempts);
+    AppendInt(out, attempts);
     out += " attempts.</p>";
 }
 
@@ -322,13 +314,13 @@ void AppendPeriodTable(std::string& out, std::string_view kind, std::string_view
         out += "<tr><td>";
         append_label(out, at->first);
         out += "</td><td>";
-        AppendNumber(out, period.outcomes);
+        AppendInt(out, period.outcomes);
         out += "</td><td>";
-        AppendNumber(out, period.goals);
+        AppendInt(out, period.goals);
         out += "</td>";
         AppendPercentCell(out, true, Rate(period));
         out += "<td>";
-        AppendNumber(out, period.runs);
+        AppendInt(out, period.runs);
         out += "</td>";
         AppendPercentCell(out, period.runs > 0, period.best_run);
         out += "<td>";
@@ -342,7 +334,7 @@ void AppendPeriodTable(std::string& out, std::string_view kind, std::string_view
     out += "</tbody></table>";
     if (listed < periods.size()) {
         out += "<p class=\"note\">And ";
-        AppendNumber(out, static_cast<std::int64_t>(periods.size() - listed));
+        AppendInt(out, static_cast<std::int64_t>(periods.size() - listed));
         out += " earlier.</p>";
     }
     out += "</div>";
@@ -367,7 +359,7 @@ void AppendPeriods(std::string& out, const ReportPack& journal) {
 void AppendPackSection(std::string& out, std::size_t number, std::string_view name,
                        const ReportPack* journal, const ShotTable* stored, std::int32_t target) {
     out += "<section class=\"pack\" id=\"pack-";
-    AppendNumber(out, static_cast<std::int64_t>(number));
+    AppendInt(out, static_cast<std::int64_t>(number));
     out += "\"><h2>";
     AppendHtmlText(out, name);
     out += "</h2><p class=\"meta\">";
@@ -377,11 +369,12 @@ void AppendPackSection(std::string& out, std::size_t number, std::string_view na
         out += "Last practised ";
         AppendDate(out, journal->last_time);
         out += "; ";
-        AppendCount(out, outcomes, "attempt");
+        AppendCount(out, outcomes, "attempt", "attempts");
         out += " on ";
-        AppendCount(out, static_cast<std::int64_t>(journal->days.size()), "day");
+        AppendCount(out, static_cast<std::int64_t>(journal->days.size()), "day", "days");
         out += ", in ";
-        AppendCount(out, static_cast<std::int64_t>(journal->sessions.size()), "session");
+        AppendCount(out, static_cast<std::int64_t>(journal->sessions.size()), "session",
+                    "sessions");
         out += '.';
     } else {
         out += "Not in the practice journal: the bests from the stats file only.";
@@ -428,7 +421,7 @@ void AppendContents(std::string& out, const std::vector<PackEntry>& packs) {
     out += "<nav><h2>Contents</h2><ol>";
     for (std::size_t i = 0; i < packs.size(); ++i) {
         out += "<li><a href=\"#pack-";
-        AppendNumber(out, static_cast<std::int64_t>(i + 1));
+        AppendInt(out, static_cast<std::int64_t>(i + 1));
         out += "\">";
         AppendHtmlText(out, packs[i].name);
         out += "</a>";
@@ -454,7 +447,7 @@ std::string BuildProgressReport(const ReportInput& input, const ReportTaskRunner
     out += " UTC. ";
     if (input.target_percent > 0) {
         out += "Target consistency ";
-        AppendNumber(out, input.target_percent);
+        AppendInt(out, input.target_percent);
         out += "%.";
     } else {
         out += "No target consistency set.";

@@ -1,15 +1,15 @@
 #pragma once
 // The pieces of the progress report's page, for ReportHtml.cpp: the figures as text and the
-// charts drawn as SVG (ReportCharts.cpp). Numbers never depend on the process locale.
+// charts drawn as SVG (ReportCharts.cpp). Numbers are written by text/NumberText.h, never by the
+// process locale.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "text/NumberText.h"
 #include "ui/ReportAggregation.h"
 
-void AppendNumber(std::string& out, std::int64_t value);
-void AppendPercent(std::string& out, double percent);       // 66.7%
 void AppendDate(std::string& out, std::int64_t time_utc);   // 2026-12-14
 void AppendClock(std::string& out, std::int64_t time_utc);  // 09:30
 

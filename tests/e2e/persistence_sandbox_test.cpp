@@ -230,6 +230,7 @@ TEST_F(StatsFileSandbox, FileOfOneRecordPerLineIsKeptBeforeItIsReplaced) {
 // Each is handled as a file that cannot be read: the program ends, and the thing stays.
 TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
     for (const NoRegularFile& c : NoRegularFiles()) {
+        SCOPED_TRACE(c.what);
         if (c.needs_root && geteuid() != 0) continue;
         std::filesystem::remove_all(home_);
         std::filesystem::create_directories(home_ / "data");
@@ -237,27 +238,24 @@ TEST_F(StatsFileSandbox, WhatIsNoRegularFileIsLeftAlone) {
         c.make(file);
         const ProcessResult result =
             RunProgram(SandboxProgram(), {"--home", home_.string(), "-"}, kPlayedSession, {}, 20);
-        EXPECT_EQ(result.status, 0) << c.what << ": " << result.err;
+        EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_THAT(result.out, Contains("log Persistence file does not exist or could not be "
-                                         "opened. Starting fresh."))
-            << c.what;
+                                         "opened. Starting fresh."));
         EXPECT_THAT(result.out,
                     Contains(HasSubstr("log Persistence file could not be read, so no save will "
                                        "replace it: " +
-                                       file.string() + ". Error: ")))
-            << c.what;
+                                       file.string() + ". Error: ")));
         EXPECT_THAT(result.out, Contains("log Stats file not saved: it could not be read, so it "
                                          "is left as it is: " +
-                                         file.string()))
-            << c.what;
-        EXPECT_TRUE(c.untouched(file)) << c.what;
+                                         file.string()));
+        EXPECT_TRUE(c.untouched(file));
         // Nothing beside it but the practice journal and the lock file: no temporary file, no
         // kept copy.
         for (const auto& entry : std::filesystem::directory_iterator(home_ / "data")) {
             const std::string name = entry.path().filename().string();
             EXPECT_TRUE(name == "Halvaren.data" || name == "Halvaren.history.csv" ||
                         name == "Halvaren.data.lock")
-                << c.what << ": " << name;
+                << name;
         }
     }
 }

@@ -75,13 +75,14 @@ TEST_F(SandboxRun, BadCommandLinesAndUnusableModulesExitWithTwo) {
         {{(folder_ / "a folder").string()}, "error cannot read the script"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
         std::vector<std::string> arguments = {"--home", home_.string()};
         arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
         ProcessResult run = RunProgram(SandboxProgram(), arguments, "hv_plugin_enabled 1\n");
-        EXPECT_EQ(run.status, 2) << c.error;
+        EXPECT_EQ(run.status, 2);
         EXPECT_THAT(run.err, HasSubstr(c.error));
-        EXPECT_THAT(run.out, IsEmpty()) << c.error;
-        EXPECT_FALSE(std::filesystem::exists(home_)) << c.error;
+        EXPECT_THAT(run.out, IsEmpty());
+        EXPECT_FALSE(std::filesystem::exists(home_));
     }
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The statistics suites' fixture: the plugin loaded in the sandbox host, its load-time lines
+// The plugin suites' fixture: the plugin loaded in the sandbox host, its load-time lines
 // already taken, so Play returns only what the given script lines logged.
 #include <gtest/gtest.h>
 

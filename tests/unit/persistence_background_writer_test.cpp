@@ -106,6 +106,7 @@ TEST(BackgroundWriter, RunsAndDeliversInTheOrderPosted) {
          {"line", "stream 2"}},
     };
     for (const OrderCase& c : cases) {
+        SCOPED_TRACE(c.what);
         Recorder recorder;
         Gate gate;
         recorder.writer.Start();
@@ -118,13 +119,13 @@ TEST(BackgroundWriter, RunsAndDeliversInTheOrderPosted) {
             if (step.kind == Step::kLine) recorder.writer.AfterPosted(recorder.Line(step.name));
         }
         recorder.writer.Deliver();
-        EXPECT_TRUE(recorder.delivered.empty()) << c.what << ": nothing is done yet";
-        EXPECT_TRUE(recorder.writer.pending()) << c.what;
+        EXPECT_TRUE(recorder.delivered.empty()) << "nothing is done yet";
+        EXPECT_TRUE(recorder.writer.pending());
         gate.Open();
         recorder.writer.Finish();
-        EXPECT_EQ(recorder.ran, c.ran) << c.what;
-        EXPECT_EQ(recorder.delivered, c.delivered) << c.what;
-        EXPECT_FALSE(recorder.writer.pending()) << c.what;
+        EXPECT_EQ(recorder.ran, c.ran);
+        EXPECT_EQ(recorder.delivered, c.delivered);
+        EXPECT_FALSE(recorder.writer.pending());
     }
 }
 

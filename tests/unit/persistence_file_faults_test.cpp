@@ -45,23 +45,22 @@ TEST_F(StatsFileTest, FileThatCannotBeReadIsNeverReplaced) {
         {"open rb", EISDIR}, {"read", EIO},      {"read", EISDIR},
     };
     for (const Fault& fault : faults) {
+        SCOPED_TRACE(Describe(fault));
         WriteBytes(stats_file_, kOldText);
         {
             ScopedFileOperations failing(FailingAt(fault.step, fault.error));
             game_->Load();
             EXPECT_EQ(TakeLines(),
-                      (Lines{kNoFile, Unreadable(Logged(), SystemMessage(fault.error))}))
-                << Describe(fault);
-            EXPECT_TRUE(game_->store.empty()) << Describe(fault);
+                      (Lines{kNoFile, Unreadable(Logged(), SystemMessage(fault.error))}));
+            EXPECT_TRUE(game_->store.empty());
 
             game_->store = SomeStore();
             game_->Save();
             game_->SaveAfterLifetimeReset("PackA");
-            EXPECT_EQ(TakeLines(), (Lines{LeftUnread(Logged()), LeftUnread(Logged())}))
-                << Describe(fault);
+            EXPECT_EQ(TakeLines(), (Lines{LeftUnread(Logged()), LeftUnread(Logged())}));
         }
-        EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
-        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+        EXPECT_EQ(FileBytes(stats_file_), kOldText);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
     }
 }
 
@@ -130,6 +129,7 @@ TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
         {"close", ENOSPC},    {"rename", EACCES},   {"rename", EXDEV},   {"rename", EBUSY},
     };
     for (const Fault& fault : faults) {
+        SCOPED_TRACE(Describe(fault));
         WriteBytes(stats_file_, kOldText);
         game_->Load();  // else the save joins the file's bests, as another's
         TakeLines();
@@ -141,13 +141,13 @@ TEST_F(StatsFileTest, FailedSaveLeavesTheOldFileAndNoTemporaryFile) {
         const Lines expected = std::string(fault.step) == "open wbx"
                                    ? Lines{kCannotCreate}
                                    : Lines{SaveError(SystemMessage(fault.error))};
-        EXPECT_EQ(TakeLines(), expected) << Describe(fault);
-        EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
-        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+        EXPECT_EQ(TakeLines(), expected);
+        EXPECT_EQ(FileBytes(stats_file_), kOldText);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
         EXPECT_EQ(game_->store.size(), 2u) << "a save never changes the store";
 
         game_->Save();
-        EXPECT_EQ(TakeLines(), Lines{kSaved}) << Describe(fault);
+        EXPECT_EQ(TakeLines(), Lines{kSaved});
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
     }
 }
@@ -202,6 +202,7 @@ TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {
     };
     const std::string bad = "A|x|1|2|3|4|5";
     for (const Fault& fault : faults) {
+        SCOPED_TRACE(Describe(fault));
         fs::remove(Beside(".bad"));
         WriteBytes(stats_file_, bad);
         {
@@ -209,19 +210,17 @@ TEST_F(StatsFileTest, UnreadableFileThatCannotBeKeptIsLeft) {
             game_->Load();
             EXPECT_EQ(TakeLines(),
                       (Lines{kOpened, LoadError("invalid stoi argument"),
-                             NotKeptAsBad(Logged(".bad"), SystemMessage(fault.error))}))
-                << Describe(fault);
+                             NotKeptAsBad(Logged(".bad"), SystemMessage(fault.error))}));
             game_->store = SomeStore();
             game_->Save();
-            EXPECT_EQ(TakeLines(), Lines{LeftUnread(Logged())}) << Describe(fault);
+            EXPECT_EQ(TakeLines(), Lines{LeftUnread(Logged())});
         }
-        EXPECT_EQ(FileBytes(stats_file_), bad) << Describe(fault);
-        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+        EXPECT_EQ(FileBytes(stats_file_), bad);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
 
         game_->Save();
         EXPECT_EQ(TakeLines(), (Lines{kOpened, LoadError("invalid stoi argument"),
-                                      KeptAsBad(Logged(".bad")), kSaved}))
-            << Describe(fault);
+                                      KeptAsBad(Logged(".bad")), kSaved}));
         EXPECT_EQ(FileBytes(Beside(".bad")), bad);
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
     }
@@ -253,6 +252,7 @@ TEST_F(StatsFileTest, FileWithSkippedSegmentsThatCannotBeKeptIsLeft) {
 TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptIsRefused) {
     const Fault faults[] = {{"open wbx", ENOSPC}, {"write", ENOSPC}, {"flush", EIO}};
     for (const Fault& fault : faults) {
+        SCOPED_TRACE(Describe(fault));
         WriteBytes(stats_file_, kOldText);
         game_->Load();
         TakeLines();
@@ -262,11 +262,10 @@ TEST_F(StatsFileTest, LifetimeResetWhoseCopyCannotBeKeptIsRefused) {
             saved = game_->SaveAfterLifetimeReset("Old");
         }
         EXPECT_EQ(TakeLines(),
-                  Lines{ResetRefused(Logged(".before-reset"), SystemMessage(fault.error))})
-            << Describe(fault);
-        EXPECT_TRUE(saved.reset_refused) << Describe(fault);
-        EXPECT_EQ(FileBytes(stats_file_), kOldText) << Describe(fault);
-        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile) << Describe(fault);
+                  Lines{ResetRefused(Logged(".before-reset"), SystemMessage(fault.error))});
+        EXPECT_TRUE(saved.reset_refused);
+        EXPECT_EQ(FileBytes(stats_file_), kOldText);
+        EXPECT_EQ(LeftOnDisk(), kOnlyTheFile);
     }
 }
 

@@ -70,6 +70,7 @@ TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
         {"held, naming no one", "", true, ""},
     };
     for (const LockCase& c : cases) {
+        SCOPED_TRACE(c.what);
         WriteBytes(stats_file_, "Old|0|1|2|3|4|5");
         fs::remove(Beside(".lock"));
         game_->Load();
@@ -78,21 +79,21 @@ TEST_F(StatsFileSharingTest, SaveTakesTheLockUnlessAWriterHoldsIt) {
         std::optional<StatsFileLock> other;
         if (c.held) {
             other.emplace(stats_file_, LockWait{.tries = 1});
-            ASSERT_EQ(other->outcome(), StatsFileLock::Outcome::kTaken) << c.what;
+            ASSERT_EQ(other->outcome(), StatsFileLock::Outcome::kTaken);
             WriteBytes(Beside(".lock"), *c.lock);  // as its holder wrote it
         }
         game_->store = SomeStore();
         game_->Save();
         if (!c.held) {
-            EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what;
-            EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore())) << c.what;
-            EXPECT_EQ(FileBytes(Beside(".lock")), alive) << c.what << ": names the last holder";
+            EXPECT_EQ(TakeLines(), Lines{kSaved});
+            EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(SomeStore()));
+            EXPECT_EQ(FileBytes(Beside(".lock")), alive) << "names the last holder";
         } else {
-            EXPECT_EQ(TakeLines(), Lines{LockHeld(Logged(".lock"), c.holder)}) << c.what;
-            EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5") << c.what;
+            EXPECT_EQ(TakeLines(), Lines{LockHeld(Logged(".lock"), c.holder)});
+            EXPECT_EQ(FileBytes(stats_file_), "Old|0|1|2|3|4|5");
             other.reset();
             game_->Save();
-            EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": released with its holder";
+            EXPECT_EQ(TakeLines(), Lines{kSaved}) << "released with its holder";
         }
     }
 }
@@ -295,6 +296,7 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
          session},
     };
     for (const ChangeCase& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove(Beside(".bad"));
         WriteBytes(stats_file_, loaded_text);
         game_->Load();
@@ -302,11 +304,11 @@ TEST_F(StatsFileSharingTest, SaveJoinsWhatChangedSinceTheLoad) {
         c.change();
         game_->store = session;
         game_->Save();
-        EXPECT_EQ(TakeLines(), c.lines) << c.what;
-        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(c.file)) << c.what;
-        EXPECT_EQ(game_->store.size(), c.file.size()) << c.what << ": joined in memory";
+        EXPECT_EQ(TakeLines(), c.lines);
+        EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(c.file));
+        EXPECT_EQ(game_->store.size(), c.file.size()) << "joined in memory";
         game_->Save();
-        EXPECT_EQ(TakeLines(), Lines{kSaved}) << c.what << ": read again only once";
+        EXPECT_EQ(TakeLines(), Lines{kSaved}) << "read again only once";
     }
 }
 
@@ -338,6 +340,7 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
          {JoinedKept(Logged(".unsaved")), kSaved}},
     };
     for (const SyncCase& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove(stats_file_);
         game_->Load();
         game_->store = session;
@@ -368,16 +371,16 @@ TEST_F(StatsFileSharingTest, FilePutInPlaceDuringASaveIsNeverReplacedUnread) {
             ScopedFileOperations sync_client(operations);
             game_->Save();
         }
-        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        EXPECT_EQ(TakeLines(), c.lines);
         if (!c.next_lines.empty()) {
             game_->Save();
-            EXPECT_EQ(TakeLines(), c.next_lines) << c.what << ": the next save";
+            EXPECT_EQ(TakeLines(), c.next_lines) << "the next save";
         }
         EXPECT_EQ(FileBytes(stats_file_), SerializePersistentStats(after_swap))
-            << c.what << ": the session's changes and the synced file's both";
+            << "the session's changes and the synced file's both";
         EXPECT_EQ(SerializePersistentStats(game_->store), SerializePersistentStats(after_swap))
-            << c.what << ": and in the store";
-        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"}) << c.what;
+            << "and in the store";
+        EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
     }
 }
 
@@ -473,6 +476,7 @@ TEST(JoinStoredBests, SessionRunsCountAsPlayedAfterTheFiles) {
          Bests(6, 10, 40.0f, 30.0f, 3.0f), Bests(6, 10, 40.0f, 30.0f, 3.0f)},
     };
     for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.what);
         LifetimeStore played;
         played["A"][0] = c.session;
         played["A"][0].attempts = 3;  // a run in progress
@@ -484,11 +488,10 @@ TEST(JoinStoredBests, SessionRunsCountAsPlayedAfterTheFiles) {
         ShotStats expected = c.joined;
         expected.attempts = 3;
         EXPECT_EQ(SerializePersistentStats({{"A", {{0, played["A"][0]}}}}),
-                  SerializePersistentStats({{"A", {{0, expected}}}}))
-            << c.what;
-        EXPECT_EQ(played["A"][0].attempts, 3) << c.what << ": the run stays";
-        EXPECT_EQ(played["A"].size(), 2u) << c.what;
-        EXPECT_EQ(played.count("Z"), 1u) << c.what;
+                  SerializePersistentStats({{"A", {{0, expected}}}}));
+        EXPECT_EQ(played["A"][0].attempts, 3) << "the run stays";
+        EXPECT_EQ(played["A"].size(), 2u);
+        EXPECT_EQ(played.count("Z"), 1u);
     }
 }
 

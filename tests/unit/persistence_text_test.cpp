@@ -199,10 +199,10 @@ TEST_P(StatsTextTest, ReadsByTheSplittingRules) {
         {"a record cut in its last number", "B" + r + ";A|0|1|2|3.0|4.0|5.", "A" + w + ";B" + w, 0},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(c.text, &notes_)),
-                  c.read_back)
-            << c.what;
-        EXPECT_EQ(notes_.legacy_records, c.legacy_lines) << c.what;
+                  c.read_back);
+        EXPECT_EQ(notes_.legacy_records, c.legacy_lines);
     }
 }
 
@@ -267,16 +267,17 @@ TEST_P(StatsTextTest, EveryPackNameComesBackExactly) {
     };
     const std::string other = "b|0|6|7|8.000000|9.000000|10.000000";
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         LifetimeStore store;
         store[c.name][0] = Bests(1, 2, 3.0f, 4.0f, 5.0f);
         store["b"][0] = Bests(6, 7, 8.0f, 9.0f, 10.0f);
         const std::string text = SerializePersistentStats(store);
         const std::string expected = c.name < "b" ? c.record + ";" + other : other + ";" + c.record;
-        EXPECT_EQ(text, expected) << c.name;
+        EXPECT_EQ(text, expected);
         const LifetimeStore read = DeserializePersistentStats(text, &notes_);
-        EXPECT_EQ(notes_.skipped_segments, 0u) << c.name;
-        ASSERT_EQ(read.size(), 2u) << c.name;
-        ASSERT_EQ(read.count(c.name), 1u) << c.name;
+        EXPECT_EQ(notes_.skipped_segments, 0u);
+        ASSERT_EQ(read.size(), 2u);
+        ASSERT_EQ(read.count(c.name), 1u);
         ExpectLoaded(read.at(c.name).at(0), Bests(1, 2, 3.0f, 4.0f, 5.0f));
         ExpectLoaded(read.at("b").at(0), Bests(6, 7, 8.0f, 9.0f, 10.0f));
     }
@@ -330,8 +331,9 @@ TEST_P(StatsTextTest, CountsTheNonEmptySegmentsItSkips) {
         {"escape not hexadecimal", "a%zz" + r + "|%", 1, 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(DeserializePersistentStats(c.text, &notes_).size(), c.packs) << c.what;
-        EXPECT_EQ(notes_.skipped_segments, c.skipped) << c.what;
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DeserializePersistentStats(c.text, &notes_).size(), c.packs);
+        EXPECT_EQ(notes_.skipped_segments, c.skipped);
     }
     EXPECT_EQ(DeserializePersistentStats("a%3bb" + r + "|%").count("a;b"), 1u);
 }
@@ -358,16 +360,15 @@ TEST_P(StatsTextTest, HandOffCarriesItsResetsBeforeItsRecords) {
         {"nothing", {}, ""},
     };
     for (const HandOffCase& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::string text = SerializeHandOff(c.hand_off);
-        EXPECT_EQ(text, c.text) << c.what;
+        EXPECT_EQ(text, c.text);
         const HandOff read = DeserializeHandOff(text);
-        EXPECT_EQ(read.reset, c.hand_off.reset) << c.what;
-        EXPECT_EQ(SerializePersistentStats(read.bests), SerializePersistentStats(c.hand_off.bests))
-            << c.what;
+        EXPECT_EQ(read.reset, c.hand_off.reset);
+        EXPECT_EQ(SerializePersistentStats(read.bests), SerializePersistentStats(c.hand_off.bests));
         EXPECT_EQ(SerializePersistentStats(DeserializePersistentStats(text, &notes_)),
-                  SerializePersistentStats(c.hand_off.bests))
-            << c.what;
-        EXPECT_EQ(notes_.skipped_segments, c.hand_off.reset.size()) << c.what;
+                  SerializePersistentStats(c.hand_off.bests));
+        EXPECT_EQ(notes_.skipped_segments, c.hand_off.reset.size());
     }
     EXPECT_TRUE(DeserializeHandOff("P|reset|x;Q|reset").reset.empty()) << "no reset segments";
 }

@@ -104,6 +104,7 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
          {kSaved, kSaved, kSaved}},
     };
     for (const SavesCase& c : cases) {
+        SCOPED_TRACE(c.what);
         PluginHarness harness;
         harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
         harness.RunAll("sim_wait 0.2");  // a first save, so that the file exists
@@ -122,17 +123,17 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
         ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
 
         std::vector<std::string> texts = disk.texts();
-        ASSERT_EQ(texts.size(), asked.size() + 1) << c.what;
+        ASSERT_EQ(texts.size(), asked.size() + 1);
         texts.pop_back();  // the unload's own save
-        EXPECT_EQ(texts, asked) << c.what;
+        EXPECT_EQ(texts, asked);
         EXPECT_EQ(disk.threads().count(std::this_thread::get_id()), 0u)
-            << c.what << ": the game thread did disk work";
+            << "the game thread did disk work";
         std::vector<std::string> logs = harness.TakeLogs();
         std::erase_if(logs, [](const std::string& line) {  // the unload's summary of the session
             return line.rfind("Session summary for ", 0) == 0;
         });
         logs.pop_back();  // the unload's own save
-        EXPECT_EQ(logs, c.lines) << c.what;
+        EXPECT_EQ(logs, c.lines);
     }
 }
 

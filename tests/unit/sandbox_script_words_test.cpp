@@ -28,10 +28,11 @@ TEST(ScriptWords, SplitsAtBlanksAndGroupsQuotedWords) {
         {"   ", {}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         std::string error;
         auto words = SplitScriptWords(c.line, error);
-        ASSERT_TRUE(words.has_value()) << c.line;
-        EXPECT_EQ(*words, c.words) << c.line;
+        ASSERT_TRUE(words.has_value());
+        EXPECT_EQ(*words, c.words);
     }
 }
 
@@ -53,10 +54,11 @@ TEST(ScriptWords, BackslashQuoteInsideAQuotedWordIsAQuote) {
         {R"(x "a\\b")", {"x", R"(a\\b)"}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
         std::string error;
         auto words = SplitScriptWords(c.line, error);
-        ASSERT_TRUE(words.has_value()) << c.line;
-        EXPECT_EQ(*words, c.words) << c.line;
+        ASSERT_TRUE(words.has_value());
+        EXPECT_EQ(*words, c.words);
     }
 }
 

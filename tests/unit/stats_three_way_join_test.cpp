@@ -100,6 +100,7 @@ TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
          std::nullopt, old_best, false, std::nullopt, old_best},
     };
     for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.what);
         const std::set<std::string> reset =
             c.reset ? std::set<std::string>{"P"} : std::set<std::string>{};
         LifetimeStore ours = StoreOf(c.ours);
@@ -112,8 +113,8 @@ TEST(ThreeWayJoin, AppliesOnlyWhatThisGameChangedSinceItsBase) {
         EarlierBests earlier;
         if (c.earlier) earlier["P"][0] = {Bests(9, 9, 9.0f, 9.0f, 9.0f), *c.earlier};
         const LifetimeStore joined = ThreeWayJoin(StoreOf(c.base), ours, theirs, reset, &earlier);
-        EXPECT_EQ(SerializePersistentStats(joined), SerializePersistentStats(expected)) << c.what;
-        EXPECT_EQ(joined.count("P"), expected.count("P")) << c.what << ": no empty pack left";
+        EXPECT_EQ(SerializePersistentStats(joined), SerializePersistentStats(expected));
+        EXPECT_EQ(joined.count("P"), expected.count("P")) << "no empty pack left";
     }
 }
 
@@ -142,15 +143,15 @@ TEST(ThreeWayJoin, GameTakesTheJoinedRecordsAndKeepsWhatItPlayedSince) {
         {"removed here since the save", std::nullopt, old_best, newer_there, std::nullopt},
     };
     for (const TakeCase& c : cases) {
+        SCOPED_TRACE(c.what);
         Record held = c.held;
         if (held) held->attempts = 2;  // a run in progress
         const Record taken = TakeJoinedRecord(held, {c.before, c.after});
-        ASSERT_EQ(taken.has_value(), c.taken.has_value()) << c.what;
+        ASSERT_EQ(taken.has_value(), c.taken.has_value());
         if (!taken) continue;
         EXPECT_EQ(SerializePersistentStats(StoreOf(taken)),
-                  SerializePersistentStats(StoreOf(c.taken)))
-            << c.what;
-        EXPECT_EQ(taken->attempts, held ? 2 : 0) << c.what << ": the run stays";
+                  SerializePersistentStats(StoreOf(c.taken)));
+        EXPECT_EQ(taken->attempts, held ? 2 : 0) << "the run stays";
     }
 }
 

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "tests/support/UiFakes.h"
+#include "ui/Overlay.h"
 
 namespace ui_test {
 namespace {
@@ -342,6 +343,71 @@ TEST_F(OverlayFixture, ShotNumberIsTheIndexPlusOne) {
         plugin.current_shot = index;
         EXPECT_EQ(DrawTexts().at(0), text);
     }
+}
+
+// DrawOverlay on its own: it draws what the view hands it, from the view's record, run length,
+// boost and trends, with no plugin behind it.
+OverlayView AllBlocks(const ShotStats* shot, const ProgressTrends& trends) {
+    return {.text_x = 30,
+            .text_y = 100,
+            .text_scale = 1.0f,
+            .show_consistency = true,
+            .show_boost = true,
+            .show_streak = true,
+            .current_shot = 4,
+            .max_attempts = 7,
+            .current_boost = 12.34f,
+            .shot = shot,
+            .trends = trends};
+}
+
+TEST(DrawOverlay, DrawsTheShotItIsHanded) {
+    ShotStats shot;
+    shot.attempts = 4;
+    shot.successes = 3;
+    shot.total_boost = 40.0f;
+    shot.success_boost = 24.0f;
+    shot.min_boost = 5.5f;
+    shot.lifetime_best_successes = 8;
+    shot.lifetime_attempts_at_best = 10;
+    shot.lifetime_best_success_boost = 36.0f;
+    shot.lifetime_best_min_boost = 2.25f;
+    ProgressTrends trends;
+    trends.Restart("Pack");
+    trends.Add(4, 1, 2, true);
+    trends.Add(4, 2, 2, true);
+    trends.Add(3, 1, 2, false);  // another shot's outcome is not this shot's streak
+
+    RecordingCanvas canvas;
+    CanvasWrapper wrapper(&canvas);
+    DrawOverlay(wrapper, AllBlocks(&shot, trends));
+    const std::vector<DrawnLine> expected = {
+        {30, 100, "Current Shot: 5", 1.0f, 1.0f},
+        {30, 120, "Attempts: 4/7 (Best: 10)", 1.0f, 1.0f},
+        {30, 140, "Successes: 3 / Best: 8", 1.0f, 1.0f},
+        {30, 160, "Consistency: 75.0% (Best: 80.0%)", 1.0f, 1.0f},
+        {30, 180, "--- Boost Usage ---", 1.0f, 1.0f},
+        {30, 200, "Avg (All): 10.0", 1.0f, 1.0f},
+        {30, 220, "Avg (S) / Best (C) Avg: 8.0 / 4.5", 1.0f, 1.0f},
+        {30, 240, "Min (S): 5.5 / Best: 2.2", 1.0f, 1.0f},
+        {30, 260, "Boost Current: 12.3", 1.0f, 1.0f},
+        {30, 280, "Streak: 2 (Best: 2)", 1.0f, 1.0f},
+    };
+    EXPECT_EQ(canvas.lines, expected);
+    EXPECT_EQ(canvas.colors, (std::vector<std::vector<int>>{kWhite}));
+}
+
+// With no record handed over the pack is still loading: one line, whatever the switches ask.
+TEST(DrawOverlay, NoRecordDrawsOnlyTheLoadingLine) {
+    ProgressTrends trends;
+    trends.Restart("Pack");
+    trends.Add(4, 1, 2, true);
+    RecordingCanvas canvas;
+    CanvasWrapper wrapper(&canvas);
+    DrawOverlay(wrapper, AllBlocks(nullptr, trends));
+    EXPECT_EQ(canvas.lines,
+              (std::vector<DrawnLine>{{30, 100, "Loading training pack...", 1.0f, 1.0f}}));
+    EXPECT_EQ(canvas.colors, (std::vector<std::vector<int>>{kWhite}));
 }
 
 }  // namespace

@@ -48,11 +48,12 @@ TEST(ConsoleVariables, EachIsRegisteredWithItsDefaultAndDescription) {
     sandbox::Console& console = host.host().console();
     const std::vector<sandbox::ConsoleEntry> listed = console.Variables();
     for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
         const auto entry = std::find_if(listed.begin(), listed.end(),
                                         [&row](const auto& e) { return e.name == row.name; });
-        ASSERT_NE(entry, listed.end()) << row.name;
-        EXPECT_EQ(entry->description, row.description) << row.name;
-        EXPECT_EQ(console.FindVariable(row.name)->GetStringValue(), row.value) << row.name;
+        ASSERT_NE(entry, listed.end());
+        EXPECT_EQ(entry->description, row.description);
+        EXPECT_EQ(console.FindVariable(row.name)->GetStringValue(), row.value);
     }
     const std::vector<sandbox::ConsoleEntry> commands = console.Commands();
     const auto toggle = std::find_if(commands.begin(), commands.end(),
@@ -325,14 +326,15 @@ TEST(FileWorkWiring, AnAttendedKindIsToldOfEveryChangeOfTheFiguresAndStoppedAtUn
         {"sim_next", {1, 7, 0, 0}},                                    // the playlist moves
     };
     for (const Step& step : steps) {
+        SCOPED_TRACE(step.lines);
         probe.seen.clear();
         host.RunAll(step.lines);
-        ASSERT_FALSE(probe.seen.empty()) << step.lines;
+        ASSERT_FALSE(probe.seen.empty());
         const ProbeFileWork::Seen& last = probe.seen.back();
-        EXPECT_EQ(last.shot, step.expected.shot) << step.lines;
-        EXPECT_EQ(last.run_length, step.expected.run_length) << step.lines;
-        EXPECT_EQ(last.attempts, step.expected.attempts) << step.lines;
-        EXPECT_EQ(last.successes, step.expected.successes) << step.lines;
+        EXPECT_EQ(last.shot, step.expected.shot);
+        EXPECT_EQ(last.run_length, step.expected.run_length);
+        EXPECT_EQ(last.attempts, step.expected.attempts);
+        EXPECT_EQ(last.successes, step.expected.successes);
     }
 
     EXPECT_EQ(probe.stops, 0);

@@ -37,9 +37,9 @@ ShotStats Stored(std::int32_t successes, std::int32_t attempts, float total, flo
 // Never played, then set up: a cleared run, and the least boost still the new record's FLT_MAX.
 const ShotStats kFreshCleared = {.min_boost = kInf};
 
-class SessionSetup : public HarnessTest {};
+class PluginSessionSetup : public HarnessTest {};
 
-TEST_F(SessionSetup, PackBAfterPackAStoresAAndBuildsBFromItsStoredShots) {
+TEST_F(PluginSessionSetup, PackBAfterPackAStoresAAndBuildsBFromItsStoredShots) {
     plugin().lifetime_store["PackB"] = {{0, Stored(4, 5, 12.0f, 8.0f, 1.5f)},
                                         {2, Stored(1, 3, 2.0f, 2.0f, 2.0f)}};
     Play(
@@ -62,7 +62,7 @@ TEST_F(SessionSetup, PackBAfterPackAStoresAAndBuildsBFromItsStoredShots) {
     EXPECT_EQ(plugin().current_boost, 0.0f);
 }
 
-TEST_F(SessionSetup, SamePackAgainKeepsTheBestsAndClearsTheRuns) {
+TEST_F(PluginSessionSetup, SamePackAgainKeepsTheBestsAndClearsTheRuns) {
     Play(
         "hv_plugin_enabled 1\nhv_max_attempts 5\nsim_training PackA 3\nsim_attempt\n"
         "sim_boost 0.1\nsim_goal\nsim_wait 0.2\nsim_attempt\nsim_boost 0.1");
@@ -76,7 +76,7 @@ TEST_F(SessionSetup, SamePackAgainKeepsTheBestsAndClearsTheRuns) {
     EXPECT_EQ(Play("sim_attempt"), std::vector<std::string>{Started("1")});
 }
 
-TEST_F(SessionSetup, StoredShotsOutsideThePackAreLeftOutAndDroppedByTheNextCommit) {
+TEST_F(PluginSessionSetup, StoredShotsOutsideThePackAreLeftOutAndDroppedByTheNextCommit) {
     plugin().lifetime_store["PackA"] = {{0, Stored(2, 2, 3.0f, 3.0f, 1.5f)},
                                         {5, Stored(1, 1, 1.0f, 1.0f, 1.0f)}};
     Play("hv_plugin_enabled 1\nsim_training PackA 3");
@@ -90,7 +90,7 @@ TEST_F(SessionSetup, StoredShotsOutsideThePackAreLeftOutAndDroppedByTheNextCommi
 }
 
 // Least boosts below 1.0 are not carried into a session; every other value is.
-TEST_F(SessionSetup, LeastBoostBelowOneIsDropped) {
+TEST_F(PluginSessionSetup, LeastBoostBelowOneIsDropped) {
     const float stored[] = {0.5f, 0.0f, 0.999f, -2.0f, 1.0f, 7.25f, FLT_MAX, kInf, std::nanf("")};
     const float expected[] = {kInf, kInf, kInf, kInf, 1.0f, 7.25f, FLT_MAX, kInf, std::nanf("")};
     ShotTable& pack = plugin().lifetime_store["PackA"];
@@ -103,13 +103,13 @@ TEST_F(SessionSetup, LeastBoostBelowOneIsDropped) {
     }
 }
 
-TEST_F(SessionSetup, PackWithoutShotsGivesAnEmptyTableAndStillLogs) {
+TEST_F(PluginSessionSetup, PackWithoutShotsGivesAnEmptyTableAndStillLogs) {
     EXPECT_EQ(Play("sim_training Empty 0"), std::vector<std::string>{Initialized("Empty")});
     EXPECT_TRUE(plugin().session_table.empty());
     EXPECT_EQ(plugin().active_pack, "Empty");
 }
 
-TEST_F(SessionSetup, RoundOutsideThePackIsTakenOverUnchanged) {
+TEST_F(PluginSessionSetup, RoundOutsideThePackIsTakenOverUnchanged) {
     Play("sim_training PackA 3");
     harness.host().game().game_state().round = 7;
     EXPECT_EQ(Play("sim_playtest"), std::vector<std::string>{Initialized("PackA")});
@@ -117,7 +117,7 @@ TEST_F(SessionSetup, RoundOutsideThePackIsTakenOverUnchanged) {
     EXPECT_EQ(plugin().session_table.size(), 3u);
 }
 
-TEST_F(SessionSetup, OutsideTrainingCommitsTheOldPackAndLeavesEverythingEmpty) {
+TEST_F(PluginSessionSetup, OutsideTrainingCommitsTheOldPackAndLeavesEverythingEmpty) {
     Play("hv_plugin_enabled 1\nsim_training PackA 3 2\nsim_attempt\nsim_leave");
     plugin().current_boost = 4.0f;
     plugin().InitializeSessionStats();
@@ -130,7 +130,7 @@ TEST_F(SessionSetup, OutsideTrainingCommitsTheOldPackAndLeavesEverythingEmpty) {
 }
 
 // Set-up does not look at the enabled setting.
-TEST_F(SessionSetup, RunsWhileThePluginIsDisabled) {
+TEST_F(PluginSessionSetup, RunsWhileThePluginIsDisabled) {
     EXPECT_EQ(Play("hv_plugin_enabled 0\nsim_training PackA 2"),
               std::vector<std::string>{Initialized("PackA")});
     EXPECT_EQ(plugin().session_table.size(), 2u);
@@ -138,7 +138,7 @@ TEST_F(SessionSetup, RunsWhileThePluginIsDisabled) {
 
 // In training, but the game state or its training view is missing: nothing to build and nothing
 // logged, though the old pack is still committed.
-TEST(SessionSetupWithoutGameObjects, LeavesTheTableEmptyAndLogsNothing) {
+TEST(PluginSessionSetupWithoutGameObjects, LeavesTheTableEmptyAndLogsNothing) {
     stats_fake::Plugin fake;
     fake.game->shots = 3;
     fake.game->round = 1;
@@ -156,16 +156,16 @@ TEST(SessionSetupWithoutGameObjects, LeavesTheTableEmptyAndLogsNothing) {
     EXPECT_EQ(fake.plugin.current_shot, 0);
 }
 
-class LifetimeReset : public SessionSetup {};
+class PluginLifetimeReset : public PluginSessionSetup {};
 
-TEST_F(LifetimeReset, WithoutAnActivePackIsRefused) {
+TEST_F(PluginLifetimeReset, WithoutAnActivePackIsRefused) {
     plugin().lifetime_store["PackA"] = {{0, Stored(1, 1, 1.0f, 1.0f, 1.0f)}};
     plugin().ResetLifetimeStats();
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{kNoActivePack});
     EXPECT_EQ(plugin().lifetime_store.size(), 1u);
 }
 
-TEST_F(LifetimeReset, ErasesThePackAndRebuildsItsTableWithoutTheOldBests) {
+TEST_F(PluginLifetimeReset, ErasesThePackAndRebuildsItsTableWithoutTheOldBests) {
     Play("hv_plugin_enabled 1\nsim_training PackA 2 1\nsim_attempt\nsim_goal\nsim_wait 0.2");
     ASSERT_EQ(plugin().lifetime_store.count("PackA"), 1u);
     plugin().ResetLifetimeStats();
@@ -181,7 +181,7 @@ TEST_F(LifetimeReset, ErasesThePackAndRebuildsItsTableWithoutTheOldBests) {
     EXPECT_EQ(plugin().lifetime_store.at("PackA").at(1).lifetime_best_successes, 0);
 }
 
-TEST_F(LifetimeReset, OfAPackTheStoreDoesNotHoldStillRebuildsAndSaves) {
+TEST_F(PluginLifetimeReset, OfAPackTheStoreDoesNotHoldStillRebuildsAndSaves) {
     plugin().lifetime_store["Other"] = {{0, Stored(1, 1, 1.0f, 1.0f, 1.0f)}};
     Play("sim_training PackA 2");
     plugin().session_table.at(0).lifetime_best_successes = 3;
@@ -194,7 +194,7 @@ TEST_F(LifetimeReset, OfAPackTheStoreDoesNotHoldStillRebuildsAndSaves) {
     EXPECT_EQ(plugin().session_table.at(0).lifetime_best_successes, 0);
 }
 
-TEST_F(LifetimeReset, AfterLeavingTrainingErasesTheLastPackAndEmptiesTheSession) {
+TEST_F(PluginLifetimeReset, AfterLeavingTrainingErasesTheLastPackAndEmptiesTheSession) {
     Play(
         "hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal\nsim_wait 0.2\n"
         "sim_leave");
@@ -209,9 +209,9 @@ TEST_F(LifetimeReset, AfterLeavingTrainingErasesTheLastPackAndEmptiesTheSession)
     EXPECT_EQ(plugin().active_pack, "");
 }
 
-class SessionReset : public SessionSetup {};
+class PluginSessionReset : public PluginSessionSetup {};
 
-TEST_F(SessionReset, ClearsEveryRunInMidRunAndKeepsTheRest) {
+TEST_F(PluginSessionReset, ClearsEveryRunInMidRunAndKeepsTheRest) {
     Play(
         "hv_plugin_enabled 1\nhv_max_attempts 5\nsim_training PackA 3\nsim_attempt\n"
         "sim_boost 0.1\nsim_goal\nsim_wait 0.2\nsim_next\nsim_attempt\nsim_boost 0.1\nsim_goal\n"
@@ -230,7 +230,7 @@ TEST_F(SessionReset, ClearsEveryRunInMidRunAndKeepsTheRest) {
     EXPECT_EQ(Play("sim_attempt"), std::vector<std::string>{Started("1")});
 }
 
-TEST_F(SessionReset, WithAnEmptyTableOnlyZeroesTheBoost) {
+TEST_F(PluginSessionReset, WithAnEmptyTableOnlyZeroesTheBoost) {
     plugin().current_boost = 3.0f;
     plugin().ResetSessionStats();
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{kSessionReset});

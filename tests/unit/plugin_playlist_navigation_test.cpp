@@ -14,9 +14,9 @@ namespace {
 
 using namespace stats_lines;
 
-class PlaylistNavigation : public HarnessTest {};
+class PluginPlaylistNavigation : public HarnessTest {};
 
-TEST_F(PlaylistNavigation, WrapsPastBothEndsOfTheTenShotPack) {
+TEST_F(PluginPlaylistNavigation, WrapsPastBothEndsOfTheTenShotPack) {
     Play("hv_plugin_enabled 1\nsim_training PackA 10");
     EXPECT_EQ(Play("sim_index 3"), (std::vector<std::string>{kSaved, IndexChanged("3")}));
     EXPECT_EQ(Play("sim_index 10"),
@@ -33,7 +33,7 @@ TEST_F(PlaylistNavigation, WrapsPastBothEndsOfTheTenShotPack) {
 }
 
 // An index far past the end still lands on the first shot, not on its remainder.
-TEST_F(PlaylistNavigation, AnyIndexPastTheEndGoesToTheFirstShot) {
+TEST_F(PluginPlaylistNavigation, AnyIndexPastTheEndGoesToTheFirstShot) {
     Play("hv_plugin_enabled 1\nsim_training PackA 10 4");
     EXPECT_EQ(Play("sim_index 25"),
               (std::vector<std::string>{LoopedForward("25"), kSaved, IndexChanged("0")}));
@@ -41,7 +41,7 @@ TEST_F(PlaylistNavigation, AnyIndexPastTheEndGoesToTheFirstShot) {
               (std::vector<std::string>{LoopedBackward("-7", "9"), kSaved, IndexChanged("9")}));
 }
 
-TEST_F(PlaylistNavigation, SameIndexOnlyDropsTheBoost) {
+TEST_F(PluginPlaylistNavigation, SameIndexOnlyDropsTheBoost) {
     Play("hv_plugin_enabled 1\nsim_training PackA 5 2\nsim_attempt\nsim_boost 0.1");
     ASSERT_GT(plugin().current_boost, 0.0f);
     EXPECT_EQ(Play("sim_index 2"), std::vector<std::string>{});
@@ -51,7 +51,7 @@ TEST_F(PlaylistNavigation, SameIndexOnlyDropsTheBoost) {
 
 // The shot being left keeps its run and its started attempt; its boost so far is dropped, and an
 // outcome arriving after the move belongs to the new shot, which has not started an attempt.
-TEST_F(PlaylistNavigation, LeavingInMidAttemptAndComingBackContinuesTheRun) {
+TEST_F(PluginPlaylistNavigation, LeavingInMidAttemptAndComingBackContinuesTheRun) {
     Play(
         "hv_plugin_enabled 1\nhv_max_attempts 5\nsim_training PackA 5\nsim_attempt\n"
         "sim_boost 0.1\nsim_goal\nsim_wait 0.2\nsim_attempt\nsim_boost 0.1");
@@ -64,7 +64,7 @@ TEST_F(PlaylistNavigation, LeavingInMidAttemptAndComingBackContinuesTheRun) {
               (std::vector<std::string>{kSaved, IndexChanged("0"), LongestRun("3"), Started("3")}));
 }
 
-TEST_F(PlaylistNavigation, WithoutASessionTableMovesTheShotWithoutASave) {
+TEST_F(PluginPlaylistNavigation, WithoutASessionTableMovesTheShotWithoutASave) {
     Play("hv_plugin_enabled 1\nsim_training Empty 0\nsim_leave");
     EXPECT_EQ(Play("sim_index 4"), std::vector<std::string>{IndexChanged("4")});
     EXPECT_EQ(plugin().current_shot, 4);
@@ -73,7 +73,7 @@ TEST_F(PlaylistNavigation, WithoutASessionTableMovesTheShotWithoutASave) {
 
 // Outside training nothing says how long the pack is: the index is taken as reported. Leaving
 // that shot later gives it a record, which the commit carries into the store.
-TEST_F(PlaylistNavigation, OutsideTrainingTakesTheIndexAsReported) {
+TEST_F(PluginPlaylistNavigation, OutsideTrainingTakesTheIndexAsReported) {
     Play("hv_plugin_enabled 1\nsim_training PackA 3\nsim_leave");
     EXPECT_EQ(Play("sim_index 12"), (std::vector<std::string>{kSaved, IndexChanged("12")}));
     EXPECT_EQ(Play("sim_index -2"), (std::vector<std::string>{kSaved, IndexChanged("-2")}));
@@ -84,7 +84,7 @@ TEST_F(PlaylistNavigation, OutsideTrainingTakesTheIndexAsReported) {
     EXPECT_EQ(plugin().session_table.count(-2), 0u) << "the new current shot gets no record here";
 }
 
-TEST_F(PlaylistNavigation, DisabledPluginIgnoresTheIndexAndKeepsTheBoost) {
+TEST_F(PluginPlaylistNavigation, DisabledPluginIgnoresTheIndexAndKeepsTheBoost) {
     Play(
         "hv_plugin_enabled 1\nsim_training PackA 5\nsim_attempt\nsim_boost 0.1\n"
         "hv_plugin_enabled 0");
@@ -94,7 +94,7 @@ TEST_F(PlaylistNavigation, DisabledPluginIgnoresTheIndexAndKeepsTheBoost) {
     EXPECT_EQ(plugin().current_boost, boost);
 }
 
-TEST_F(PlaylistNavigation, MissingParameterBlockIsIgnored) {
+TEST_F(PluginPlaylistNavigation, MissingParameterBlockIsIgnored) {
     Play("hv_plugin_enabled 1\nsim_training PackA 5\nsim_attempt\nsim_boost 0.1");
     const float boost = plugin().current_boost;
     plugin().OnPlaylistIndexChanged(ActorWrapper(), nullptr, "");
@@ -104,7 +104,7 @@ TEST_F(PlaylistNavigation, MissingParameterBlockIsIgnored) {
 
 // The sandbox game always has its game objects in training; without them the index is taken
 // as reported, as outside training.
-TEST(PlaylistNavigationWithoutGameObjects, TakesTheIndexAsReported) {
+TEST(PluginPlaylistNavigationWithoutGameObjects, TakesTheIndexAsReported) {
     for (const bool in_training : {true, false}) {
         stats_fake::Plugin fake;
         fake.game->shots = 5;
@@ -118,7 +118,7 @@ TEST(PlaylistNavigationWithoutGameObjects, TakesTheIndexAsReported) {
     }
 }
 
-TEST(PlaylistNavigationWithoutGameObjects, PackWithoutShotsIsNotCorrected) {
+TEST(PluginPlaylistNavigationWithoutGameObjects, PackWithoutShotsIsNotCorrected) {
     stats_fake::Plugin fake;
     fake.game->shots = 0;
     std::int32_t index = -1;

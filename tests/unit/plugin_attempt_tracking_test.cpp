@@ -22,7 +22,7 @@ const std::string k24Ticks = "6.666665";
 const std::string k60Ticks = "16.666664";
 const std::string kNone = "0.000000";
 
-class AttemptTracking : public HarnessTest {
+class PluginAttemptTracking : public HarnessTest {
 protected:
     // Enabled, in training with a pack of five shots at shot `round`; the set-up's lines are
     // dropped.
@@ -34,7 +34,7 @@ protected:
     ShotStats& Shot(int index) { return plugin().session_table.at(index); }
 };
 
-TEST_F(AttemptTracking, WholeRunToCompletionThenANewRun) {
+TEST_F(PluginAttemptTracking, WholeRunToCompletionThenANewRun) {
     Enter("3");
     EXPECT_EQ(
         Play("sim_attempt\nsim_boost 0.5\nsim_goal\nsim_wait 0.2"),
@@ -76,7 +76,7 @@ TEST_F(AttemptTracking, WholeRunToCompletionThenANewRun) {
     EXPECT_EQ(stored.lifetime_attempts_at_best, 3);
 }
 
-TEST_F(AttemptTracking, ShotNumbersInTheLinesCountFromOne) {
+TEST_F(PluginAttemptTracking, ShotNumbersInTheLinesCountFromOne) {
     Enter("1", "2");
     EXPECT_EQ(Play("sim_attempt\nsim_goal\nsim_wait 0.2"),
               (std::vector<std::string>{LongestRun("1"), Started("1"), Success("1", kNone),
@@ -199,21 +199,22 @@ const std::vector<Scenario> kScenarios = {
     {"OutcomeBeforeAnyAttemptIsSkipped", "3", "sim_goal\nsim_wait 0.2", {kSkipped}},
 };
 
-class AttemptScenarios : public AttemptTracking, public testing::WithParamInterface<Scenario> {};
+class PluginAttemptScenarios : public PluginAttemptTracking,
+                               public testing::WithParamInterface<Scenario> {};
 
-TEST_P(AttemptScenarios, LogEveryStepInOrder) {
+TEST_P(PluginAttemptScenarios, LogEveryStepInOrder) {
     Enter(GetParam().max_attempts);
     EXPECT_EQ(Play(GetParam().script), GetParam().lines);
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, AttemptScenarios, testing::ValuesIn(kScenarios),
+INSTANTIATE_TEST_SUITE_P(Runs, PluginAttemptScenarios, testing::ValuesIn(kScenarios),
                          [](const testing::TestParamInfo<Scenario>& info) {
                              return std::string(info.param.name);
                          });
 
 // Each tick adds 0.277777775 in double precision to the float counter; summing in float instead
 // already differs in the last bit after three ticks.
-TEST_F(AttemptTracking, BoostCounterAddsInDoublePrecision) {
+TEST_F(PluginAttemptTracking, BoostCounterAddsInDoublePrecision) {
     const struct {
         const char* seconds;
         std::uint32_t bits;
@@ -228,7 +229,7 @@ TEST_F(AttemptTracking, BoostCounterAddsInDoublePrecision) {
 
 // Every recorded outcome resets the shot 0.1 s later, also one that cannot complete its run. With
 // the plugin disabled before the reset runs, its flag stays up where it can be seen.
-TEST_F(AttemptTracking, EveryOutcomeSchedulesTheAutomaticReset) {
+TEST_F(PluginAttemptTracking, EveryOutcomeSchedulesTheAutomaticReset) {
     for (const char* max_attempts : {"0", "3"}) {
         SCOPED_TRACE(max_attempts);
         Enter(max_attempts);
@@ -240,7 +241,7 @@ TEST_F(AttemptTracking, EveryOutcomeSchedulesTheAutomaticReset) {
     }
 }
 
-TEST_F(AttemptTracking, SkippedOutcomeKeepsTheBoostAndSchedulesNoReset) {
+TEST_F(PluginAttemptTracking, SkippedOutcomeKeepsTheBoostAndSchedulesNoReset) {
     Enter("3");
     harness.RunAll("sim_boost 0.1\nsim_goal\nsim_wait 0.1\nhv_plugin_enabled 0\nsim_wait 0.2");
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{kSkipped});
@@ -249,7 +250,7 @@ TEST_F(AttemptTracking, SkippedOutcomeKeepsTheBoostAndSchedulesNoReset) {
 }
 
 // A shot outside the pack, taken over from the playlist outside training, has no record.
-TEST_F(AttemptTracking, OutcomeForAShotWithoutARecordIsDroppedSilently) {
+TEST_F(PluginAttemptTracking, OutcomeForAShotWithoutARecordIsDroppedSilently) {
     Enter("3");
     harness.RunAll("sim_leave\nsim_index 12");
     harness.TakeLogs();

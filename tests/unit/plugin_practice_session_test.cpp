@@ -24,9 +24,9 @@ std::vector<std::string> Matching(const std::vector<std::string>& lines, const c
     return found;
 }
 
-class PracticeSessionTest : public HarnessTest {};
+class PluginPracticeSession : public HarnessTest {};
 
-TEST_F(PracticeSessionTest, TargetMetOnceForARunAtOrAboveIt) {
+TEST_F(PluginPracticeSession, TargetMetOnceForARunAtOrAboveIt) {
     struct Case {
         const char* target;
         std::vector<std::string> lines;
@@ -55,7 +55,7 @@ TEST_F(PracticeSessionTest, TargetMetOnceForARunAtOrAboveIt) {
     }
 }
 
-TEST_F(PracticeSessionTest, NoTargetLineForARunThatDoesNotComplete) {
+TEST_F(PluginPracticeSession, NoTargetLineForARunThatDoesNotComplete) {
     // The run length lowered below the count in mid-run: that run never completes.
     const std::vector<std::string> logs =
         Play(std::string("hv_plugin_enabled 1\nhv_max_attempts 3\nhv_target_consistency 10\n") +
@@ -64,7 +64,7 @@ TEST_F(PracticeSessionTest, NoTargetLineForARunThatDoesNotComplete) {
     EXPECT_THAT(Matching(logs, "Target met"), IsEmpty());
 }
 
-TEST_F(PracticeSessionTest, SummaryWhenThePlayerLeavesTraining) {
+TEST_F(PluginPracticeSession, SummaryWhenThePlayerLeavesTraining) {
     Play(std::string("hv_plugin_enabled 1\nhv_max_attempts 2\nsim_training \"Saves, hard\" 3\n") +
          kGoal + kMiss + "sim_next\n" + kGoal + kGoal + "sim_next\n" + kMiss);
     // Still in training: the watch keeps asking and says nothing.
@@ -77,7 +77,7 @@ TEST_F(PracticeSessionTest, SummaryWhenThePlayerLeavesTraining) {
     EXPECT_THAT(Matching(Play("plugin unload halvaren"), "Session summary"), IsEmpty());
 }
 
-TEST_F(PracticeSessionTest, SummaryWhenThePlayerSwitchesPacks) {
+TEST_F(PluginPracticeSession, SummaryWhenThePlayerSwitchesPacks) {
     Play(std::string("hv_plugin_enabled 1\nsim_training A 2\n") + kGoal);
     // A new play test of the same pack is no switch.
     EXPECT_THAT(Matching(Play("sim_playtest"), "Session summary"), IsEmpty());
@@ -89,7 +89,7 @@ TEST_F(PracticeSessionTest, SummaryWhenThePlayerSwitchesPacks) {
     EXPECT_THAT(Matching(Play("sim_training A 2"), "Session summary"), IsEmpty());
 }
 
-TEST_F(PracticeSessionTest, SummaryWhenThePluginUnloadsAfterTheSave) {
+TEST_F(PluginPracticeSession, SummaryWhenThePluginUnloadsAfterTheSave) {
     Play(std::string("hv_plugin_enabled 1\nsim_training A 2\n") + kMiss);
     const std::vector<std::string> logs = Play("plugin unload halvaren");
     ASSERT_FALSE(logs.empty());
@@ -97,7 +97,7 @@ TEST_F(PracticeSessionTest, SummaryWhenThePluginUnloadsAfterTheSave) {
     EXPECT_EQ(Matching(logs, "Session summary").size(), 1u);
 }
 
-TEST_F(PracticeSessionTest, NothingPlayedNothingSummarised) {
+TEST_F(PluginPracticeSession, NothingPlayedNothingSummarised) {
     const std::vector<std::string> logs = Play(
         "hv_plugin_enabled 1\nsim_training A 2\nsim_training B 2\nsim_leave\nsim_wait 2\n"
         "plugin unload halvaren");
@@ -106,7 +106,7 @@ TEST_F(PracticeSessionTest, NothingPlayedNothingSummarised) {
 
 // Reloaded in mid-training, the plugin has no pack until the next play test: the outcomes it
 // records meanwhile are kept for no pack, and no summary names an empty one.
-TEST_F(PracticeSessionTest, NoSummaryWithoutAPack) {
+TEST_F(PluginPracticeSession, NoSummaryWithoutAPack) {
     Play("hv_plugin_enabled 1\nsim_training A 2\nplugin unload halvaren\nplugin load halvaren");
     const std::vector<std::string> logs = Play(std::string(kGoal) + "plugin unload halvaren");
     ASSERT_THAT(Matching(logs, "SUCCESS recorded"), testing::SizeIs(1));
@@ -115,7 +115,7 @@ TEST_F(PracticeSessionTest, NoSummaryWithoutAPack) {
 
 // A goal and a ball explosion for one attempt are both recorded; the summary counts the attempt
 // once and its goals as the run does, so that it agrees with the run it completed.
-TEST_F(PracticeSessionTest, SummaryOfADoubleOutcomeAgreesWithTheRun) {
+TEST_F(PluginPracticeSession, SummaryOfADoubleOutcomeAgreesWithTheRun) {
     const std::vector<std::string> logs =
         Play(std::string("hv_plugin_enabled 1\nhv_max_attempts 2\nhv_target_consistency 100\n") +
              "sim_training A 1\nsim_attempt\nsim_goal\nsim_explode\nsim_wait 0.2\n" + kGoal +
@@ -129,7 +129,7 @@ TEST_F(PracticeSessionTest, SummaryOfADoubleOutcomeAgreesWithTheRun) {
 
 // The session feeds the streak only through the journal's outcomes: switched off, the journal
 // leaves a gap, and the streak starts again after it.
-TEST_F(PracticeSessionTest, StreakFollowsTheJournalSwitchedOffInBetween) {
+TEST_F(PluginPracticeSession, StreakFollowsTheJournalSwitchedOffInBetween) {
     Play(std::string("hv_plugin_enabled 1\nhv_max_attempts 5\nsim_training A 1\n") + kGoal + kGoal +
          "hv_keep_history 0\n" + kMiss + "hv_keep_history 1\n" + kGoal);
     const ShotProgress& shot = plugin().journal_side.trends().shots().at(0);

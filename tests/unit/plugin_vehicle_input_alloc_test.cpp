@@ -106,7 +106,7 @@ void operator delete(void* memory, std::size_t, std::align_val_t) noexcept {
 
 namespace {
 
-TEST(VehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
+TEST(PluginVehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
     stats_fake::Plugin fake;
     Halvaren& plugin = fake.plugin;
     plugin.InitializeSessionStats();
@@ -130,7 +130,7 @@ TEST(VehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
 }
 
 // The counter itself must see what it is there to catch.
-TEST(VehicleInputCost, AllocationCounterSeesAnAllocation) {
+TEST(PluginVehicleInputCost, AllocationCounterSeesAnAllocation) {
     long counted = 0;
     {
         AllocationCounter counter;

@@ -157,8 +157,9 @@ bool StatsFileOnDisk::ReadBack(const FileStatus& seen, bool changed, Saved& save
     const bool converted = LoadText(read.bytes, loaded, lines, !changed);
     if (remembered_.unreadable) return false;
     saved.lines.insert(saved.lines.end(), lines.begin(), lines.end());
-    // A file with no bests to join (kept aside when it did not convert) is replaced as it is.
-    if (converted) theirs = std::move(loaded);
+    // A file with no bests to join (kept aside when it did not convert) is replaced as it is;
+    // one another game emptied since (a reset that took its last pack) holds no bests there.
+    if (converted || (changed && read.bytes.empty())) theirs = std::move(loaded);
     return true;
 }
 
@@ -361,7 +362,7 @@ bool StatsFileOnDisk::LookBeforeReplacing(const std::filesystem::path& target, S
 
 // The hand-offs beside the file joined into what the save found, then the store written. With
 // hand-offs, their bests count as played after the file's, less the packs they reset (a file
-// that is missing or held no bests stands as ours), and the later rounds of the save join from
+// that is missing or replaced as it is stands as ours), and the later rounds of the save join from
 // the file as read: what the hand-offs hold is this save's to bring, not the file's.
 bool StatsFileOnDisk::JoinHandOffsAndWrite(const LifetimeStore& ours,
                                            std::optional<LifetimeStore> theirs,

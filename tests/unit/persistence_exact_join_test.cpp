@@ -10,8 +10,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "persistence/FileOperations.h"
@@ -315,6 +317,137 @@ TEST_F(ExactJoinTest, HandOffJoinedAtTheLoadReachesTheFileOverAnOlderCopy) {
     const LifetimeStore expected = {{"P", {{0, kOld}, {1, kOther}}}};
     EXPECT_EQ(OnDisk(stats_file_), Text(expected));
     EXPECT_EQ(LeftOnDisk(), std::vector<std::string>{"Halvaren.data"});
+}
+
+// A run played before the click never comes back after the reset: not when its save was
+// refused by the lock and the reset's too, not through a hand-off this game left earlier, and
+// not through a copy of the file from before the reset that a sync client puts back, however
+// the reset reached the disk. What was played after the click stays.
+TEST_F(ExactJoinTest, RunPlayedBeforeTheClickStaysReset) {
+    struct Case {
+        const char* what;
+        bool run_saved;      // the run's save made (else refused by the lock)
+        bool reset_saved;    // the reset's save made (else refused by the lock)
+        bool left_beside;    // the run left in a hand-off by the session before
+        bool copy_put_back;  // the file as it stood before the reset put back after it
+    };
+    const Case cases[] = {
+        {"run and reset saved", true, true, false, false},
+        {"run and reset saved, old copy put back", true, true, false, true},
+        {"run saved, reset held, old copy put back", true, false, false, true},
+        {"run held, reset saved", false, true, false, false},
+        {"run and reset held", false, false, false, false},
+        {"run held, reset held, old copy put back", false, false, false, true},
+        {"run left beside, reset saved", false, true, true, false},
+        {"run left beside, reset held", false, false, true, false},
+        {"run left beside, reset saved, old copy put back", false, true, true, true},
+    };
+    const LifetimeStore file = {{"P", {{0, kOld}}}, {"Q", {{0, kOld}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(home_ / "data")) fs::remove(entry.path());
+        WriteBytes(stats_file_, Text(file));
+        game_ = NewGame();
+        game_->Load();
+        if (c.left_beside) {
+            game_->store["P"][1] = kOther;
+            {
+                const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+                game_->SaveAtClose();
+            }
+            ASSERT_TRUE(fs::exists(Beside(".unsaved")));
+            game_ = NewGame();
+            game_->Load();
+            ASSERT_EQ(game_->store["P"].count(1), 1u);
+        } else {
+            game_->store["P"][1] = kOther;
+            std::optional<StatsFileLock> held;
+            if (!c.run_saved) held.emplace(stats_file_, LockWait{.tries = 1});
+            game_->Save();
+        }
+        const std::string before_reset = FileBytes(stats_file_).value_or("");
+        {
+            std::optional<StatsFileLock> held;
+            if (!c.reset_saved) held.emplace(stats_file_, LockWait{.tries = 1});
+            ASSERT_FALSE(game_->SaveAfterLifetimeReset("P").reset_refused);
+            game_->store.erase("P");
+        }
+        game_->store["P"][2] = kSinceReset;
+        game_->Save();
+        if (c.copy_put_back) {
+            PutInPlace(stats_file_, before_reset);
+            game_->Save();
+        }
+        std::unique_ptr<GameSideOfFile> next = NewGame();
+        next->Load();
+        const LifetimeStore on_disk = DeserializePersistentStats(FileBytes(stats_file_).value());
+        for (const LifetimeStore* store :
+             {&on_disk, &std::as_const(game_->store), &std::as_const(next->store)}) {
+            const auto pack = store->find("P");
+            if (pack == store->end()) continue;
+            EXPECT_EQ(pack->second.count(0), 0u) << "the file's bests from before the click";
+            EXPECT_EQ(pack->second.count(1), 0u) << "the run played before the click";
+        }
+        // An older copy put back lacks the shot played after the click, which a join takes as
+        // that shot removed there: the same as for a pack never reset.
+        if (c.copy_put_back) continue;
+        const LifetimeStore expected = {{"P", {{2, kSinceReset}}}, {"Q", {{0, kOld}}}};
+        EXPECT_EQ(Text(on_disk), Text(expected));
+        EXPECT_EQ(Text(game_->store), Text(expected));
+        EXPECT_EQ(Text(next->store), Text(expected));
+    }
+}
+
+// A reset that takes the file's last pack leaves it empty; another game that loaded the file
+// before the click joins that empty file as one holding nothing, so the bests from before the
+// click stay reset, and only a run of its own the file never held stays (played there, it is
+// that game's to bring, whenever it was played). Here the other game's run was held by a lock.
+TEST_F(ExactJoinTest, FileEmptiedByAResetStaysResetForAnotherGame) {
+    struct Case {
+        const char* what;
+        LifetimeStore file;
+        LifetimeStore expected;  // after the other game's save
+    };
+    const Case cases[] = {
+        {"the file emptied", {{"P", {{0, kOld}}}}, {{"P", {{1, kOther}}}}},
+        {"another pack left",
+         {{"P", {{0, kOld}}}, {"Q", {{0, kOld}}}},
+         {{"P", {{1, kOther}}}, {"Q", {{0, kOld}}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(home_ / "data")) fs::remove(entry.path());
+        WriteBytes(stats_file_, Text(c.file));
+        game_ = NewGame();
+        game_->Load();
+        std::unique_ptr<GameSideOfFile> other = NewGame();
+        other->Load();
+        other->store["P"][1] = kOther;
+        {
+            const StatsFileLock held(stats_file_, LockWait{.tries = 1});
+            other->Save();
+        }
+        ASSERT_FALSE(game_->SaveAfterLifetimeReset("P").reset_refused);
+        game_->store.erase("P");
+        other->Save();
+        EXPECT_EQ(OnDisk(stats_file_), Text(c.expected));
+        EXPECT_EQ(Text(other->store), Text(c.expected));
+        game_->Save();  // with nothing to save it leaves the file; else it joins it
+        EXPECT_EQ(OnDisk(stats_file_), Text(c.expected));
+    }
+}
+
+// Only an empty file stands for a store with nothing left: one another program wrote that does
+// not convert is kept aside and replaced with this game's bests, none of them taken as removed.
+TEST_F(ExactJoinTest, ChangedFileThatDoesNotConvertTakesNoBestsAway) {
+    const LifetimeStore file = {{"P", {{0, kOld}}}, {"Q", {{0, kOld}}}};
+    WriteBytes(stats_file_, Text(file));
+    game_->Load();
+    PutInPlace(stats_file_, "P|x|1|2|3|4|5");
+    game_->Save();
+    EXPECT_EQ(OnDisk(stats_file_), Text(file));
+    EXPECT_EQ(Text(game_->store), Text(file));
+    EXPECT_EQ(FileBytes(Beside(".bad")), "P|x|1|2|3|4|5");
 }
 
 // Saves told nothing of what changed compare every record: two in a row both write.

@@ -17,6 +17,7 @@
 
 #include "Halvaren.h"
 #include "persistence/FileOperations.h"
+#include "persistence/StatsFileLock.h"
 #include "persistence/StatsText.h"
 #include "sandbox/host/Host.h"
 #include "stats/ShotRules.h"
@@ -244,6 +245,124 @@ TEST(PluginStatsFileOnTheWriter, RefusedResetLeavesThePackInTheWritersCopy) {
     const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
     EXPECT_EQ(on_disk.count("PackA"), 1u);
     EXPECT_EQ(on_disk.count("PackB"), 1u);
+}
+
+// Pack A's best successes on `shot` in `store`; none when it holds no such record.
+std::int32_t BestOfPackA(const LifetimeStore& store, std::int32_t shot) {
+    const auto pack = store.find("PackA");
+    if (pack == store.end()) return 0;
+    const auto record = pack->second.find(shot);
+    return record == pack->second.end() ? 0 : record->second.lifetime_best_successes;
+}
+
+// A lifetime reset clicked while another program holds the file's lock, after a run whose save
+// the lock refused (its bests held by the writer and the game): that run is gone after the reset,
+// in memory and in the file, whether the lock goes before the next save or only after the game
+// closed and left its bests beside the file; a run played after the click stays.
+TEST_F(PluginStatsFileTest, RunHeldBeforeAResetStaysReset) {
+    for (const int variant : {0, 1, 2, 3}) {
+        const bool held_to_the_close = variant % 2 == 1;
+        // At once: the refused save still on the writer, its reply on its way, at the click.
+        const bool click_at_once = variant >= 2;
+        SCOPED_TRACE(held_to_the_close ? "held until the game closed" : "held until the click");
+        SCOPED_TRACE(click_at_once ? "clicked while the save was on its way" : "clicked after it");
+        const fs::path home = folder_ / std::to_string(variant);
+        fs::create_directories(home);
+        const fs::path stats_file = home / "data" / "Halvaren.data";
+        {
+            PluginHarness harness(home);
+            harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
+            harness.RunAll("sim_wait 0.2");
+            std::optional<StatsFileLock> held;
+            held.emplace(stats_file, LockWait{.tries = 1});
+            // Shot 1, played before the click: its save is refused.
+            harness.RunAll("sim_training PackA 2 1\nsim_attempt\nsim_goal");
+            if (!click_at_once) harness.RunAll("sim_wait 1");
+            harness.plugin().ResetLifetimeStats();
+            harness.RunAll("sim_wait 1");
+            if (!held_to_the_close) held.reset();
+            harness.RunAll("sim_training PackA 2 1\nsim_attempt\nsim_explode\nsim_wait 1");
+            const LifetimeStore& store = harness.plugin().lifetime_store;
+            EXPECT_EQ(BestOfPackA(store, 0), 0) << "shot 0's goal was played before the click";
+            EXPECT_EQ(BestOfPackA(store, 1), 0) << "shot 1's goal was played before the click";
+            std::string error;
+            ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+        }
+        PluginHarness next(home);
+        next.RunAll("sim_wait 0.2");
+        const LifetimeStore& store = next.plugin().lifetime_store;
+        EXPECT_EQ(BestOfPackA(store, 0), 0);
+        EXPECT_EQ(BestOfPackA(store, 1), 0);
+        next.plugin().stats_file_side.Save(next.plugin());
+        next.RunAll("sim_wait 0.2");
+        const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
+        EXPECT_EQ(BestOfPackA(on_disk, 0), 0);
+        EXPECT_EQ(BestOfPackA(on_disk, 1), 0);
+    }
+}
+
+// A run a closing game left beside the file (its lock held by another program) and that the
+// next session joined at its load is a run played before that session's reset: it stays gone
+// after the reset, whether the reset's save is made, refused by the lock until the game closes
+// again, or another game joins the hand-off into the file in between.
+TEST_F(PluginStatsFileTest, HandOffJoinedAtTheLoadStaysReset) {
+    for (const int variant : {0, 1, 2, 3, 4}) {
+        // 3, 4: as 0, 1 with no stats file yet, so that the load cannot join the hand-off.
+        const bool no_file = variant >= 3;
+        SCOPED_TRACE(variant % 3 == 0   ? "the reset saved"
+                     : variant % 3 == 1 ? "held until the game closed"
+                                        : "another game joins the hand-off first");
+        SCOPED_TRACE(no_file ? "no stats file" : "a stats file");
+        const fs::path home = folder_ / std::to_string(variant);
+        fs::create_directories(home);
+        const fs::path stats_file = home / "data" / "Halvaren.data";
+        std::optional<StatsFileLock> held;
+        {
+            PluginHarness harness(home);
+            harness.RunAll("hv_plugin_enabled 1");
+            if (!no_file)
+                harness.RunAll("sim_training PackB 2\nsim_attempt\nsim_goal\nsim_wait 0.2");
+            harness.RunAll("sim_training PackA 2\nsim_attempt\nsim_wait 0.2");
+            held.emplace(stats_file, LockWait{.tries = 1});
+            harness.RunAll("sim_goal\nsim_wait 1");
+            std::string error;
+            ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+        }
+        ASSERT_TRUE(fs::exists(stats_file.string() + ".unsaved"));
+        {
+            PluginHarness harness(home);
+            harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_wait 0.2");
+            if (!no_file) {
+                ASSERT_EQ(BestOfPackA(harness.plugin().lifetime_store, 0), 1);
+            }
+            if (variant % 3 == 0) held.reset();
+            if (variant == 2) {
+                held.reset();
+                GameSideOfFile other(stats_file);
+                other.Load();
+                other.store["PackZ"][0] = Bests(2, 10, 9.0f, 9.0f, 9.0f);
+                other.Save();
+                ASSERT_FALSE(fs::exists(stats_file.string() + ".unsaved"));
+                held.emplace(stats_file, LockWait{.tries = 1});
+            }
+            harness.plugin().ResetLifetimeStats();
+            harness.RunAll(
+                "sim_wait 1\nsim_training PackA 2 1\nsim_attempt\nsim_explode\nsim_wait 1");
+            if (variant == 2) held.reset();
+            harness.RunAll("sim_training PackB 2\nsim_attempt\nsim_explode\nsim_wait 1");
+            EXPECT_EQ(BestOfPackA(harness.plugin().lifetime_store, 0), 0);
+            std::string error;
+            ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
+        }
+        held.reset();
+        PluginHarness next(home);
+        next.RunAll("sim_wait 0.2");
+        EXPECT_EQ(BestOfPackA(next.plugin().lifetime_store, 0), 0);
+        next.plugin().stats_file_side.Save(next.plugin());
+        next.RunAll("sim_wait 0.2");
+        const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
+        EXPECT_EQ(BestOfPackA(on_disk, 0), 0);
+    }
 }
 
 // A writer job that throws (here the file system's calls, at the load and at a save) never

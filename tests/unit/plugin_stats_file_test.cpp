@@ -78,14 +78,14 @@ TEST_F(PluginStatsFileTest, LoadReplacesTheLifetimeStoreAndLogsTheLoadsLines) {
         {"two packs", SomeStore(), {kOpened, Loaded("2")}},
     };
     for (const LoadCase& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove(stats_file_);
         if (c.file) WriteBytes(stats_file_, SerializePersistentStats(*c.file));
         plugin_.lifetime_store["Played before"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
         plugin_.stats_file_side.Load(plugin_);
-        EXPECT_EQ(TakeLines(), c.lines) << c.what;
+        EXPECT_EQ(TakeLines(), c.lines);
         EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
-                  SerializePersistentStats(c.file.value_or(LifetimeStore{})))
-            << c.what;
+                  SerializePersistentStats(c.file.value_or(LifetimeStore{})));
     }
 }
 
@@ -117,6 +117,7 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
          }},
     };
     for (const JoinCase& c : cases) {
+        SCOPED_TRACE(c.what);
         c.load();
         plugin_.active_pack = "PackA";
         plugin_.session_table[0] = played;
@@ -125,16 +126,15 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
         plugin_.CommitSessionTable();
         TakeLines();
         plugin_.stats_file_side.Save(plugin_);
-        EXPECT_EQ(TakeLines().back(), kSaved) << c.what;
+        EXPECT_EQ(TakeLines().back(), kSaved);
 
         const ShotStats& record = plugin_.session_table[0];
-        EXPECT_EQ(record.lifetime_best_successes, 9) << c.what;
-        EXPECT_EQ(record.lifetime_best_min_boost, 0.5f) << c.what;
-        EXPECT_EQ(record.attempts, 3) << c.what << ": the run in progress stays";
-        EXPECT_EQ(record.successes, 1) << c.what;
+        EXPECT_EQ(record.lifetime_best_successes, 9);
+        EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
+        EXPECT_EQ(record.attempts, 3) << "the run in progress stays";
+        EXPECT_EQ(record.successes, 1);
         EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
-                  SerializePersistentStats(theirs))
-            << c.what;
+                  SerializePersistentStats(theirs));
     }
 }
 
@@ -180,6 +180,7 @@ TEST_F(PluginStatsFileTest, LifetimeResetInMemoryWaitsForItsSave) {
          false},
     };
     for (const ResetCase& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove(Beside(".before-reset"));
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
         plugin_.stats_file_side.Load(plugin_);
@@ -191,8 +192,8 @@ TEST_F(PluginStatsFileTest, LifetimeResetInMemoryWaitsForItsSave) {
             plugin_.stats_file_side.SaveAfterLifetimeReset(plugin_, "PackA",
                                                            [&reset] { reset = true; });
         }
-        EXPECT_EQ(TakeLines(), c.lines) << c.what;
-        EXPECT_EQ(reset, c.reset) << c.what;
+        EXPECT_EQ(TakeLines(), c.lines);
+        EXPECT_EQ(reset, c.reset);
     }
 }
 

@@ -22,13 +22,12 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "Halvaren.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchJournal.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/RecordingConsole.h"
 
@@ -36,40 +35,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLines = 1000000;
-constexpr int kPacks = 200;
+constexpr int kLines = kBenchJournalLines;
 
 BenchFolder& Folder() {
     static BenchFolder folder("halvaren-export-bench-");
     return folder;
 }
 
-std::string PackName(int pack) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Training Pack %03d", pack);
-    return name;
-}
-
-// Players keep to one pack for a while: blocks of 50 outcomes, runs of 10 on 10 shots. The same
-// journal as journal_bench's.
+// journal_bench's journal of `lines` outcomes, as a new journal starts: with a byte-order mark.
 const fs::path& Journal(int lines) {
     static std::map<int, fs::path> journals;
     auto [at, added] = journals.try_emplace(lines);
     if (!added) return at->second;
     at->second = Folder().path() / ("journal-" + std::to_string(lines) + ".csv");
-    std::string text(kJournalByteOrderMark);
-    text += kJournalHeader;
-    std::vector<std::string> packs;
-    for (int pack = 0; pack < kPacks; ++pack) packs.push_back(PackName(pack));
-    for (int line = 0; line < lines; ++line) {
-        const std::string& pack = packs[static_cast<std::size_t>((line / 50) % kPacks)];
-        AppendJournalRecord(text, {1797240605 + line, pack, (line / 10) % 10, line % 10 + 1, 10,
-                                   line % 3 != 0, 8.333331f});
-    }
-    std::FILE* file = std::fopen(at->second.string().c_str(), "wb");
-    if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
-        throw std::runtime_error("cannot write the journal fixture");
-    std::fclose(file);
+    WriteBenchJournal(at->second, lines, kJournalByteOrderMark);
     return at->second;
 }
 
@@ -153,20 +132,8 @@ void BM_ExportSpreadsheet(benchmark::State& state) {
 void BM_ReadAndSplitLines(benchmark::State& state) {
     const fs::path& path = Journal(kLines);
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.string().c_str(), "rb");
-        std::string text(fs::file_size(path), '\0');
-        text.resize(std::fread(text.data(), 1, text.size(), file));
-        std::fclose(file);
-        std::vector<std::string_view> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const void* end = std::memchr(text.data() + at, '\n', text.size() - at);
-            const std::size_t stop =
-                end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data())
-                    : text.size();
-            lines.emplace_back(text.data() + at, stop - at);
-            at = stop + 1;
-        }
-        benchmark::DoNotOptimize(lines.data());
+        std::string text;  // a new one each time, as a reader of the file would have
+        benchmark::DoNotOptimize(ReadAndSplitLines(path, text).data());
     }
 }
 

@@ -22,17 +22,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
-#include <vector>
 
 #include "Halvaren.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchJournal.h"
 #include "tests/support/FakeGame.h"
 #include "tests/support/RecordingConsole.h"
 
@@ -40,36 +39,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kLines = 1000000;
-constexpr int kPacks = 200;
-
 BenchFolder& Folder() {
     static BenchFolder folder("halvaren-journal-bench-");
     return folder;
 }
 
-std::string PackName(int pack) {
-    char name[32];
-    std::snprintf(name, sizeof name, "Training Pack %03d", pack);
-    return name;
-}
-
-// Players keep to one pack for a while: blocks of 50 outcomes, runs of 10 on 10 shots.
 const fs::path& LargeJournal() {
     static const fs::path journal = [] {
         const fs::path path = Folder().path() / "large.history.csv";
-        std::string text(kJournalHeader);
-        std::vector<std::string> packs;
-        for (int pack = 0; pack < kPacks; ++pack) packs.push_back(PackName(pack));
-        for (int line = 0; line < kLines; ++line) {
-            const std::string& pack = packs[static_cast<std::size_t>((line / 50) % kPacks)];
-            AppendJournalRecord(text, {1797240605 + line, pack, (line / 10) % 10, line % 10 + 1, 10,
-                                       line % 3 != 0, 8.333331f});
-        }
-        std::FILE* file = std::fopen(path.string().c_str(), "wb");
-        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
-            throw std::runtime_error("cannot write the journal fixture");
-        std::fclose(file);
+        WriteBenchJournal(path, kBenchJournalLines, {});
         return path;
     }();
     return journal;
@@ -103,9 +81,9 @@ void AppendToTheLargeJournal(benchmark::State& state, bool another_game_appends)
     const fs::path journal = Folder().path() / "shared.history.csv";
     fs::copy_file(LargeJournal(), journal, fs::copy_options::overwrite_existing);
     std::string mine;
-    AppendJournalRecord(mine, {1797240605, PackName(1), 0, 1, 10, true, 8.333331f});
+    AppendJournalRecord(mine, {1797240605, BenchPackName(1), 0, 1, 10, true, 8.333331f});
     std::string theirs;
-    AppendJournalRecord(theirs, {1797240605, PackName(2), 0, 1, 10, false, 8.333331f});
+    AppendJournalRecord(theirs, {1797240605, BenchPackName(2), 0, 1, 10, false, 8.333331f});
     JournalEnd my_end;
     JournalEnd their_end;
     AppendToJournal(journal, mine, my_end);  // this game knows where the journal ends
@@ -142,7 +120,7 @@ void BM_OpenWriteClose(benchmark::State& state) {
 }
 
 void BM_BuildPackTrends(benchmark::State& state) {
-    auto plugin = JournalPlugin(LargeJournal(), PackName(123));
+    auto plugin = JournalPlugin(LargeJournal(), BenchPackName(123));
     for (auto _ : state) {
         plugin->journal_side.LoadTrends(*plugin);
         benchmark::DoNotOptimize(plugin->journal_side.trends().shots().size());
@@ -168,7 +146,7 @@ void BM_WriteProgressReport(benchmark::State& state) {
 // The writer reads the journal and hands the trends back between play-test starts, outside the
 // measured time.
 void BM_PlayTestStartWithJournal(benchmark::State& state) {
-    auto plugin = JournalPlugin(LargeJournal(), PackName(123));
+    auto plugin = JournalPlugin(LargeJournal(), BenchPackName(123));
     plugin->writer.Start();
     for (auto _ : state) {
         plugin->journal_side.LoadTrends(*plugin);
@@ -187,20 +165,8 @@ void BM_PlayTestStartWithJournal(benchmark::State& state) {
 void BM_ReadAndSplitLines(benchmark::State& state) {
     const fs::path& path = LargeJournal();
     for (auto _ : state) {
-        std::FILE* file = std::fopen(path.string().c_str(), "rb");
-        std::string text(fs::file_size(path), '\0');
-        text.resize(std::fread(text.data(), 1, text.size(), file));
-        std::fclose(file);
-        std::vector<std::string_view> lines;
-        for (std::size_t at = 0; at < text.size();) {
-            const void* end = std::memchr(text.data() + at, '\n', text.size() - at);
-            const std::size_t stop =
-                end ? static_cast<std::size_t>(static_cast<const char*>(end) - text.data())
-                    : text.size();
-            lines.emplace_back(text.data() + at, stop - at);
-            at = stop + 1;
-        }
-        benchmark::DoNotOptimize(lines.data());
+        std::string text;  // a new one each time, as a reader of the file would have
+        benchmark::DoNotOptimize(ReadAndSplitLines(path, text).data());
     }
 }
 

@@ -88,7 +88,8 @@ TEST_F(OverlayFixture, ShotWithoutEntryShowsOnlyTheLoadingLine) {
     }
 }
 
-TEST_F(OverlayFixture, ShowFlagsChooseTheBlocks) {
+// A shot with a run in progress and a best, every figure of the overlay set.
+ShotStats ShotWithEveryFigure() {
     ShotStats shot;
     shot.attempts = 4;
     shot.successes = 3;
@@ -99,6 +100,11 @@ TEST_F(OverlayFixture, ShowFlagsChooseTheBlocks) {
     shot.lifetime_attempts_at_best = 10;
     shot.lifetime_best_success_boost = 36.0f;
     shot.lifetime_best_min_boost = 2.25f;
+    return shot;
+}
+
+TEST_F(OverlayFixture, ShowFlagsChooseTheBlocks) {
+    const ShotStats shot = ShotWithEveryFigure();
     plugin.session_table[2] = shot;
     plugin.current_shot = 2;
     plugin.current_boost = 1.6666666f;
@@ -362,16 +368,7 @@ OverlayView AllBlocks(const ShotStats* shot, const ProgressTrends& trends) {
 }
 
 TEST(DrawOverlay, DrawsTheShotItIsHanded) {
-    ShotStats shot;
-    shot.attempts = 4;
-    shot.successes = 3;
-    shot.total_boost = 40.0f;
-    shot.success_boost = 24.0f;
-    shot.min_boost = 5.5f;
-    shot.lifetime_best_successes = 8;
-    shot.lifetime_attempts_at_best = 10;
-    shot.lifetime_best_success_boost = 36.0f;
-    shot.lifetime_best_min_boost = 2.25f;
+    const ShotStats shot = ShotWithEveryFigure();
     ProgressTrends trends;
     trends.Restart("Pack");
     trends.Add(4, 1, 2, true);

@@ -17,7 +17,7 @@
 #include "plugin/SpreadsheetExportGameSide.h"
 #include "plugin/StatsFileGameSide.h"
 #include "plugin/StreamFilesGameSide.h"
-#include "plugin/WriterJobs.h"
+#include "plugin/WriterDoor.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -69,8 +69,6 @@ public:
     void InitializeSessionStats();
     void ResetLifetimeStats();
     void ResetSessionStats();
-    // The last lifetime reset's, from the copy of the file it kept (plugin/LifetimeResetUndo.cpp)
-    void UndoLifetimeReset();
 
     // --- Playlist (plugin/PlaylistNavigation.cpp) ---
     void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
@@ -84,22 +82,6 @@ public:
     // Their console commands (plugin/ConsoleVariables.cpp):
     void RegisterReportCommand();  // halvaren_report
     void RegisterExportCommand();  // halvaren_export
-
-    // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
-    void Log(std::string line);  // to the console, behind every reply still due
-    // `job(writer side, values)` to the writer, and `reply(what the job returned)` back on the
-    // game thread, in order (plugin/WriterJobs.h: a job captures nothing).
-    template <typename Values, typename Job, typename Reply>
-    void HandOver(Values values, Job job, Reply reply) {
-        HandOverJob(BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
-    }
-    // The same, in place of a job of that kind that has not started yet (PostReplacing).
-    template <typename Values, typename Job, typename Reply>
-    void HandOverReplacing(std::string_view kind, Values values, Job job, Reply reply) {
-        HandOverJobReplacing(kind,
-                             BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
-    }
-    void KeepDeliveryQueued();  // one Execute callback while replies are due
 
     // --- Session summary (plugin/PracticeSession.cpp) ---
     void SummarizeSession();          // a line for every pack played since the last summary
@@ -147,33 +129,58 @@ public:
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
-    // Each kind of file work, with what the game thread keeps of it.
-    StatsFileGameSide stats_file_side;
-    JournalGameSide journal_side;
-    StreamFilesGameSide stream_files_side;
-    ProgressReportGameSide report_side;
-    SpreadsheetExportGameSide export_side;
     // The journal's and the report's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
 
-    // The background writer, the game thread's side of it, and the writer itself.
-    bool delivery_queued = false;  // the Execute callback that delivers replies is queued
+    // The door through which every kind of file work hands jobs to the writer and logs; the
+    // plugin's own lines go through it too, to keep their order behind the replies.
+    WriterDoor writer_door{writer, cvar_manager, game_wrapper, callback_guard};
+    // Each kind of file work, made with its doors (plugin/FileWork.h), with what the game thread
+    // keeps of it.
+    StatsFileGameSide stats_file_side{writer_door,
+                                      {.lifetime_store = lifetime_store,
+                                       .session_table = session_table,
+                                       .active_pack = active_pack,
+                                       .logged_path = stats_file_path,
+                                       .figures_changed = [this] { FiguresChanged(); }}};
+    JournalGameSide journal_side{writer_door,
+                                 {.keep_history = keep_history,
+                                  .active_pack = active_pack,
+                                  .current_shot = current_shot,
+                                  .clock = wall_clock,
+                                  .figures_changed = [this] { FiguresChanged(); }}};
+    StreamFilesGameSide stream_files_side{
+        writer_door,
+        {.switched_on = stream_files,
+         .figures = [this] { return StreamFigures(); },
+         .later =
+             [this](float seconds, std::function<void()> call) {
+                 game_wrapper->SetTimeout(
+                     callback_guard.Guard([call = std::move(call)](GameWrapper*) { call(); }),
+                     seconds);
+             }}};
+    ProgressReportGameSide report_side{writer_door,
+                                       {.journal = journal_side.file(),
+                                        .lifetime_store = lifetime_store,
+                                        .target_percent = target_consistency,
+                                        .clock = wall_clock}};
+    SpreadsheetExportGameSide export_side{writer_door,
+                                          {.journal = journal_side.file(),
+                                           .lifetime_store = lifetime_store,
+                                           .target_percent = target_consistency}};
 
 private:
     std::vector<FileWork*> attended_;  // every kind of file work, in the order started
-    // Reached only by the writer's jobs, as their argument (a job handed over while the writer is
-    // not running, the load's, runs at once on the game thread).
-    WriterSide writer_side_;
 
 public:
     // Last, so that it is the first to go: its jobs finish while what they use is still there.
     BackgroundWriter writer;
 
 private:
-    void HandOverJob(BackgroundWriter::Job job);
-    void HandOverJobReplacing(std::string_view kind, BackgroundWriter::Job job);
+    // The overlay's figures as the stream files take them (plugin/PageAndOverlay.cpp)
+    StreamFilesGameSide::Figures StreamFigures();
     // The reported playlist index, wrapped past either end of the pack and the wrap logged
     // (plugin/PlaylistNavigation.cpp)
     std::int32_t CorrectPlaylistIndex(std::int32_t reported);

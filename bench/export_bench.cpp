@@ -99,7 +99,7 @@ double ExportPeakGrowthMegabytes(const fs::path& journal) {
             std::fputs("5", clear);  // the peak, VmHWM, starts again from now
             std::fclose(clear);
         }
-        plugin->export_side.Write(*plugin);
+        plugin->export_side.Write();
         const double growth = Exported(*console) ? StatusMegabytes("VmHWM") - before : -1;
         const ssize_t written = write(pipe_ends[1], &growth, sizeof growth);
         _exit(written == sizeof growth ? 0 : 1);
@@ -118,7 +118,7 @@ void BM_ExportSpreadsheet(benchmark::State& state) {
     const fs::path& journal = Journal(static_cast<int>(state.range(0)));
     auto console = std::make_shared<RecordingConsole>();
     auto plugin = ExportPlugin(journal, console);
-    for (auto _ : state) plugin->export_side.Write(*plugin);
+    for (auto _ : state) plugin->export_side.Write();
     if (!Exported(*console)) {
         state.SkipWithError("no export");
         return;

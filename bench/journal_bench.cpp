@@ -69,7 +69,7 @@ void BM_JournalAppendAfterOutcome(benchmark::State& state) {
     std::int32_t attempt = 0;
     for (auto _ : state) {
         attempt = attempt % 10 + 1;
-        plugin->journal_side.Record(*plugin, attempt % 2 == 0, attempt, 10, 8.333331f);
+        plugin->journal_side.Record(attempt % 2 == 0, attempt, 10, 8.333331f);
     }
     if (plugin->journal_side.failure_logged()) state.SkipWithError("the journal failed");
 }
@@ -122,7 +122,7 @@ void BM_OpenWriteClose(benchmark::State& state) {
 void BM_BuildPackTrends(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), BenchPackName(123));
     for (auto _ : state) {
-        plugin->journal_side.LoadTrends(*plugin);
+        plugin->journal_side.LoadTrends();
         benchmark::DoNotOptimize(plugin->journal_side.trends().shots().size());
     }
     if (plugin->journal_side.trends().shots().empty()) state.SkipWithError("no trends");
@@ -135,7 +135,7 @@ void BM_WriteProgressReport(benchmark::State& state) {
     plugin->cvar_manager = console;
     plugin->report_side.SetFile(Folder().path() / "HalvarenReport.html", "HalvarenReport.html");
     plugin->target_consistency = 70;
-    for (auto _ : state) plugin->report_side.Write(*plugin);
+    for (auto _ : state) plugin->report_side.Write();
     if (console->lines.empty() || console->lines.back().rfind("Progress report written", 0) != 0)
         state.SkipWithError("no report");
     else
@@ -149,13 +149,13 @@ void BM_PlayTestStartWithJournal(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), BenchPackName(123));
     plugin->writer.Start();
     for (auto _ : state) {
-        plugin->journal_side.LoadTrends(*plugin);
+        plugin->journal_side.LoadTrends();
         state.PauseTiming();
         while (plugin->writer.pending()) {
             plugin->writer.Deliver();
             std::this_thread::yield();
         }
-        plugin->delivery_queued = false;  // the host ran the Execute callback
+        plugin->writer_door.DeliveryRan();  // the host ran the Execute callback
         state.ResumeTiming();
     }
     plugin->writer.Finish();

@@ -68,7 +68,7 @@ std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
         s.lifetime_best_success_boost = 120.0f;
         s.lifetime_best_min_boost = 6.666665f;
     }
-    plugin->journal_side.LoadTrends(*plugin);
+    plugin->journal_side.LoadTrends();
     plugin->target_consistency = 70;  // every line of the guidance shown
     for (std::int32_t shot = 0; shot < kShots; shot += 7)
         plugin->session_summary.NoteBestRunImproved(kPack, shot);

@@ -91,8 +91,8 @@ void WaitForTheWriter(Halvaren& plugin) {
 std::unique_ptr<Halvaren> LoadedPlugin(const fs::path& stats_file) {
     auto plugin = PluginWithStore(stats_file);
     plugin->game_wrapper = std::make_shared<FakeGame>();
-    plugin->stats_file_side.Save(*plugin);  // the file as the last session left it
-    plugin->stats_file_side.Load(*plugin);
+    plugin->stats_file_side.Save();  // the file as the last session left it
+    plugin->stats_file_side.Load();
     plugin->writer.Start();
     return plugin;
 }
@@ -118,7 +118,7 @@ void BM_SaveAfterOutcome(benchmark::State& state) {
             return nullptr;
         });
         RecordOutcome(*plugin, outcome++);
-        plugin->stats_file_side.Save(*plugin);
+        plugin->stats_file_side.Save();
         plugin->writer.Post([&end]() -> BackgroundWriter::Reply {
             end.set_value(Clock::now());
             return nullptr;
@@ -159,7 +159,7 @@ void OutcomesOnGameThread(benchmark::State& state, bool stream_files) {
         ++outcome;
         state.PauseTiming();
         WaitForTheWriter(*plugin);
-        plugin->delivery_queued = false;  // the host ran the Execute callback
+        plugin->writer_door.DeliveryRan();  // the host ran the Execute callback
         state.ResumeTiming();
     }
     plugin->writer.Finish();
@@ -211,9 +211,9 @@ BENCHMARK(BM_SaveEncodingEverything)->Unit(benchmark::kMicrosecond);
 void BM_LoadFile(benchmark::State& state) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
-    plugin->stats_file_side.Save(*plugin);
+    plugin->stats_file_side.Save();
     for (auto _ : state) {
-        plugin->stats_file_side.Load(*plugin);
+        plugin->stats_file_side.Load();
         benchmark::DoNotOptimize(plugin->lifetime_store.size());
     }
 }
@@ -252,7 +252,7 @@ LifetimeStore StoiReader(const std::string& text) {
 void BM_LoadFileStoiReference(benchmark::State& state) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
-    plugin->stats_file_side.Save(*plugin);
+    plugin->stats_file_side.Save();
     for (auto _ : state) {
         std::ifstream in(plugin->stats_file_side.file(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};

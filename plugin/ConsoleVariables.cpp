@@ -68,13 +68,13 @@ void Halvaren::RegisterToggleCommand() {
 void Halvaren::RegisterReportCommand() {
     cvar_manager->registerNotifier(
         "halvaren_report",
-        callback_guard.Guard([this](std::vector<std::string>) { report_side.Write(*this); }),
+        callback_guard.Guard([this](std::vector<std::string>) { report_side.Write(); }),
         "Write the progress report, data/HalvarenReport.html, from the practice journal", 0);
 }
 
 void Halvaren::RegisterExportCommand() {
     cvar_manager->registerNotifier(
         "halvaren_export",
-        callback_guard.Guard([this](std::vector<std::string>) { export_side.Write(*this); }),
+        callback_guard.Guard([this](std::vector<std::string>) { export_side.Write(); }),
         "Export the practice journal to a spreadsheet, data/HalvarenJournal.xlsx", 0);
 }

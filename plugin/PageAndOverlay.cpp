@@ -1,5 +1,6 @@
-// What the overlay and the settings page are handed: the plugin's fields as they stand, its
-// cached settings with the variables that keep them, and its members behind the page's buttons.
+// What the overlay, the stream files and the settings page are handed: the plugin's fields as
+// they stand, its cached settings with the variables that keep them, and its members behind the
+// page's buttons.
 #include "Halvaren.h"
 #include "plugin/Settings.h"
 #include "ui/Overlay.h"
@@ -37,6 +38,25 @@ void Halvaren::RenderOverlay(CanvasWrapper canvas) {
                          .trends = journal_side.trends()});
 }
 
+StreamFilesGameSide::Figures Halvaren::StreamFigures() {
+    StreamFilesGameSide::Figures figures{.shown = false,
+                                         .record = nullptr,
+                                         .shot = current_shot,
+                                         .max_attempts = max_attempts,
+                                         .current_boost = current_boost,
+                                         .streak = {0, 0}};
+    figures.shown = plugin_enabled && game_wrapper->IsInCustomTraining();
+    if (!figures.shown) return figures;
+    const auto entry = session_table.find(current_shot);
+    if (entry == session_table.end()) return figures;
+    figures.record = &entry->second;
+    const auto& streaks = journal_side.trends().shots();
+    const auto progress = streaks.find(current_shot);
+    if (progress != streaks.end())
+        figures.streak = {progress->second.streak, progress->second.best_streak};
+    return figures;
+}
+
 void Halvaren::RenderSettings() {
     DrawSettingsPage({
         .console = cvar_manager.get(),
@@ -54,11 +74,11 @@ void Halvaren::RenderSettings() {
         .show_streak = BoolSetting(*this, SettingId::kShowStreak),
         .reset_session = [this] { ResetSessionStats(); },
         .reset_lifetime = [this] { ResetLifetimeStats(); },
-        .save = [this] { stats_file_side.Save(*this); },
-        .write_report = [this] { report_side.Write(*this); },
-        .open_report = [this] { report_side.Open(*this); },
-        .undo_reset = [this] { UndoLifetimeReset(); },
-        .export_spreadsheet = [this] { export_side.Write(*this); },
+        .save = [this] { stats_file_side.Save(); },
+        .write_report = [this] { report_side.Write(); },
+        .open_report = [this] { report_side.Open(); },
+        .undo_reset = [this] { stats_file_side.UndoLifetimeReset(); },
+        .export_spreadsheet = [this] { export_side.Write(); },
         .active_pack = active_pack,
         .session_table = session_table,
         .trends = journal_side.trends(),

@@ -115,11 +115,10 @@ TEST(PracticeJournal, OutcomesRecordedWhileTheJournalIsReadJoinTheTrends) {
         held.wait();
         return nullptr;
     });
-    plugin.journal_side.LoadTrends(
-        plugin);  // a play test starts; its read waits behind the held job
+    plugin.journal_side.LoadTrends();  // a play test starts; its read waits behind the held job
     plugin.current_shot = 0;
-    plugin.journal_side.Record(plugin, true, 1, 2, 0.0f);
-    plugin.journal_side.Record(plugin, false, 2, 2, 0.0f);
+    plugin.journal_side.Record(true, 1, 2, 0.0f);
+    plugin.journal_side.Record(false, 2, 2, 0.0f);
     EXPECT_TRUE(plugin.journal_side.reading());
     release.set_value();
     host.TakeLines();  // the host runs the plugin's Execute callbacks: the read's trends arrive

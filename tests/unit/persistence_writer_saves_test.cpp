@@ -78,7 +78,7 @@ private:
 void BestOfShotOne(Halvaren& plugin, std::int32_t successes) {
     plugin.session_table.at(0).lifetime_best_successes = successes;
     plugin.CommitSessionTable();
-    plugin.stats_file_side.Save(plugin);
+    plugin.stats_file_side.Save();
 }
 
 struct SavesCase {
@@ -94,13 +94,13 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
           [](Halvaren& p) { BestOfShotOne(p, 3); }, [](Halvaren& p) { BestOfShotOne(p, 4); }},
          {kSaved, kSaved, kSaved, kSaved}},
         {"saves with nothing changed, and another pack",
-         {[](Halvaren& p) { p.stats_file_side.Save(p); },
+         {[](Halvaren& p) { p.stats_file_side.Save(); },
           [](Halvaren& p) {
               p.lifetime_store["PackB"][3].lifetime_best_successes = 7;
               p.stats_file_side.NoteChanged("PackB");
-              p.stats_file_side.Save(p);
+              p.stats_file_side.Save();
           },
-          [](Halvaren& p) { p.stats_file_side.Save(p); }},
+          [](Halvaren& p) { p.stats_file_side.Save(); }},
          {kSaved, kSaved, kSaved}},
     };
     for (const SavesCase& c : cases) {
@@ -148,7 +148,7 @@ TEST(SavesOnTheWriter, ALifetimeResetReachesTheDiskInItsPlaceAmongOutcomes) {
     Halvaren& plugin = harness.plugin();
     plugin.lifetime_store["PackB"][0].lifetime_best_successes = 5;
     plugin.stats_file_side.NoteChanged("PackB");
-    plugin.stats_file_side.Save(plugin);
+    plugin.stats_file_side.Save();
     harness.TakeLines();
     const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
     SlowDisk disk;

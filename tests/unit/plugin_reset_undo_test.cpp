@@ -37,13 +37,13 @@ protected:
         plugin_.stats_file_side.SetFile(stats_file_);
         plugin_.stats_file_path = stats_file_.string();
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-        plugin_.stats_file_side.Load(plugin_);
+        plugin_.stats_file_side.Load();
         TakeLines();
     }
     Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(console_->lines, {})); }
     void Reset(const std::string& pack) {
         plugin_.stats_file_side.SaveAfterLifetimeReset(
-            plugin_, pack, [this, pack] { plugin_.lifetime_store.erase(pack); });
+            pack, [this, pack] { plugin_.lifetime_store.erase(pack); });
     }
     bool Offered() const { return plugin_.stats_file_side.CanUndoLifetimeReset(); }
 
@@ -57,12 +57,12 @@ TEST_F(PluginResetUndoTest, OfferedOnceTheCopyIsKeptAndGoneOnceUsed) {
     EXPECT_TRUE(Offered());
     EXPECT_FALSE(plugin_.lifetime_store.contains("PackA"));
     TakeLines();
-    plugin_.UndoLifetimeReset();
+    plugin_.stats_file_side.UndoLifetimeReset();
     EXPECT_THAT(TakeLines(), ElementsAre("Lifetime reset undone for pack: PackA", kSaved));
     EXPECT_FALSE(Offered());
     EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
               SerializePersistentStats(SomeStore()));
-    plugin_.UndoLifetimeReset();  // nothing left to undo: nothing happens
+    plugin_.stats_file_side.UndoLifetimeReset();  // nothing left to undo: nothing happens
     EXPECT_THAT(TakeLines(), testing::IsEmpty());
 }
 
@@ -83,7 +83,7 @@ TEST_F(PluginResetUndoTest, ARefusedResetLeavesTheLastOnesUndo) {
     EXPECT_TRUE(plugin_.lifetime_store.contains("PackB")) << "the refused reset left PackB";
     ASSERT_TRUE(Offered());
     TakeLines();
-    plugin_.UndoLifetimeReset();
+    plugin_.stats_file_side.UndoLifetimeReset();
     EXPECT_THAT(TakeLines(), ElementsAre("Lifetime reset undone for pack: PackA", kSaved));
     EXPECT_TRUE(plugin_.lifetime_store.contains("PackA"));
 }
@@ -92,7 +92,7 @@ TEST_F(PluginResetUndoTest, ACopyThatDoesNotReadIsTriedAgainAndOneThatIsGoneIsNo
     Reset("PackA");
     WriteBytes(Beside(".before-reset"), "PackA|0|x|1|2|3|4");
     TakeLines();
-    plugin_.UndoLifetimeReset();
+    plugin_.stats_file_side.UndoLifetimeReset();
     const Lines unread = TakeLines();
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_THAT(unread[0], StartsWith("Lifetime reset not undone: the copy kept before it could "
@@ -101,7 +101,7 @@ TEST_F(PluginResetUndoTest, ACopyThatDoesNotReadIsTriedAgainAndOneThatIsGoneIsNo
     EXPECT_TRUE(Offered());
 
     fs::remove(Beside(".before-reset"));
-    plugin_.UndoLifetimeReset();
+    plugin_.stats_file_side.UndoLifetimeReset();
     EXPECT_THAT(TakeLines(), ElementsAre("Lifetime reset not undone: the copy kept before it is "
                                          "gone: " +
                                          Logged(".before-reset")));

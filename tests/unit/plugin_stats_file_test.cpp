@@ -82,7 +82,7 @@ TEST_F(PluginStatsFileTest, LoadReplacesTheLifetimeStoreAndLogsTheLoadsLines) {
         fs::remove(stats_file_);
         if (c.file) WriteBytes(stats_file_, SerializePersistentStats(*c.file));
         plugin_.lifetime_store["Played before"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
-        plugin_.stats_file_side.Load(plugin_);
+        plugin_.stats_file_side.Load();
         EXPECT_EQ(TakeLines(), c.lines);
         EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
                   SerializePersistentStats(c.file.value_or(LifetimeStore{})));
@@ -106,14 +106,14 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
         {"another game saved since the load",
          [&] {
              WriteBytes(stats_file_, SerializePersistentStats({{"PackA", {{0, played}}}}));
-             plugin_.stats_file_side.Load(plugin_);
+             plugin_.stats_file_side.Load();
              WriteBytes(stats_file_, SerializePersistentStats(theirs));
          }},
         {"the file read again after it could not be",
          [&] {
              WriteBytes(stats_file_, SerializePersistentStats(theirs));
              ScopedFileOperations locked(Refusing("rb", std::errc::permission_denied));
-             plugin_.stats_file_side.Load(plugin_);
+             plugin_.stats_file_side.Load();
          }},
     };
     for (const JoinCase& c : cases) {
@@ -125,7 +125,7 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
         plugin_.session_table[0].successes = 1;
         plugin_.CommitSessionTable();
         TakeLines();
-        plugin_.stats_file_side.Save(plugin_);
+        plugin_.stats_file_side.Save();
         EXPECT_EQ(TakeLines().back(), kSaved);
 
         const ShotStats& record = plugin_.session_table[0];
@@ -142,7 +142,7 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
 // committed included.
 TEST_F(PluginStatsFileTest, JoinKeepsTheSessionTablesClearedRun) {
     WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-    plugin_.stats_file_side.Load(plugin_);
+    plugin_.stats_file_side.Load();
     plugin_.active_pack = "PackA";
     plugin_.session_table[0] = CarriedOverRecord(&plugin_.lifetime_store["PackA"][0]);
     plugin_.session_table[0].attempts = 4;
@@ -153,7 +153,7 @@ TEST_F(PluginStatsFileTest, JoinKeepsTheSessionTablesClearedRun) {
     LifetimeStore better = SomeStore();
     better["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
     WriteBytes(stats_file_, SerializePersistentStats(better));
-    plugin_.stats_file_side.Save(plugin_);
+    plugin_.stats_file_side.Save();
     const ShotStats& record = plugin_.session_table[0];
     EXPECT_EQ(record.lifetime_best_successes, 9);
     EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
@@ -183,14 +183,13 @@ TEST_F(PluginStatsFileTest, LifetimeResetInMemoryWaitsForItsSave) {
         SCOPED_TRACE(c.what);
         fs::remove(Beside(".before-reset"));
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-        plugin_.stats_file_side.Load(plugin_);
+        plugin_.stats_file_side.Load();
         TakeLines();
         bool reset = false;
         {
             std::optional<ScopedFileOperations> disk;
             if (c.disk) disk.emplace(*c.disk);
-            plugin_.stats_file_side.SaveAfterLifetimeReset(plugin_, "PackA",
-                                                           [&reset] { reset = true; });
+            plugin_.stats_file_side.SaveAfterLifetimeReset("PackA", [&reset] { reset = true; });
         }
         EXPECT_EQ(TakeLines(), c.lines);
         EXPECT_EQ(reset, c.reset);
@@ -211,11 +210,11 @@ TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
     other.Save();
 
     Halvaren& plugin = harness.plugin();
-    plugin.stats_file_side.Save(plugin);  // joins PackZ
+    plugin.stats_file_side.Save();  // joins PackZ
     harness.RunAll("sim_wait 0.2");
     plugin.session_table.at(1).lifetime_best_successes = 7;
     plugin.CommitSessionTable();
-    plugin.stats_file_side.Save(plugin);
+    plugin.stats_file_side.Save();
     std::string error;
     ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
 
@@ -294,7 +293,7 @@ TEST_F(PluginStatsFileTest, RunHeldBeforeAResetStaysReset) {
         const LifetimeStore& store = next.plugin().lifetime_store;
         EXPECT_EQ(BestOfPackA(store, 0), 0);
         EXPECT_EQ(BestOfPackA(store, 1), 0);
-        next.plugin().stats_file_side.Save(next.plugin());
+        next.plugin().stats_file_side.Save();
         next.RunAll("sim_wait 0.2");
         const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
         EXPECT_EQ(BestOfPackA(on_disk, 0), 0);
@@ -359,7 +358,7 @@ TEST_F(PluginStatsFileTest, HandOffJoinedAtTheLoadStaysReset) {
         PluginHarness next(home);
         next.RunAll("sim_wait 0.2");
         EXPECT_EQ(BestOfPackA(next.plugin().lifetime_store, 0), 0);
-        next.plugin().stats_file_side.Save(next.plugin());
+        next.plugin().stats_file_side.Save();
         next.RunAll("sim_wait 0.2");
         const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
         EXPECT_EQ(BestOfPackA(on_disk, 0), 0);
@@ -381,12 +380,12 @@ TEST(PluginStatsFileOnTheWriter, AJobThatThrowsIsALineNotAnError) {
     const std::vector<std::string> logs = harness->TakeLogs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 1);
     harness->RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
-    EXPECT_NO_THROW(harness->plugin().stats_file_side.Save(harness->plugin()));
+    EXPECT_NO_THROW(harness->plugin().stats_file_side.Save());
     harness->RunAll("sim_wait 0.2");
     const std::vector<std::string> later = harness->TakeLogs();
     EXPECT_GE(std::count(later.begin(), later.end(), line), 1);
     failing.reset();
-    harness->plugin().stats_file_side.Save(harness->plugin());
+    harness->plugin().stats_file_side.Save();
     harness->RunAll("sim_wait 0.2");
     EXPECT_EQ(harness->TakeLogs().back(), kSaved);
 }

@@ -291,25 +291,25 @@ public:
     struct Seen {
         std::int32_t shot, run_length, attempts, successes;
     };
-    void Start(Halvaren&, const std::filesystem::path& host_folder) override {
-        started_in = host_folder;
-    }
-    void FiguresChanged(Halvaren& plugin) override {
+    explicit ProbeFileWork(const Halvaren& plugin) : plugin(plugin) {}
+    void Start(const std::filesystem::path& host_folder) override { started_in = host_folder; }
+    void FiguresChanged() override {
         const auto record = plugin.session_table.find(plugin.current_shot);
         seen.push_back({plugin.current_shot, plugin.max_attempts,
                         record == plugin.session_table.end() ? -1 : record->second.attempts,
                         record == plugin.session_table.end() ? -1 : record->second.successes});
     }
-    void Stop(Halvaren&) override { ++stops; }
+    void Stop() override { ++stops; }
 
+    const Halvaren& plugin;  // read as a kind reads its own needs
     std::filesystem::path started_in;
     std::vector<Seen> seen;
     int stops = 0;
 };
 
 TEST(FileWorkWiring, AnAttendedKindIsToldOfEveryChangeOfTheFiguresAndStoppedAtUnload) {
-    ProbeFileWork probe;  // outlives the plugin's unload below
     PluginHarness host;
+    ProbeFileWork probe(host.plugin());  // outlives the plugin's unload below
     host.plugin().Attend(probe, host.home());
     EXPECT_EQ(probe.started_in, host.home());
 

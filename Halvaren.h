@@ -14,6 +14,7 @@
 #include "plugin/FileWork.h"
 #include "plugin/JournalGameSide.h"
 #include "plugin/ProgressReportGameSide.h"
+#include "plugin/Settings.h"
 #include "plugin/SpreadsheetExportGameSide.h"
 #include "plugin/StatsFileGameSide.h"
 #include "plugin/StreamFilesGameSide.h"
@@ -179,6 +180,8 @@ public:
     BackgroundWriter writer;
 
 private:
+    // The field that caches a setting (plugin/ConsoleVariables.cpp)
+    SettingField FieldOf(SettingId id);
     // The overlay's figures as the stream files take them (plugin/PageAndOverlay.cpp)
     StreamFilesGameSide::Figures StreamFigures();
     // The reported playlist index, wrapped past either end of the pack and the wrap logged

@@ -1,6 +1,8 @@
 // What the overlay, the stream files and the settings page are handed: the plugin's fields as
 // they stand, its cached settings with the variables that keep them, and its members behind the
 // page's buttons.
+#include <variant>
+
 #include "Halvaren.h"
 #include "plugin/Settings.h"
 #include "ui/Overlay.h"
@@ -8,16 +10,15 @@
 
 namespace {
 
-// A setting's cached field and variable, as the settings table names them.
-PageSetting<bool> BoolSetting(Halvaren& plugin, SettingId id) {
-    return {&(plugin.*SettingOf(id).bool_field), SettingOf(id).name};
-}
-PageSetting<std::int32_t> IntSetting(Halvaren& plugin, SettingId id) {
-    return {&(plugin.*SettingOf(id).int_field), SettingOf(id).name};
-}
-PageSetting<float> FloatSetting(Halvaren& plugin, SettingId id) {
-    return {&(plugin.*SettingOf(id).float_field), SettingOf(id).name};
-}
+// A setting's cached field and variable, as the page takes them: of the type of its field.
+struct PageSettingOf {
+    SettingField field;
+    const char* name;
+    template <typename T>
+    operator PageSetting<T>() const {  // NOLINT: converts to the control's type
+        return {std::get<T*>(field), name};
+    }
+};
 
 }  // namespace
 
@@ -58,20 +59,23 @@ StreamFilesGameSide::Figures Halvaren::StreamFigures() {
 }
 
 void Halvaren::RenderSettings() {
+    const auto setting = [this](SettingId id) {
+        return PageSettingOf{FieldOf(id), SettingOf(id).name};
+    };
     DrawSettingsPage({
         .console = cvar_manager.get(),
-        .plugin_enabled = BoolSetting(*this, SettingId::kPluginEnabled),
-        .max_attempts = IntSetting(*this, SettingId::kMaxAttempts),
-        .text_x = IntSetting(*this, SettingId::kTextX),
-        .text_y = IntSetting(*this, SettingId::kTextY),
-        .text_scale = FloatSetting(*this, SettingId::kTextScale),
-        .window_open = BoolSetting(*this, SettingId::kWindowOpen),
-        .show_consistency = BoolSetting(*this, SettingId::kShowConsistency),
-        .show_boost = BoolSetting(*this, SettingId::kShowBoost),
-        .keep_history = BoolSetting(*this, SettingId::kKeepHistory),
-        .target_consistency = IntSetting(*this, SettingId::kTargetConsistency),
-        .stream_files = BoolSetting(*this, SettingId::kStreamFiles),
-        .show_streak = BoolSetting(*this, SettingId::kShowStreak),
+        .plugin_enabled = setting(SettingId::kPluginEnabled),
+        .max_attempts = setting(SettingId::kMaxAttempts),
+        .text_x = setting(SettingId::kTextX),
+        .text_y = setting(SettingId::kTextY),
+        .text_scale = setting(SettingId::kTextScale),
+        .window_open = setting(SettingId::kWindowOpen),
+        .show_consistency = setting(SettingId::kShowConsistency),
+        .show_boost = setting(SettingId::kShowBoost),
+        .keep_history = setting(SettingId::kKeepHistory),
+        .target_consistency = setting(SettingId::kTargetConsistency),
+        .stream_files = setting(SettingId::kStreamFiles),
+        .show_streak = setting(SettingId::kShowStreak),
         .reset_session = [this] { ResetSessionStats(); },
         .reset_lifetime = [this] { ResetLifetimeStats(); },
         .save = [this] { stats_file_side.Save(); },

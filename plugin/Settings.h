@@ -1,24 +1,22 @@
 #pragma once
-// The plugin's settings: one table of the console variables that keep them, each with the
-// plugin field that caches it. Registration, read-back, the toggle command and the settings page
-// all take names and fields from here.
+// The plugin's settings: one table of the console variables that keep them. Registration,
+// read-back, the toggle command and the settings page all take names from here; the plugin maps
+// each to the field that caches it (Halvaren::FieldOf, plugin/ConsoleVariables.cpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
-
-class Halvaren;
+#include <variant>
 
 enum class SettingKind { Bool, Int, Float };
+
+// Where a setting's cached value lives: a field of the type its kind names, in the kind's order.
+using SettingField = std::variant<bool*, std::int32_t*, float*>;
 
 struct Setting {
     const char* name;           // the console variable
     const char* default_value;  // as the host first registers it
     const char* description;    // shown by the host's console
     SettingKind kind;
-    // Exactly one of these points at the cached field, according to kind.
-    bool Halvaren::*bool_field;
-    std::int32_t Halvaren::*int_field;
-    float Halvaren::*float_field;
     // An integer setting with bounds takes whole values from `min` to `max` only: registered so
     // with the host, and kept so by the plugin whatever the host stores.
     bool bounded = false;

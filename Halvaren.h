@@ -36,24 +36,45 @@ public:
     std::string GetPluginName() override;
     void SetImGuiContext(std::uintptr_t ctx) override;
 
-    // Everything below is reached only through host callbacks; it is public so that tests can
-    // drive the plugin the way the host does.
+    // --- What the host's callbacks call ---
+    // Public so that tests call them as the host's hooks, deferred calls, drawable and the
+    // page's buttons do; everything else, the state included, is private (tests reach it through
+    // tests/support/PluginInternals.h, the one friend).
+    // Game events (plugin/EventWiring.cpp, plugin/Outcome.cpp, plugin/AttemptTracking.cpp,
+    // plugin/PlaylistNavigation.cpp)
+    void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
+    void OnGoalScored();               // deferred success, when enabled and in training
+    void OnBallExploded();             // deferred failure, when enabled and in training
+    void HandleAttempt(bool success);  // the outcome, top to bottom (deferred)
+    void OnTrainingShotAttempt();
+    void OnVehicleInput(std::string event_name);
+    void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
+    // The play test's set-up and the page's two resets (plugin/SessionSetup.cpp)
+    void InitializeSessionStats();
+    void ResetLifetimeStats();
+    void ResetSessionStats();
+    // The drawable (plugin/PageAndOverlay.cpp)
+    void RenderOverlay(CanvasWrapper canvas);
 
-    // --- Console variables and the toggle command (plugin/ConsoleVariables.cpp) ---
+private:
+    friend struct PluginInternals;
+
+    // --- Console variables and the commands (plugin/ConsoleVariables.cpp) ---
     void RegisterConsoleVariables();  // every variable, each with its change callback
     void ReadConsoleVariables();      // every cached setting from its variable
     void RegisterToggleCommand();     // toggle_halvaren
+    // A kind's work that a command asks for, it asks of the kind's object below.
+    void RegisterReportCommand();        // halvaren_report
+    void RegisterExportCommand();        // halvaren_export
+    SettingField FieldOf(SettingId id);  // the field that caches a setting
+    Settings CurrentSettings() const;    // the cached settings as they stand, as one value
 
     // --- Game events and deferred calls (plugin/EventWiring.cpp) ---
     void HookGameEvents();   // every game event the plugin follows
     void RegisterOverlay();  // the drawable
-    void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
 
-    // --- One outcome, from the event to the shot reset (plugin/Outcome.cpp) ---
-    void OnGoalScored();                        // deferred success, when enabled and in training
-    void OnBallExploded();                      // deferred failure, when enabled and in training
+    // --- One outcome, its steps in the order taken (plugin/Outcome.cpp) ---
     void ScheduleOutcome(bool success);         // HandleAttempt(success) after the outcome delay
-    void HandleAttempt(bool success);           // the outcome, top to bottom
     void UpdateLifetimeBest(ShotStats& stats);  // the shot played; its changes logged
     void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
     void CommitSessionTable();  // the active pack's store entry becomes the session table
@@ -62,45 +83,33 @@ public:
     void FollowPractice(bool success, const ShotStats& run, bool run_completed);
     void ScheduleAutomaticReset();  // the plugin's own shot reset after the reset delay
 
-    // --- Attempts (plugin/AttemptTracking.cpp) ---
-    void OnTrainingShotAttempt();
-    void OnVehicleInput(std::string event_name);
-
-    // --- Session set-up and resets (plugin/SessionSetup.cpp) ---
-    void InitializeSessionStats();
-    void ResetLifetimeStats();
-    void ResetSessionStats();
-
     // --- Playlist (plugin/PlaylistNavigation.cpp) ---
-    void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
-
-    // --- Kinds of file work (Halvaren.cpp; each its own object, plugin/FileWork.h) ---
-    // Started now, told when the figures change, stopped at unload.
-    void Attend(FileWork& work, const std::filesystem::path& host_folder);
-    // After anything the overlay shows may have changed: every kind of file work is told.
-    void FiguresChanged();
-    // What host callbacks and the page's buttons ask of a kind, they ask of its object below.
-    // Their console commands (plugin/ConsoleVariables.cpp):
-    void RegisterReportCommand();  // halvaren_report
-    void RegisterExportCommand();  // halvaren_export
+    // The reported playlist index, wrapped past either end of the pack and the wrap logged
+    std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 
     // --- Session summary (plugin/PracticeSession.cpp) ---
     void SummarizeSession();          // a line for every pack played since the last summary
     void SummarizePacksLeftBehind();  // the same, but for the active pack
     void WatchForLeavingTraining();   // asks the game now and then until the session is summarised
 
-    // --- Overlay (plugin/PageAndOverlay.cpp) ---
-    void RenderOverlay(CanvasWrapper canvas);
+    // --- Kinds of file work (Halvaren.cpp; each its own object, plugin/FileWork.h) ---
+    // Started now, told when the figures change, stopped at unload.
+    void Attend(FileWork& work, const std::filesystem::path& host_folder);
+    // After anything the overlay shows may have changed: every kind of file work is told.
+    void FiguresChanged();
+    // The overlay's figures as the stream files take them (plugin/PageAndOverlay.cpp)
+    StreamFilesGameSide::Figures StreamFigures();
 
     // --- State, in declaration order ---
     // Why this order, said once: the first fields, stats_file_path to session_table, are the
-    // plugin object's own layout, which is fixed, so their concerns interleave; every field added
-    // since stands after them, grouped by concern, and the writer comes last of all. By concern:
+    // plugin object's own layout, which is fixed, so their concerns interleave (and the cached
+    // settings stay fields of their own rather than one Settings value); every field added since
+    // stands after them, grouped by concern, and the writer comes last of all. By concern:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
-    //   file work     stats_file_path, then one object for each kind of file work, with
-    //                 what the game thread keeps of it
+    //   file work     stats_file_path, then the writer's door and one object for each kind of
+    //                 file work, with what the game thread keeps of it
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -172,21 +181,10 @@ public:
                                            .lifetime_store = lifetime_store,
                                            .target_percent = target_consistency}};
 
-private:
     std::vector<FileWork*> attended_;  // every kind of file work, in the order started
 
-public:
     // Last, so that it is the first to go: its jobs finish while what they use is still there.
     BackgroundWriter writer;
-
-private:
-    // The field that caches a setting (plugin/ConsoleVariables.cpp)
-    SettingField FieldOf(SettingId id);
-    // The overlay's figures as the stream files take them (plugin/PageAndOverlay.cpp)
-    StreamFilesGameSide::Figures StreamFigures();
-    // The reported playlist index, wrapped past either end of the pack and the wrap logged
-    // (plugin/PlaylistNavigation.cpp)
-    std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 };
 
 // The console, for code that has no plugin object; empty until the first onLoad.

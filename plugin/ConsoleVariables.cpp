@@ -79,6 +79,21 @@ SettingField Halvaren::FieldOf(SettingId id) {
     return {};
 }
 
+Settings Halvaren::CurrentSettings() const {
+    return {.plugin_enabled = plugin_enabled,
+            .max_attempts = max_attempts,
+            .text_x = text_x,
+            .text_y = text_y,
+            .text_scale = text_scale,
+            .window_open = window_open,
+            .show_consistency = show_consistency,
+            .show_boost = show_boost,
+            .keep_history = keep_history,
+            .target_consistency = target_consistency,
+            .show_streak = show_streak,
+            .stream_files = stream_files};
+}
+
 void Halvaren::RegisterConsoleVariables() {
     ForEachSetting([this](SettingId id) {
         const Setting& setting = SettingOf(id);

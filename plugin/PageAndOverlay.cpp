@@ -23,30 +23,32 @@ struct PageSettingOf {
 }  // namespace
 
 void Halvaren::RenderOverlay(CanvasWrapper canvas) {
-    if (!plugin_enabled || !window_open) return;
+    const Settings settings = CurrentSettings();
+    if (!settings.plugin_enabled || !settings.window_open) return;
     if (!game_wrapper->IsInCustomTraining()) return;
     const auto entry = session_table.find(current_shot);
-    DrawOverlay(canvas, {.text_x = text_x,
-                         .text_y = text_y,
-                         .text_scale = text_scale,
-                         .show_consistency = show_consistency,
-                         .show_boost = show_boost,
-                         .show_streak = show_streak,
+    DrawOverlay(canvas, {.text_x = settings.text_x,
+                         .text_y = settings.text_y,
+                         .text_scale = settings.text_scale,
+                         .show_consistency = settings.show_consistency,
+                         .show_boost = settings.show_boost,
+                         .show_streak = settings.show_streak,
                          .current_shot = current_shot,
-                         .max_attempts = max_attempts,
+                         .max_attempts = settings.max_attempts,
                          .current_boost = current_boost,
                          .shot = entry == session_table.end() ? nullptr : &entry->second,
                          .trends = journal_side.trends()});
 }
 
 StreamFilesGameSide::Figures Halvaren::StreamFigures() {
+    const Settings settings = CurrentSettings();
     StreamFilesGameSide::Figures figures{.shown = false,
                                          .record = nullptr,
                                          .shot = current_shot,
-                                         .max_attempts = max_attempts,
+                                         .max_attempts = settings.max_attempts,
                                          .current_boost = current_boost,
                                          .streak = {0, 0}};
-    figures.shown = plugin_enabled && game_wrapper->IsInCustomTraining();
+    figures.shown = settings.plugin_enabled && game_wrapper->IsInCustomTraining();
     if (!figures.shown) return figures;
     const auto entry = session_table.find(current_shot);
     if (entry == session_table.end()) return figures;

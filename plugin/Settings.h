@@ -1,7 +1,7 @@
 #pragma once
 // The plugin's settings: one table of the console variables that keep them. Registration,
 // read-back, the toggle command and the settings page all take names from here; the plugin maps
-// each to the field that caches it (Halvaren::FieldOf, plugin/ConsoleVariables.cpp).
+// each to the field that caches it (its FieldOf, plugin/ConsoleVariables.cpp).
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -39,6 +39,25 @@ enum class SettingId : std::size_t {
     kShowStreak,
     kStreamFiles,
     kCount,
+};
+
+// The cached settings as one value, in the order of registration: a snapshot the plugin makes of
+// its fields on demand (its CurrentSettings) for what it hands the overlay and the stream files.
+// The plugin keeps them as fields of their own: the first eight stand in the plugin object's
+// fixed layout, among fields of other concerns.
+struct Settings {
+    bool plugin_enabled;
+    std::int32_t max_attempts;  // the length of a run
+    std::int32_t text_x;
+    std::int32_t text_y;
+    float text_scale;
+    bool window_open;  // the overlay is shown
+    bool show_consistency;
+    bool show_boost;
+    bool keep_history;
+    std::int32_t target_consistency;  // in percent; 0: no target
+    bool show_streak;
+    bool stream_files;
 };
 
 const std::array<Setting, static_cast<std::size_t>(SettingId::kCount)>& AllSettings();

@@ -38,7 +38,7 @@ void Halvaren::onLoad() {
     global_cvar_manager = cvar_manager;
     const std::filesystem::path host_folder = game_wrapper->GetBakkesModPath();
     stats_file_path = LoggedPath(host_folder, "data/Halvaren.data");
-    Log("Persistence file path set to: " + stats_file_path);
+    writer_door.Log("Persistence file path set to: " + stats_file_path);
     // Nothing of the file work reaches the host: a job that fails says so in the console.
     writer.SetFailureLine([this](const std::string& what) {
         cvar_manager->log("Background file work failed: " + what);
@@ -61,9 +61,9 @@ void Halvaren::onLoad() {
 
 void Halvaren::onUnload() {
     CommitSessionTable();
-    stats_file_side.SaveAtUnload(*this);
+    stats_file_side.SaveAtUnload();
     SummarizeSession();
-    for (FileWork* work : attended_) work->Stop(*this);
+    for (FileWork* work : attended_) work->Stop();
     writer.Finish();  // the last save is on the disk, and every line logged, before unload ends
     game_wrapper->UnregisterDrawables();
     game_wrapper->UnhookEvent(kVehicleInputEvent);
@@ -72,12 +72,12 @@ void Halvaren::onUnload() {
 // --- Kinds of file work ---
 
 void Halvaren::Attend(FileWork& work, const std::filesystem::path& host_folder) {
-    work.Start(*this, host_folder);
+    work.Start(host_folder);
     attended_.push_back(&work);
 }
 
 void Halvaren::FiguresChanged() {
-    for (FileWork* work : attended_) work->FiguresChanged(*this);
+    for (FileWork* work : attended_) work->FiguresChanged();
 }
 
 std::string Halvaren::GetPluginName() {

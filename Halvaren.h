@@ -14,10 +14,11 @@
 #include "plugin/FileWork.h"
 #include "plugin/JournalGameSide.h"
 #include "plugin/ProgressReportGameSide.h"
+#include "plugin/Settings.h"
 #include "plugin/SpreadsheetExportGameSide.h"
 #include "plugin/StatsFileGameSide.h"
 #include "plugin/StreamFilesGameSide.h"
-#include "plugin/WriterJobs.h"
+#include "plugin/WriterDoor.h"
 #include "sdk/BakkesModPlugin.h"
 #include "sdk/CVarManagerWrapper.h"
 #include "sdk/GameWrapper.h"
@@ -35,24 +36,45 @@ public:
     std::string GetPluginName() override;
     void SetImGuiContext(std::uintptr_t ctx) override;
 
-    // Everything below is reached only through host callbacks; it is public so that tests can
-    // drive the plugin the way the host does.
+    // --- What the host's callbacks call ---
+    // Public so that tests call them as the host's hooks, deferred calls, drawable and the
+    // page's buttons do; everything else, the state included, is private (tests reach it through
+    // tests/support/PluginInternals.h, the one friend).
+    // Game events (plugin/EventWiring.cpp, plugin/Outcome.cpp, plugin/AttemptTracking.cpp,
+    // plugin/PlaylistNavigation.cpp)
+    void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
+    void OnGoalScored();               // deferred success, when enabled and in training
+    void OnBallExploded();             // deferred failure, when enabled and in training
+    void HandleAttempt(bool success);  // the outcome, top to bottom (deferred)
+    void OnTrainingShotAttempt();
+    void OnVehicleInput(std::string event_name);
+    void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
+    // The play test's set-up and the page's two resets (plugin/SessionSetup.cpp)
+    void InitializeSessionStats();
+    void ResetLifetimeStats();
+    void ResetSessionStats();
+    // The drawable (plugin/PageAndOverlay.cpp)
+    void RenderOverlay(CanvasWrapper canvas);
 
-    // --- Console variables and the toggle command (plugin/ConsoleVariables.cpp) ---
+private:
+    friend struct PluginInternals;
+
+    // --- Console variables and the commands (plugin/ConsoleVariables.cpp) ---
     void RegisterConsoleVariables();  // every variable, each with its change callback
     void ReadConsoleVariables();      // every cached setting from its variable
     void RegisterToggleCommand();     // toggle_halvaren
+    // A kind's work that a command asks for, it asks of the kind's object below.
+    void RegisterReportCommand();        // halvaren_report
+    void RegisterExportCommand();        // halvaren_export
+    SettingField FieldOf(SettingId id);  // the field that caches a setting
+    Settings CurrentSettings() const;    // the cached settings as they stand, as one value
 
     // --- Game events and deferred calls (plugin/EventWiring.cpp) ---
     void HookGameEvents();   // every game event the plugin follows
     void RegisterOverlay();  // the drawable
-    void OnShotReset(ActorWrapper caller, void* params, std::string event_name);  // reset rule
 
-    // --- One outcome, from the event to the shot reset (plugin/Outcome.cpp) ---
-    void OnGoalScored();                        // deferred success, when enabled and in training
-    void OnBallExploded();                      // deferred failure, when enabled and in training
+    // --- One outcome, its steps in the order taken (plugin/Outcome.cpp) ---
     void ScheduleOutcome(bool success);         // HandleAttempt(success) after the outcome delay
-    void HandleAttempt(bool success);           // the outcome, top to bottom
     void UpdateLifetimeBest(ShotStats& stats);  // the shot played; its changes logged
     void NoteBestRunChange(const ShotStats& before, const ShotStats& after);  // current shot
     void CommitSessionTable();  // the active pack's store entry becomes the session table
@@ -61,63 +83,33 @@ public:
     void FollowPractice(bool success, const ShotStats& run, bool run_completed);
     void ScheduleAutomaticReset();  // the plugin's own shot reset after the reset delay
 
-    // --- Attempts (plugin/AttemptTracking.cpp) ---
-    void OnTrainingShotAttempt();
-    void OnVehicleInput(std::string event_name);
-
-    // --- Session set-up and resets (plugin/SessionSetup.cpp) ---
-    void InitializeSessionStats();
-    void ResetLifetimeStats();
-    void ResetSessionStats();
-    // The last lifetime reset's, from the copy of the file it kept (plugin/LifetimeResetUndo.cpp)
-    void UndoLifetimeReset();
-
     // --- Playlist (plugin/PlaylistNavigation.cpp) ---
-    void OnPlaylistIndexChanged(ActorWrapper caller, void* params, std::string event_name);
-
-    // --- Kinds of file work (Halvaren.cpp; each its own object, plugin/FileWork.h) ---
-    // Started now, told when the figures change, stopped at unload.
-    void Attend(FileWork& work, const std::filesystem::path& host_folder);
-    // After anything the overlay shows may have changed: every kind of file work is told.
-    void FiguresChanged();
-    // What host callbacks and the page's buttons ask of a kind, they ask of its object below.
-    // Their console commands (plugin/ConsoleVariables.cpp):
-    void RegisterReportCommand();  // halvaren_report
-    void RegisterExportCommand();  // halvaren_export
-
-    // --- The background writer, the game thread's side (plugin/WriterGameSide.cpp) ---
-    void Log(std::string line);  // to the console, behind every reply still due
-    // `job(writer side, values)` to the writer, and `reply(what the job returned)` back on the
-    // game thread, in order (plugin/WriterJobs.h: a job captures nothing).
-    template <typename Values, typename Job, typename Reply>
-    void HandOver(Values values, Job job, Reply reply) {
-        HandOverJob(BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
-    }
-    // The same, in place of a job of that kind that has not started yet (PostReplacing).
-    template <typename Values, typename Job, typename Reply>
-    void HandOverReplacing(std::string_view kind, Values values, Job job, Reply reply) {
-        HandOverJobReplacing(kind,
-                             BindWriterJob(writer_side_, std::move(values), job, std::move(reply)));
-    }
-    void KeepDeliveryQueued();  // one Execute callback while replies are due
+    // The reported playlist index, wrapped past either end of the pack and the wrap logged
+    std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 
     // --- Session summary (plugin/PracticeSession.cpp) ---
     void SummarizeSession();          // a line for every pack played since the last summary
     void SummarizePacksLeftBehind();  // the same, but for the active pack
     void WatchForLeavingTraining();   // asks the game now and then until the session is summarised
 
-    // --- Overlay (plugin/PageAndOverlay.cpp) ---
-    void RenderOverlay(CanvasWrapper canvas);
+    // --- Kinds of file work (Halvaren.cpp; each its own object, plugin/FileWork.h) ---
+    // Started now, told when the figures change, stopped at unload.
+    void Attend(FileWork& work, const std::filesystem::path& host_folder);
+    // After anything the overlay shows may have changed: every kind of file work is told.
+    void FiguresChanged();
+    // The overlay's figures as the stream files take them (plugin/PageAndOverlay.cpp)
+    StreamFilesGameSide::Figures StreamFigures();
 
     // --- State, in declaration order ---
     // Why this order, said once: the first fields, stats_file_path to session_table, are the
-    // plugin object's own layout, which is fixed, so their concerns interleave; every field added
-    // since stands after them, grouped by concern, and the writer comes last of all. By concern:
+    // plugin object's own layout, which is fixed, so their concerns interleave (and the cached
+    // settings stay fields of their own rather than one Settings value); every field added since
+    // stands after them, grouped by concern, and the writer comes last of all. By concern:
     //   settings      the hv_ fields, each cached from its variable (plugin/Settings.h)
     //   run tracking  current_shot, self_reset_pending, current_boost
     //   tables        lifetime_store, active_pack, session_table
-    //   file work     stats_file_path, then one object for each kind of file work, with
-    //                 what the game thread keeps of it
+    //   file work     stats_file_path, then the writer's door and one object for each kind of
+    //                 file work, with what the game thread keeps of it
     std::string stats_file_path;      // full path of the stats file; set by onLoad
     bool plugin_enabled = false;      // hv_plugin_enabled
     std::int32_t max_attempts = 10;   // hv_max_attempts: the length of a run
@@ -147,36 +139,52 @@ public:
     // Watched by every callback handed to the host, which may outlive this object.
     CallbackGuard callback_guard;
 
-    // Each kind of file work, with what the game thread keeps of it.
-    StatsFileGameSide stats_file_side;
-    JournalGameSide journal_side;
-    StreamFilesGameSide stream_files_side;
-    ProgressReportGameSide report_side;
-    SpreadsheetExportGameSide export_side;
     // The journal's and the report's clock: real UTC wall time, replaceable in tests.
     std::function<std::chrono::system_clock::time_point()> wall_clock = [] {
         return std::chrono::system_clock::now();
     };
 
-    // The background writer, the game thread's side of it, and the writer itself.
-    bool delivery_queued = false;  // the Execute callback that delivers replies is queued
+    // The door through which every kind of file work hands jobs to the writer and logs; the
+    // plugin's own lines go through it too, to keep their order behind the replies.
+    WriterDoor writer_door{writer, cvar_manager, game_wrapper, callback_guard};
+    // Each kind of file work, made with its doors (plugin/FileWork.h), with what the game thread
+    // keeps of it.
+    StatsFileGameSide stats_file_side{writer_door,
+                                      {.lifetime_store = lifetime_store,
+                                       .session_table = session_table,
+                                       .active_pack = active_pack,
+                                       .logged_path = stats_file_path,
+                                       .figures_changed = [this] { FiguresChanged(); }}};
+    JournalGameSide journal_side{writer_door,
+                                 {.keep_history = keep_history,
+                                  .active_pack = active_pack,
+                                  .current_shot = current_shot,
+                                  .clock = wall_clock,
+                                  .figures_changed = [this] { FiguresChanged(); }}};
+    StreamFilesGameSide stream_files_side{
+        writer_door,
+        {.switched_on = stream_files,
+         .figures = [this] { return StreamFigures(); },
+         .later =
+             [this](float seconds, std::function<void()> call) {
+                 game_wrapper->SetTimeout(
+                     callback_guard.Guard([call = std::move(call)](GameWrapper*) { call(); }),
+                     seconds);
+             }}};
+    ProgressReportGameSide report_side{writer_door,
+                                       {.journal = journal_side.file(),
+                                        .lifetime_store = lifetime_store,
+                                        .target_percent = target_consistency,
+                                        .clock = wall_clock}};
+    SpreadsheetExportGameSide export_side{writer_door,
+                                          {.journal = journal_side.file(),
+                                           .lifetime_store = lifetime_store,
+                                           .target_percent = target_consistency}};
 
-private:
     std::vector<FileWork*> attended_;  // every kind of file work, in the order started
-    // Reached only by the writer's jobs, as their argument (a job handed over while the writer is
-    // not running, the load's, runs at once on the game thread).
-    WriterSide writer_side_;
 
-public:
     // Last, so that it is the first to go: its jobs finish while what they use is still there.
     BackgroundWriter writer;
-
-private:
-    void HandOverJob(BackgroundWriter::Job job);
-    void HandOverJobReplacing(std::string_view kind, BackgroundWriter::Job job);
-    // The reported playlist index, wrapped past either end of the pack and the wrap logged
-    // (plugin/PlaylistNavigation.cpp)
-    std::int32_t CorrectPlaylistIndex(std::int32_t reported);
 };
 
 // The console, for code that has no plugin object; empty until the first onLoad.

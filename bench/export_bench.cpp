@@ -29,6 +29,7 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchJournal.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/RecordingConsole.h"
 
 namespace fs = std::filesystem;
@@ -59,9 +60,10 @@ std::unique_ptr<Halvaren> ExportPlugin(const fs::path& journal,
     auto plugin = std::make_unique<Halvaren>();
     plugin->game_wrapper = std::make_shared<FakeGame>();
     plugin->cvar_manager = std::move(console);
-    plugin->journal_side.SetFile(journal);
-    plugin->export_side.SetFile(Folder().path() / "HalvarenJournal.xlsx", "HalvarenJournal.xlsx");
-    plugin->target_consistency = 70;
+    Internals(*plugin).journal_side.SetFile(journal);
+    Internals(*plugin).export_side.SetFile(Folder().path() / "HalvarenJournal.xlsx",
+                                           "HalvarenJournal.xlsx");
+    Internals(*plugin).target_consistency = 70;
     return plugin;
 }
 
@@ -99,7 +101,7 @@ double ExportPeakGrowthMegabytes(const fs::path& journal) {
             std::fputs("5", clear);  // the peak, VmHWM, starts again from now
             std::fclose(clear);
         }
-        plugin->export_side.Write(*plugin);
+        Internals(*plugin).export_side.Write();
         const double growth = Exported(*console) ? StatusMegabytes("VmHWM") - before : -1;
         const ssize_t written = write(pipe_ends[1], &growth, sizeof growth);
         _exit(written == sizeof growth ? 0 : 1);
@@ -118,13 +120,13 @@ void BM_ExportSpreadsheet(benchmark::State& state) {
     const fs::path& journal = Journal(static_cast<int>(state.range(0)));
     auto console = std::make_shared<RecordingConsole>();
     auto plugin = ExportPlugin(journal, console);
-    for (auto _ : state) plugin->export_side.Write(*plugin);
+    for (auto _ : state) Internals(*plugin).export_side.Write();
     if (!Exported(*console)) {
         state.SkipWithError("no export");
         return;
     }
     state.counters["workbook_bytes"] =
-        static_cast<double>(fs::file_size(plugin->export_side.file()));
+        static_cast<double>(fs::file_size(Internals(*plugin).export_side.file()));
     state.counters["journal_bytes"] = static_cast<double>(fs::file_size(journal));
     state.counters["peak_rss_growth_mb"] = ExportPeakGrowthMegabytes(journal);
 }

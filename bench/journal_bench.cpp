@@ -33,6 +33,7 @@
 #include "bench/BenchFolder.h"
 #include "bench/BenchJournal.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/RecordingConsole.h"
 
 namespace fs = std::filesystem;
@@ -57,8 +58,8 @@ const fs::path& LargeJournal() {
 std::unique_ptr<Halvaren> JournalPlugin(const fs::path& journal, std::string pack) {
     auto plugin = std::make_unique<Halvaren>();
     plugin->game_wrapper = std::make_shared<FakeGame>();
-    plugin->journal_side.SetFile(journal);
-    plugin->active_pack = std::move(pack);
+    Internals(*plugin).journal_side.SetFile(journal);
+    Internals(*plugin).active_pack = std::move(pack);
     return plugin;
 }
 
@@ -69,9 +70,9 @@ void BM_JournalAppendAfterOutcome(benchmark::State& state) {
     std::int32_t attempt = 0;
     for (auto _ : state) {
         attempt = attempt % 10 + 1;
-        plugin->journal_side.Record(*plugin, attempt % 2 == 0, attempt, 10, 8.333331f);
+        Internals(*plugin).journal_side.Record(attempt % 2 == 0, attempt, 10, 8.333331f);
     }
-    if (plugin->journal_side.failure_logged()) state.SkipWithError("the journal failed");
+    if (Internals(*plugin).journal_side.failure_logged()) state.SkipWithError("the journal failed");
 }
 
 // Two games on one journal of 1,000,000 lines: this game's append of one record, after the other
@@ -122,10 +123,10 @@ void BM_OpenWriteClose(benchmark::State& state) {
 void BM_BuildPackTrends(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), BenchPackName(123));
     for (auto _ : state) {
-        plugin->journal_side.LoadTrends(*plugin);
-        benchmark::DoNotOptimize(plugin->journal_side.trends().shots().size());
+        Internals(*plugin).journal_side.LoadTrends();
+        benchmark::DoNotOptimize(Internals(*plugin).journal_side.trends().shots().size());
     }
-    if (plugin->journal_side.trends().shots().empty()) state.SkipWithError("no trends");
+    if (Internals(*plugin).journal_side.trends().shots().empty()) state.SkipWithError("no trends");
 }
 
 // With the writer not started, the job runs at once on the caller, and its reply with it.
@@ -133,33 +134,34 @@ void BM_WriteProgressReport(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), {});
     auto console = std::make_shared<RecordingConsole>();
     plugin->cvar_manager = console;
-    plugin->report_side.SetFile(Folder().path() / "HalvarenReport.html", "HalvarenReport.html");
-    plugin->target_consistency = 70;
-    for (auto _ : state) plugin->report_side.Write(*plugin);
+    Internals(*plugin).report_side.SetFile(Folder().path() / "HalvarenReport.html",
+                                           "HalvarenReport.html");
+    Internals(*plugin).target_consistency = 70;
+    for (auto _ : state) Internals(*plugin).report_side.Write();
     if (console->lines.empty() || console->lines.back().rfind("Progress report written", 0) != 0)
         state.SkipWithError("no report");
     else
         state.counters["report_bytes"] =
-            static_cast<double>(fs::file_size(plugin->report_side.file()));
+            static_cast<double>(fs::file_size(Internals(*plugin).report_side.file()));
 }
 
 // The writer reads the journal and hands the trends back between play-test starts, outside the
 // measured time.
 void BM_PlayTestStartWithJournal(benchmark::State& state) {
     auto plugin = JournalPlugin(LargeJournal(), BenchPackName(123));
-    plugin->writer.Start();
+    Internals(*plugin).writer.Start();
     for (auto _ : state) {
-        plugin->journal_side.LoadTrends(*plugin);
+        Internals(*plugin).journal_side.LoadTrends();
         state.PauseTiming();
-        while (plugin->writer.pending()) {
-            plugin->writer.Deliver();
+        while (Internals(*plugin).writer.pending()) {
+            Internals(*plugin).writer.Deliver();
             std::this_thread::yield();
         }
-        plugin->delivery_queued = false;  // the host ran the Execute callback
+        Internals(*plugin).writer_door.DeliveryRan();  // the host ran the Execute callback
         state.ResumeTiming();
     }
-    plugin->writer.Finish();
-    if (plugin->journal_side.trends().shots().empty()) state.SkipWithError("no trends");
+    Internals(*plugin).writer.Finish();
+    if (Internals(*plugin).journal_side.trends().shots().empty()) state.SkipWithError("no trends");
 }
 
 void BM_ReadAndSplitLines(benchmark::State& state) {

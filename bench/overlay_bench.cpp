@@ -8,6 +8,7 @@
 
 #include "Halvaren.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginInternals.h"
 
 namespace {
 
@@ -34,13 +35,14 @@ constexpr ShotStats kPlayedShot = {.attempts = 7,
 void BM_RenderOverlayNineLines(benchmark::State& state) {
     Halvaren plugin;
     plugin.game_wrapper = std::make_shared<FakeGame>();  // in custom training
-    plugin.plugin_enabled = true;
-    plugin.window_open = true;
-    plugin.show_consistency = true;
-    plugin.show_boost = true;
-    plugin.current_shot = 3;
-    plugin.current_boost = 4.1666665f;
-    for (std::int32_t shot = 0; shot < 10; ++shot) plugin.session_table[shot] = kPlayedShot;
+    Internals(plugin).plugin_enabled = true;
+    Internals(plugin).window_open = true;
+    Internals(plugin).show_consistency = true;
+    Internals(plugin).show_boost = true;
+    Internals(plugin).current_shot = 3;
+    Internals(plugin).current_boost = 4.1666665f;
+    for (std::int32_t shot = 0; shot < 10; ++shot)
+        Internals(plugin).session_table[shot] = kPlayedShot;
     NullCanvas canvas;
     for (auto _ : state) plugin.RenderOverlay(CanvasWrapper(&canvas));
 }

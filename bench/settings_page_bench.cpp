@@ -20,6 +20,7 @@
 #include "Halvaren.h"
 #include "bench/BenchFolder.h"
 #include "sandbox/host/SettingsWindow.h"
+#include "tests/support/PluginInternals.h"
 
 namespace fs = std::filesystem;
 
@@ -56,10 +57,10 @@ fs::path WriteJournal(const fs::path& folder) {
 // from the journal, a run in progress on a few shots.
 std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
     auto plugin = std::make_unique<Halvaren>();
-    plugin->journal_side.SetFile(journal);
-    plugin->active_pack = kPack;
+    Internals(*plugin).journal_side.SetFile(journal);
+    Internals(*plugin).active_pack = kPack;
     for (std::int32_t shot = 0; shot < kShots; ++shot) {
-        ShotStats& s = plugin->session_table[shot];
+        ShotStats& s = Internals(*plugin).session_table[shot];
         s.attempts = shot % kRunLength;
         s.successes = s.attempts / 2;
         s.total_boost = 25.0f * static_cast<float>(s.attempts);
@@ -68,18 +69,18 @@ std::unique_ptr<Halvaren> PluginWithPack(const fs::path& journal) {
         s.lifetime_best_success_boost = 120.0f;
         s.lifetime_best_min_boost = 6.666665f;
     }
-    plugin->journal_side.LoadTrends(*plugin);
-    plugin->target_consistency = 70;  // every line of the guidance shown
+    Internals(*plugin).journal_side.LoadTrends();
+    Internals(*plugin).target_consistency = 70;  // every line of the guidance shown
     for (std::int32_t shot = 0; shot < kShots; shot += 7)
-        plugin->session_summary.NoteBestRunImproved(kPack, shot);
-    plugin->session_summary.AddOutcome(kPack, 0, 1, true, true);
+        Internals(*plugin).session_summary.NoteBestRunImproved(kPack, shot);
+    Internals(*plugin).session_summary.AddOutcome(kPack, 0, 1, true, true);
     return plugin;
 }
 
 void BM_SettingsPage200ShotsMillionLineJournal(benchmark::State& state) {
     BenchFolder folder("halvaren-page-bench-");
     auto plugin = PluginWithPack(WriteJournal(folder.path()));
-    if (plugin->journal_side.trends().shots().size() != static_cast<std::size_t>(kShots))
+    if (Internals(*plugin).journal_side.trends().shots().size() != static_cast<std::size_t>(kShots))
         state.SkipWithError("the journal gave no trends for every shot");
     sandbox::SettingsWindow window;
     window.Show(*plugin);  // the first frame fits the window to the page

@@ -31,6 +31,7 @@
 #include "persistence/FileAccess.h"
 #include "persistence/StatsText.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/RecordingConsole.h"
 
 namespace fs = std::filesystem;
@@ -63,26 +64,26 @@ LifetimeStore PlayedStore() {
 std::unique_ptr<Halvaren> PluginWithStore(const fs::path& stats_file) {
     auto plugin = std::make_unique<Halvaren>();
     plugin->cvar_manager = std::make_shared<SilentConsole>();
-    plugin->stats_file_side.SetFile(stats_file);
-    plugin->stats_file_path = stats_file.string();
-    plugin->lifetime_store = PlayedStore();
+    Internals(*plugin).stats_file_side.SetFile(stats_file);
+    Internals(*plugin).stats_file_path = stats_file.string();
+    Internals(*plugin).lifetime_store = PlayedStore();
     return plugin;
 }
 
 // An outcome commits the active pack's table with one best improved.
 void RecordOutcome(Halvaren& plugin, int outcome) {
-    auto pack = plugin.lifetime_store.begin();
+    auto pack = Internals(plugin).lifetime_store.begin();
     std::advance(pack, outcome % kPacks);
     ShotStats& stats = pack->second[outcome % kShotsPerPack];
     stats.lifetime_best_total_boost += 0.25f;
     stats.lifetime_best_successes = (stats.lifetime_best_successes + 1) % 11;
-    plugin.stats_file_side.NoteChanged(pack->first);
+    Internals(plugin).stats_file_side.NoteChanged(pack->first);
 }
 
 // The game thread's turns until everything handed to the writer is back.
 void WaitForTheWriter(Halvaren& plugin) {
-    while (plugin.writer.pending()) {
-        plugin.writer.Deliver();
+    while (Internals(plugin).writer.pending()) {
+        Internals(plugin).writer.Deliver();
         std::this_thread::yield();
     }
 }
@@ -91,9 +92,9 @@ void WaitForTheWriter(Halvaren& plugin) {
 std::unique_ptr<Halvaren> LoadedPlugin(const fs::path& stats_file) {
     auto plugin = PluginWithStore(stats_file);
     plugin->game_wrapper = std::make_shared<FakeGame>();
-    plugin->stats_file_side.Save(*plugin);  // the file as the last session left it
-    plugin->stats_file_side.Load(*plugin);
-    plugin->writer.Start();
+    Internals(*plugin).stats_file_side.Save();  // the file as the last session left it
+    Internals(*plugin).stats_file_side.Load();
+    Internals(*plugin).writer.Start();
     return plugin;
 }
 
@@ -107,19 +108,20 @@ void BM_SaveAfterOutcome(benchmark::State& state) {
     int outcome = 0;
     for (auto _ : state) {
         std::promise<void> release;
-        plugin->writer.Post([held = release.get_future().share()]() -> BackgroundWriter::Reply {
-            held.wait();
-            return nullptr;
-        });
+        Internals(*plugin).writer.Post(
+            [held = release.get_future().share()]() -> BackgroundWriter::Reply {
+                held.wait();
+                return nullptr;
+            });
         Clock::time_point start;
         std::promise<Clock::time_point> end;
-        plugin->writer.Post([&start]() -> BackgroundWriter::Reply {
+        Internals(*plugin).writer.Post([&start]() -> BackgroundWriter::Reply {
             start = Clock::now();
             return nullptr;
         });
         RecordOutcome(*plugin, outcome++);
-        plugin->stats_file_side.Save(*plugin);
-        plugin->writer.Post([&end]() -> BackgroundWriter::Reply {
+        Internals(*plugin).stats_file_side.Save();
+        Internals(*plugin).writer.Post([&end]() -> BackgroundWriter::Reply {
             end.set_value(Clock::now());
             return nullptr;
         });
@@ -127,12 +129,12 @@ void BM_SaveAfterOutcome(benchmark::State& state) {
         // Blocked, not polling: a game thread waking again and again would take turns from the
         // writer that a game (which does not wait at all) never takes.
         const Clock::time_point done = end.get_future().get();
-        plugin->writer.Deliver();
+        Internals(*plugin).writer.Deliver();
         state.SetIterationTime(std::chrono::duration<double>(done - start).count());
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(fs::file_size(
-                                                     plugin->stats_file_side.file())));
-    plugin->writer.Finish();
+                                                     Internals(*plugin).stats_file_side.file())));
+    Internals(*plugin).writer.Finish();
 }
 BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
@@ -143,26 +145,27 @@ BENCHMARK(BM_SaveAfterOutcome)->Unit(benchmark::kMicrosecond)->UseManualTime();
 void OutcomesOnGameThread(benchmark::State& state, bool stream_files) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = LoadedPlugin(folder.path() / "Halvaren.data");
-    plugin->journal_side.SetFile(folder.path() / "Halvaren.history.csv");
-    plugin->Attend(plugin->stream_files_side, folder.path());
-    plugin->stream_files_side.SetFolder(folder.path() / "HalvarenStream");
-    plugin->stream_files = stream_files;
-    plugin->plugin_enabled = true;
-    plugin->active_pack = plugin->lifetime_store.begin()->first;
-    plugin->session_table = plugin->lifetime_store.begin()->second;
+    PluginInternals fields = Internals(*plugin);
+    fields.journal_side.SetFile(folder.path() / "Halvaren.history.csv");
+    fields.Attend(fields.stream_files_side, folder.path());
+    fields.stream_files_side.SetFolder(folder.path() / "HalvarenStream");
+    fields.stream_files = stream_files;
+    fields.plugin_enabled = true;
+    fields.active_pack = fields.lifetime_store.begin()->first;
+    fields.session_table = fields.lifetime_store.begin()->second;
     int outcome = 0;
     for (auto _ : state) {
-        plugin->current_shot = outcome % kShotsPerPack;
-        plugin->session_table[plugin->current_shot].attempts = 1 + outcome % 9;
-        plugin->current_boost = 12.5f;
+        fields.current_shot = outcome % kShotsPerPack;
+        fields.session_table[fields.current_shot].attempts = 1 + outcome % 9;
+        fields.current_boost = 12.5f;
         plugin->HandleAttempt(true);
         ++outcome;
         state.PauseTiming();
         WaitForTheWriter(*plugin);
-        plugin->delivery_queued = false;  // the host ran the Execute callback
+        fields.writer_door.DeliveryRan();  // the host ran the Execute callback
         state.ResumeTiming();
     }
-    plugin->writer.Finish();
+    fields.writer.Finish();
 }
 
 void BM_OutcomeOnGameThread(benchmark::State& state) {
@@ -211,10 +214,10 @@ BENCHMARK(BM_SaveEncodingEverything)->Unit(benchmark::kMicrosecond);
 void BM_LoadFile(benchmark::State& state) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
-    plugin->stats_file_side.Save(*plugin);
+    Internals(*plugin).stats_file_side.Save();
     for (auto _ : state) {
-        plugin->stats_file_side.Load(*plugin);
-        benchmark::DoNotOptimize(plugin->lifetime_store.size());
+        Internals(*plugin).stats_file_side.Load();
+        benchmark::DoNotOptimize(Internals(*plugin).lifetime_store.size());
     }
 }
 BENCHMARK(BM_LoadFile)->Unit(benchmark::kMicrosecond);
@@ -252,12 +255,12 @@ LifetimeStore StoiReader(const std::string& text) {
 void BM_LoadFileStoiReference(benchmark::State& state) {
     BenchFolder folder("halvaren-bench-");
     auto plugin = PluginWithStore(folder.path() / "Halvaren.data");
-    plugin->stats_file_side.Save(*plugin);
+    Internals(*plugin).stats_file_side.Save();
     for (auto _ : state) {
-        std::ifstream in(plugin->stats_file_side.file(), std::ios::binary);
+        std::ifstream in(Internals(*plugin).stats_file_side.file(), std::ios::binary);
         const std::string text{std::istreambuf_iterator<char>(in), {}};
-        plugin->lifetime_store = StoiReader(text);
-        benchmark::DoNotOptimize(plugin->lifetime_store.size());
+        Internals(*plugin).lifetime_store = StoiReader(text);
+        benchmark::DoNotOptimize(Internals(*plugin).lifetime_store.size());
     }
 }
 BENCHMARK(BM_LoadFileStoiReference)->Unit(benchmark::kMicrosecond);

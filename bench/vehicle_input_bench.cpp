@@ -16,6 +16,7 @@
 #include "bench/BenchFolder.h"
 #include "sandbox/host/Host.h"
 #include "sandbox/program/ScriptLine.h"
+#include "tests/support/PluginInternals.h"
 
 extern "C" std::uintptr_t getPlugin();
 extern "C" void deleteMe();
@@ -62,9 +63,9 @@ void BM_OnVehicleInputBoostHeld(benchmark::State& state) {
     for (auto _ : state) {
         // The handler ignores the event name; an empty one keeps its making out of the figure.
         plugin.OnVehicleInput(std::string());
-        benchmark::DoNotOptimize(plugin.current_boost);
+        benchmark::DoNotOptimize(Internals(plugin).current_boost);
     }
-    if (plugin.current_boost <= 0.0f) state.SkipWithError("no boost was counted");
+    if (Internals(plugin).current_boost <= 0.0f) state.SkipWithError("no boost was counted");
 }
 
 // What OnVehicleInput asks the host for, and nothing else.

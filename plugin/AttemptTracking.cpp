@@ -20,17 +20,18 @@ void Halvaren::OnTrainingShotAttempt() {
     ShotStats& stats = session_table[current_shot];
     const AttemptStart start = StartAttempt(stats, max_attempts);
     if (start == AttemptStart::kForcedRestart) {
-        Log("Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
+        writer_door.Log(
+            "Max attempts exceeded/Stuck counter. Forced Reset. Starting Attempt 1 of new run.");
     } else {
         if (start == AttemptStart::kLongestRunSoFar) {
-            Log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
-                               << stats.attempts << " upon shot start.")
-                    .str());
+            writer_door.Log((TextBuilder() << "New Lifetime Best Run Length (Attempts) set to: "
+                                           << stats.attempts << " upon shot start.")
+                                .str());
         }
-        Log((TextBuilder() << "Shot attempt " << stats.attempts
-                           << " started (Immediate Increment). Boost counter "
-                              "reset to 0.0.")
-                .str());
+        writer_door.Log((TextBuilder() << "Shot attempt " << stats.attempts
+                                       << " started (Immediate Increment). Boost counter "
+                                          "reset to 0.0.")
+                            .str());
     }
     current_boost = 0.0f;
     session_summary.NoteAttemptStarted();

@@ -29,7 +29,7 @@ void Halvaren::HookGameEvents() {
         kPlaylistIndexEvent, bind_with_caller(&Halvaren::OnPlaylistIndexChanged));
     game_wrapper->HookEvent(kStartPlayTestEvent, callback_guard.Guard([this](std::string) {
         InitializeSessionStats();
-        journal_side.LoadTrends(*this);
+        journal_side.LoadTrends();
         FiguresChanged();
     }));
     game_wrapper->HookEvent(kShotAttemptEvent,

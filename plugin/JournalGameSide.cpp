@@ -6,30 +6,28 @@
 #include <chrono>
 #include <utility>
 
-#include "Halvaren.h"
 #include "persistence/FileAccess.h"
 
-void JournalGameSide::Start(Halvaren&, const std::filesystem::path& host_folder) {
+void JournalGameSide::Start(const std::filesystem::path& host_folder) {
     file_ = host_folder / "data" / "Halvaren.history.csv";
     // A crash may cut off the journal's creation as it may a save: its leftovers go here too.
     RemoveLeftoverTemporaryFiles(file_);
 }
 
 // Once a session: a journal that fails once usually fails at every outcome after.
-void JournalGameSide::ReportFailure(Halvaren& plugin, const std::string& line) {
+void JournalGameSide::ReportFailure(const std::string& line) {
     if (failure_logged_) return;
     failure_logged_ = true;
-    plugin.cvar_manager->log(line);
+    writer_.Log(line);
 }
 
-void JournalGameSide::Record(Halvaren& plugin, bool success, std::int32_t attempt,
-                             std::int32_t run_length, float boost) {
-    if (!plugin.keep_history) return;
-    const std::chrono::sys_seconds now =
-        std::chrono::floor<std::chrono::seconds>(plugin.wall_clock());
+void JournalGameSide::Record(bool success, std::int32_t attempt, std::int32_t run_length,
+                             float boost) {
+    if (!needs_.keep_history) return;
+    const std::chrono::sys_seconds now = std::chrono::floor<std::chrono::seconds>(needs_.clock());
     const JournalRecord record{.time_utc = now.time_since_epoch().count(),
-                               .pack = plugin.active_pack,
-                               .shot_index = plugin.current_shot,
+                               .pack = needs_.active_pack,
+                               .shot_index = needs_.current_shot,
                                .attempt = attempt,
                                .run_length = run_length,
                                .goal = success,
@@ -40,16 +38,15 @@ void JournalGameSide::Record(Halvaren& plugin, bool success, std::int32_t attemp
         std::filesystem::path journal;
         std::string line;
     };
-    plugin.HandOver(
+    writer_.HandOver(
         Append{file_, std::move(line)},
         [](WriterSide& side, Append& append) {
             return AppendToJournal(append.journal, append.line, side.journal_end).failure;
         },
-        [this, &plugin](const std::string& failure) {
-            if (!failure.empty())
-                ReportFailure(plugin, "Could not write practice journal: " + failure);
+        [this](const std::string& failure) {
+            if (!failure.empty()) ReportFailure("Could not write practice journal: " + failure);
         });
-    AddToTrends({.shot_index = plugin.current_shot,
+    AddToTrends({.shot_index = needs_.current_shot,
                  .attempt = attempt,
                  .run_length = run_length,
                  .goal = success});
@@ -57,10 +54,10 @@ void JournalGameSide::Record(Halvaren& plugin, bool success, std::int32_t attemp
 
 // The read runs on the writer, before any append handed over after it; outcomes recorded until
 // its trends arrive wait in read_ and are added to them then.
-void JournalGameSide::LoadTrends(Halvaren& plugin) {
-    trends_.Restart(plugin.active_pack);
+void JournalGameSide::LoadTrends() {
+    trends_.Restart(needs_.active_pack);
     read_ = Read{.number = read_.number + 1, .reading = false, .meanwhile = {}};
-    if (plugin.active_pack.empty()) return;
+    if (needs_.active_pack.empty()) return;
     read_.reading = true;
     struct ReadValues {
         std::filesystem::path journal;
@@ -70,8 +67,8 @@ void JournalGameSide::LoadTrends(Halvaren& plugin) {
         ProgressTrends trends;
         std::string failure;
     };
-    plugin.HandOver(
-        ReadValues{file_, plugin.active_pack},
+    writer_.HandOver(
+        ReadValues{file_, needs_.active_pack},
         [](WriterSide& side, ReadValues& read) {
             Trends read_trends;
             read_trends.trends.Restart(read.pack);
@@ -83,11 +80,11 @@ void JournalGameSide::LoadTrends(Halvaren& plugin) {
                 ReadJournal(read.journal, read.pack, add, side.journal_end).failure;
             return read_trends;
         },
-        [this, &plugin, number = read_.number](Trends read) {
+        [this, number = read_.number](Trends read) {
             TakeTrends(number, std::move(read.trends));
-            plugin.FiguresChanged();  // the streak the stream files show came with them
+            needs_.figures_changed();  // the streak the stream files show came with them
             if (!read.failure.empty())
-                ReportFailure(plugin, "Could not read practice journal: " + read.failure);
+                ReportFailure("Could not read practice journal: " + read.failure);
         });
 }
 

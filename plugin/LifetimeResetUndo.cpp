@@ -6,8 +6,8 @@
 #include <memory>
 #include <utility>
 
-#include "Halvaren.h"
 #include "persistence/LifetimeResetUndo.h"
+#include "plugin/StatsFileGameSide.h"
 
 namespace {
 
@@ -35,28 +35,24 @@ UndoneReset UndoOnWriter(WriterSide& side, UndoValues& values) {
 
 }  // namespace
 
-void Halvaren::UndoLifetimeReset() {
-    stats_file_side.UndoLifetimeReset(*this);
-}
-
-void StatsFileGameSide::UndoLifetimeReset(Halvaren& plugin) {
+void StatsFileGameSide::UndoLifetimeReset() {
     if (!CanUndoLifetimeReset()) return;
     // The button goes at once: one click, one undo. A copy that could not be read this time may
     // be tried again.
     UndoableReset undo = std::move(*undoable_reset_);
     undoable_reset_.reset();
     const std::uint64_t save = ++saves_handed_over_;
-    plugin.HandOver(UndoValues{.save = save,
-                               .taken = saves_taken_,
-                               .changes = TakeChangesToHandOver(plugin),
-                               .pack = undo.pack,
-                               .copy = undo.copy,
-                               .file = file_,
-                               .logged = plugin.stats_file_path},
-                    UndoOnWriter, [this, &plugin, save, undo](UndoneReset undone) {
-                        TakeSaved(plugin, save, undone.saved, std::nullopt, nullptr);
-                        if (!undone.undone && !undone.copy_gone && !undoable_reset_)
-                            undoable_reset_ = undo;
-                        if (undone.undone) plugin.FiguresChanged();
-                    });
+    writer_.HandOver(UndoValues{.save = save,
+                                .taken = saves_taken_,
+                                .changes = TakeChangesToHandOver(),
+                                .pack = undo.pack,
+                                .copy = undo.copy,
+                                .file = file_,
+                                .logged = needs_.logged_path},
+                     UndoOnWriter, [this, save, undo](UndoneReset undone) {
+                         TakeSaved(save, undone.saved, std::nullopt, nullptr);
+                         if (!undone.undone && !undone.copy_gone && !undoable_reset_)
+                             undoable_reset_ = undo;
+                         if (undone.undone) needs_.figures_changed();
+                     });
 }

@@ -47,20 +47,21 @@ void Halvaren::HandleAttempt(bool success) {
     ShotStats& stats = record->second;
     const std::int32_t attempt = stats.attempts;
     if (attempt == 0) {
-        Log("Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
+        writer_door.Log(
+            "Skipping HandleAttempt: Attempt count is 0 (Race condition/Reset overlap).");
         return;
     }
     const std::int32_t run_length = max_attempts;
     const float boost = current_boost;
 
     // 1. Recorded in the run.
-    Log(AddOutcomeToRun(stats, success, boost));
+    writer_door.Log(AddOutcomeToRun(stats, success, boost));
     current_boost = 0.0f;
     // 2. Evaluated against the shot's lifetime bests.
     UpdateLifetimeBest(stats);
     // 3. Committed to the lifetime store, and 4. the save handed to the writer.
     CommitSessionTable();
-    stats_file_side.Save(*this);
+    stats_file_side.Save();
 
     // 5. A completed run cleared. Equality, not at-least: a run whose length was lowered below its
     // count never completes here; the next attempt start takes it over instead.
@@ -69,16 +70,16 @@ void Halvaren::HandleAttempt(bool success) {
     if (run_completed) {
         stats = ClearedRun(stats);
         current_boost = 0.0f;
-        Log((TextBuilder() << "Shot " << ShotNumber(current_shot)
-                           << " completed max attempts. Session stats reset and "
-                              "shot repeated (new run started).")
-                .str());
+        writer_door.Log((TextBuilder() << "Shot " << ShotNumber(current_shot)
+                                       << " completed max attempts. Session stats reset and "
+                                          "shot repeated (new run started).")
+                            .str());
     }
 
     // 6. The session's figures, with the run as it stood before it was cleared.
     FollowPractice(success, run, run_completed);
     // 7. The journal line handed to the writer.
-    journal_side.Record(*this, success, attempt, run_length, boost);
+    journal_side.Record(success, attempt, run_length, boost);
     // 8. The overlay and every other kind of file work told.
     FiguresChanged();
     // 9. The shot reset, after the reset delay.
@@ -90,7 +91,7 @@ void Halvaren::HandleAttempt(bool success) {
 void Halvaren::UpdateLifetimeBest(ShotStats& stats) {
     const ShotStats before = stats;
     for (std::string& line : ApplyLifetimeBestRules(stats, ShotNumber(current_shot))) {
-        Log(std::move(line));
+        writer_door.Log(std::move(line));
     }
     NoteBestRunChange(before, stats);
 }
@@ -118,7 +119,7 @@ void Halvaren::FollowPractice(bool success, const ShotStats& run, bool run_compl
             (TextBuilder() << "Target met on shot " << ShotNumber(current_shot) << ": ").str();
         AppendFixed1(line, ComputeDerivedFigures(run).current_consistency);
         line += (TextBuilder() << "% (target " << target_consistency << "%).").str();
-        Log(line);
+        writer_door.Log(line);
     }
     WatchForLeavingTraining();
 }

@@ -17,10 +17,10 @@ void Halvaren::OnPlaylistIndexChanged(ActorWrapper, void* params, std::string) {
         if (!session_table.empty()) {
             UpdateLifetimeBest(session_table[current_shot]);
             CommitSessionTable();
-            stats_file_side.Save(*this);
+            stats_file_side.Save();
         }
         current_shot = index;
-        Log((TextBuilder() << "Playlist index changed to: " << index).str());
+        writer_door.Log((TextBuilder() << "Playlist index changed to: " << index).str());
     }
     current_boost = 0.0f;
     FiguresChanged();
@@ -31,9 +31,10 @@ std::int32_t Halvaren::CorrectPlaylistIndex(std::int32_t reported) {
     const WrappedIndex wrapped = WrapPlaylistIndex(reported, editor ? editor->GetTotalRounds() : 0);
     if (wrapped.wrap != PlaylistWrap::kNone) {
         const char* direction = wrapped.wrap == PlaylistWrap::kForward ? "FORWARD" : "BACKWARD";
-        Log((TextBuilder() << "Playlist index looped " << direction << ". Corrected index from "
-                           << reported << " to " << wrapped.index)
-                .str());
+        writer_door.Log((TextBuilder()
+                         << "Playlist index looped " << direction << ". Corrected index from "
+                         << reported << " to " << wrapped.index)
+                            .str());
     }
     return wrapped.index;
 }

@@ -12,12 +12,13 @@ constexpr float kLeaveWatchInterval = 1.0f;
 }  // namespace
 
 void Halvaren::SummarizeSession() {
-    for (const PackSession& session : session_summary.TakeAll()) Log(SessionSummaryLine(session));
+    for (const PackSession& session : session_summary.TakeAll())
+        writer_door.Log(SessionSummaryLine(session));
 }
 
 void Halvaren::SummarizePacksLeftBehind() {
     for (const PackSession& session : session_summary.TakeAllBut(active_pack))
-        Log(SessionSummaryLine(session));
+        writer_door.Log(SessionSummaryLine(session));
 }
 
 // One watch at a time, and none once everything is summarised.

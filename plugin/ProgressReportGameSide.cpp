@@ -5,7 +5,6 @@
 #include <chrono>
 #include <memory>
 
-#include "Halvaren.h"
 #include "persistence/PlatformText.h"
 #include "persistence/ProgressReportOnDisk.h"
 
@@ -26,40 +25,39 @@ struct OpenValues {
 
 }  // namespace
 
-void ProgressReportGameSide::Start(Halvaren&, const std::filesystem::path& host_folder) {
+void ProgressReportGameSide::Start(const std::filesystem::path& host_folder) {
     file_ = host_folder / "data" / "HalvarenReport.html";
     shown_ = LoggedPath(host_folder, "data/HalvarenReport.html");
 }
 
-void ProgressReportGameSide::Write(Halvaren& plugin) {
+void ProgressReportGameSide::Write() {
     const std::int64_t now =
-        std::chrono::floor<std::chrono::seconds>(plugin.wall_clock()).time_since_epoch().count();
-    plugin.HandOver(
-        ReportValues{plugin.journal_side.file(), file_,
-                     std::make_shared<const LifetimeStore>(plugin.lifetime_store),
-                     plugin.target_consistency, now},
+        std::chrono::floor<std::chrono::seconds>(needs_.clock()).time_since_epoch().count();
+    writer_.HandOver(
+        ReportValues{needs_.journal, file_,
+                     std::make_shared<const LifetimeStore>(needs_.lifetime_store),
+                     needs_.target_percent, now},
         [](WriterSide&, ReportValues& values) {
             return WriteProgressReportFile(values.journal, values.report,
                                            {.store = values.store.get(),
                                             .target_percent = values.target,
                                             .written_at = values.now});
         },
-        [&plugin, shown = shown_](const std::string& failure) {
-            plugin.cvar_manager->log(failure.empty()
-                                         ? "Progress report written to: " + shown
-                                         : "Could not write progress report: " + failure);
+        [this, shown = shown_](const std::string& failure) {
+            writer_.Log(failure.empty() ? "Progress report written to: " + shown
+                                        : "Could not write progress report: " + failure);
         });
 }
 
-void ProgressReportGameSide::Open(Halvaren& plugin) {
-    plugin.HandOver(
+void ProgressReportGameSide::Open() {
+    writer_.HandOver(
         OpenValues{file_, open_in_browser},
         [](WriterSide&, OpenValues& values) {
             return OpenProgressReportFile(values.report, values.open);
         },
-        [&plugin, shown = shown_](const std::string& failure) {
-            plugin.cvar_manager->log(failure.empty() ? "Progress report opened: " + shown
-                                                     : "Could not open progress report " + shown +
-                                                           ": " + failure);
+        [this, shown = shown_](const std::string& failure) {
+            writer_.Log(failure.empty()
+                            ? "Progress report opened: " + shown
+                            : "Could not open progress report " + shown + ": " + failure);
         });
 }

@@ -16,24 +16,24 @@ void Halvaren::InitializeSessionStats() {
         session_table = NewSessionTable(lifetime_store, active_pack, editor->GetTotalRounds());
         current_shot = editor->GetRoundNum();
     }
-    Log("Session stats initialized for pack: " + active_pack);
+    writer_door.Log("Session stats initialized for pack: " + active_pack);
     SummarizePacksLeftBehind();
 }
 
 void Halvaren::ResetLifetimeStats() {
     if (active_pack.empty()) {
-        Log("Cannot reset lifetime stats: No active training pack loaded.");
+        writer_door.Log("Cannot reset lifetime stats: No active training pack loaded.");
         return;
     }
     // The file as it stood is kept before anything changes: a reset that cannot keep it is
     // refused, and says so in one line.
     const std::string reset_pack = active_pack;  // the set-up below may change it
-    stats_file_side.SaveAfterLifetimeReset(*this, reset_pack, [this, reset_pack] {
+    stats_file_side.SaveAfterLifetimeReset(reset_pack, [this, reset_pack] {
         stats_file_side.NoteChanged(reset_pack);
         if (lifetime_store.erase(reset_pack) > 0) {
-            Log("Lifetime stats cleared for pack: " + reset_pack);
+            writer_door.Log("Lifetime stats cleared for pack: " + reset_pack);
         } else {
-            Log("No saved lifetime stats found for pack: " + reset_pack + ".");
+            writer_door.Log("No saved lifetime stats found for pack: " + reset_pack + ".");
         }
         // Emptied first so the set-up's commit cannot write the old bests back.
         session_table.clear();
@@ -45,6 +45,6 @@ void Halvaren::ResetLifetimeStats() {
 void Halvaren::ResetSessionStats() {
     for (auto& [index, record] : session_table) record = ClearedRun(record);
     current_boost = 0.0f;
-    Log("Session stats reset by user action (values zeroed).");
+    writer_door.Log("Session stats reset by user action (values zeroed).");
     FiguresChanged();
 }

@@ -4,54 +4,41 @@
 #include <cmath>
 #include <string_view>
 
-#include "Halvaren.h"
-
 namespace {
 
-constexpr Setting BoolSetting(const char* name, const char* value, const char* description,
-                              bool Halvaren::*field) {
-    return {name, value, description, SettingKind::Bool, field, nullptr, nullptr};
+constexpr Setting BoolSetting(const char* name, const char* value, const char* description) {
+    return {name, value, description, SettingKind::Bool};
 }
-constexpr Setting IntSetting(const char* name, const char* value, const char* description,
-                             std::int32_t Halvaren::*field) {
-    return {name, value, description, SettingKind::Int, nullptr, field, nullptr};
+constexpr Setting IntSetting(const char* name, const char* value, const char* description) {
+    return {name, value, description, SettingKind::Int};
 }
 constexpr Setting BoundedIntSetting(const char* name, const char* value, const char* description,
-                                    std::int32_t Halvaren::*field, std::int32_t min,
-                                    std::int32_t max) {
-    return {name, value, description, SettingKind::Int, nullptr, field, nullptr, true, min, max};
+                                    std::int32_t min, std::int32_t max) {
+    return {name, value, description, SettingKind::Int, true, min, max};
 }
-constexpr Setting FloatSetting(const char* name, const char* value, const char* description,
-                               float Halvaren::*field) {
-    return {name, value, description, SettingKind::Float, nullptr, nullptr, field};
+constexpr Setting FloatSetting(const char* name, const char* value, const char* description) {
+    return {name, value, description, SettingKind::Float};
 }
 
 // In the order of registration.
 constexpr std::array<Setting, static_cast<std::size_t>(SettingId::kCount)> kSettings = {
-    BoolSetting("hv_plugin_enabled", "0", "Enable/Disable the Halvaren plugin",
-                &Halvaren::plugin_enabled),
-    IntSetting("hv_max_attempts", "10", "Max attempts per shot for consistency tracking",
-               &Halvaren::max_attempts),
-    IntSetting("hv_text_x", "100", "X position of the stats text", &Halvaren::text_x),
-    IntSetting("hv_text_y", "200", "Y position of the stats text", &Halvaren::text_y),
-    FloatSetting("hv_text_scale", "2.0", "Scale of the stats text", &Halvaren::text_scale),
-    BoolSetting("hv_window_open", "0", "Show/Hide the in-game stats window",
-                &Halvaren::window_open),
-    BoolSetting("hv_show_consistency", "1", "Show core consistency stats (attempts/successes)",
-                &Halvaren::show_consistency),
-    BoolSetting("hv_show_boost", "0", "Show boost usage stats", &Halvaren::show_boost),
+    BoolSetting("hv_plugin_enabled", "0", "Enable/Disable the Halvaren plugin"),
+    IntSetting("hv_max_attempts", "10", "Max attempts per shot for consistency tracking"),
+    IntSetting("hv_text_x", "100", "X position of the stats text"),
+    IntSetting("hv_text_y", "200", "Y position of the stats text"),
+    FloatSetting("hv_text_scale", "2.0", "Scale of the stats text"),
+    BoolSetting("hv_window_open", "0", "Show/Hide the in-game stats window"),
+    BoolSetting("hv_show_consistency", "1", "Show core consistency stats (attempts/successes)"),
+    BoolSetting("hv_show_boost", "0", "Show boost usage stats"),
     BoolSetting("hv_keep_history", "1",
-                "Keep a practice journal of every outcome (data/Halvaren.history.csv)",
-                &Halvaren::keep_history),
+                "Keep a practice journal of every outcome (data/Halvaren.history.csv)"),
     BoundedIntSetting("hv_target_consistency", "0",
                       "Target consistency in whole percent (0 to 100) for a completed run; 0 "
                       "turns the target off",
-                      &Halvaren::target_consistency, 0, 100),
-    BoolSetting("hv_show_streak", "0", "Show the goal streak in the overlay",
-                &Halvaren::show_streak),
+                      0, 100),
+    BoolSetting("hv_show_streak", "0", "Show the goal streak in the overlay"),
     BoolSetting("hv_stream_files", "0",
-                "Write the overlay's figures to text files for streaming software",
-                &Halvaren::stream_files),
+                "Write the overlay's figures to text files for streaming software"),
 };
 
 constexpr bool NamedAt(SettingId id, std::string_view name) {

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-#include "Halvaren.h"
 #include "persistence/PlatformText.h"
 #include "persistence/SpreadsheetExportOnDisk.h"
 
@@ -19,25 +18,24 @@ struct ExportValues {
 
 }  // namespace
 
-void SpreadsheetExportGameSide::Start(Halvaren&, const std::filesystem::path& host_folder) {
+void SpreadsheetExportGameSide::Start(const std::filesystem::path& host_folder) {
     file_ = host_folder / "data" / "HalvarenJournal.xlsx";
     shown_ = LoggedPath(host_folder, "data/HalvarenJournal.xlsx");
 }
 
-void SpreadsheetExportGameSide::Write(Halvaren& plugin) {
-    plugin.HandOver(
-        ExportValues{plugin.journal_side.file(), file_,
-                     std::make_shared<const LifetimeStore>(plugin.lifetime_store),
-                     plugin.target_consistency},
+void SpreadsheetExportGameSide::Write() {
+    writer_.HandOver(
+        ExportValues{needs_.journal, file_,
+                     std::make_shared<const LifetimeStore>(needs_.lifetime_store),
+                     needs_.target_percent},
         [](WriterSide&, ExportValues& values) {
             return WriteJournalSpreadsheet(
                 values.journal, values.workbook,
                 {.store = values.store.get(), .target_percent = values.target});
         },
-        [&plugin, shown = shown_](const std::string& failure) {
-            plugin.cvar_manager->log(failure.empty() ? "Journal exported to spreadsheet: " + shown
-                                                     : "Could not export the journal to a "
-                                                       "spreadsheet: " +
-                                                           failure);
+        [this, shown = shown_](const std::string& failure) {
+            writer_.Log(failure.empty()
+                            ? "Journal exported to spreadsheet: " + shown
+                            : "Could not export the journal to a spreadsheet: " + failure);
         });
 }

@@ -15,7 +15,6 @@
 #include <memory>
 #include <utility>
 
-#include "Halvaren.h"
 #include "stats/ThreeWayJoin.h"
 
 namespace {
@@ -76,72 +75,70 @@ StatsFileOnDisk::Saved SaveOnWriter(WriterSide& side, SaveValues& values) {
 
 }  // namespace
 
-void StatsFileGameSide::Start(Halvaren& plugin, const std::filesystem::path& host_folder) {
+void StatsFileGameSide::Start(const std::filesystem::path& host_folder) {
     file_ = host_folder / "data" / "Halvaren.data";
-    Load(plugin);
+    Load();
 }
 
-void StatsFileGameSide::Load(Halvaren& plugin) {
-    plugin.HandOver(
-        LoadValues{.taken = saves_taken_, .file = file_, .logged = plugin.stats_file_path},
-        LoadOnWriter, [this, &plugin](StatsFileOnDisk::Loaded loaded) {
-            plugin.lifetime_store = std::move(loaded.store);
-            changed_packs_ = PacksChanged();
-            for (const std::string& line : loaded.lines) plugin.cvar_manager->log(line);
-        });
+void StatsFileGameSide::Load() {
+    writer_.HandOver(LoadValues{.taken = saves_taken_, .file = file_, .logged = needs_.logged_path},
+                     LoadOnWriter, [this](StatsFileOnDisk::Loaded loaded) {
+                         needs_.lifetime_store = std::move(loaded.store);
+                         changed_packs_ = PacksChanged();
+                         for (std::string& line : loaded.lines) writer_.Log(std::move(line));
+                     });
 }
 
-void StatsFileGameSide::Save(Halvaren& plugin) {
-    HandOverSave(plugin, std::nullopt, nullptr, false);
+void StatsFileGameSide::Save() {
+    HandOverSave(std::nullopt, nullptr, false);
 }
 
-void StatsFileGameSide::SaveAtUnload(Halvaren& plugin) {
-    HandOverSave(plugin, std::nullopt, nullptr, true);
+void StatsFileGameSide::SaveAtUnload() {
+    HandOverSave(std::nullopt, nullptr, true);
 }
 
-void StatsFileGameSide::SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
+void StatsFileGameSide::SaveAfterLifetimeReset(const std::string& pack,
                                                std::function<void()> reset) {
     packs_reset_at_[pack] = saves_handed_over_ + 1;
     last_reset_pack_ = pack;
-    HandOverSave(plugin, pack, std::move(reset), false);
+    HandOverSave(pack, std::move(reset), false);
 }
 
 // The packs changed since the last save, as the lifetime store holds them now; a pack whose reset
 // is on its way waits for its reply. While the writer runs, its copy of the store is kept up by
 // those packs; without it (before load, after unload, a plugin object in a test) the save runs
 // here and now, and the whole store is handed over.
-StoreChanges StatsFileGameSide::TakeChangesToHandOver(Halvaren& plugin) {
+StoreChanges StatsFileGameSide::TakeChangesToHandOver() {
     PacksChanged handed = std::exchange(changed_packs_, PacksChanged());
     for (const auto& [pack, reset_by] : packs_reset_at_) {
         if (!handed.Contains(pack)) continue;
         handed.Remove(pack);
         changed_packs_.Add(pack);
     }
-    return plugin.writer.running() ? ChangedPacks(plugin.lifetime_store, handed.names())
-                                   : WholeStore(plugin.lifetime_store);
+    return writer_.writer_running() ? ChangedPacks(needs_.lifetime_store, handed.names())
+                                    : WholeStore(needs_.lifetime_store);
 }
 
-void StatsFileGameSide::HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
+void StatsFileGameSide::HandOverSave(std::optional<std::string> reset_pack,
                                      std::function<void()> reset, bool at_unload) {
     const std::uint64_t save = ++saves_handed_over_;
-    StoreChanges changes = TakeChangesToHandOver(plugin);
-    plugin.HandOver(
+    StoreChanges changes = TakeChangesToHandOver();
+    writer_.HandOver(
         SaveValues{.save = save,
                    .taken = saves_taken_,
                    .changes = std::move(changes),
                    .reset_pack = reset_pack,
                    .at_unload = at_unload,
                    .file = file_,
-                   .logged = plugin.stats_file_path},
+                   .logged = needs_.logged_path},
         SaveOnWriter,
-        [this, &plugin, save, reset_pack, reset = std::move(reset)](StatsFileOnDisk::Saved saved) {
-            TakeSaved(plugin, save, saved, reset_pack, reset);
+        [this, save, reset_pack, reset = std::move(reset)](StatsFileOnDisk::Saved saved) {
+            TakeSaved(save, saved, reset_pack, reset);
         });
 }
 
 // A pack reset after this save was handed over keeps none of what the save's join made of it.
-void StatsFileGameSide::TakeSaved(Halvaren& plugin, std::uint64_t save,
-                                  const StatsFileOnDisk::Saved& saved,
+void StatsFileGameSide::TakeSaved(std::uint64_t save, const StatsFileOnDisk::Saved& saved,
                                   const std::optional<std::string>& reset_pack,
                                   const std::function<void()>& reset) {
     saves_taken_ = save;
@@ -159,6 +156,6 @@ void StatsFileGameSide::TakeSaved(Halvaren& plugin, std::uint64_t save,
         if (reset) reset();
     }
     if (saved.reset_copy) undoable_reset_ = UndoableReset{last_reset_pack_, *saved.reset_copy};
-    for (const std::string& line : saved.lines) plugin.cvar_manager->log(line);
-    TakeJoinedBests(plugin.lifetime_store, plugin.session_table, plugin.active_pack, joined);
+    for (const std::string& line : saved.lines) writer_.Log(line);
+    TakeJoinedBests(needs_.lifetime_store, needs_.session_table, needs_.active_pack, joined);
 }

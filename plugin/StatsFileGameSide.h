@@ -13,10 +13,24 @@
 #include "persistence/StatsFileOnDisk.h"
 #include "persistence/StoreHandover.h"
 #include "plugin/FileWork.h"
+#include "plugin/WriterDoor.h"
+#include "stats/ShotStats.h"
 
 class StatsFileGameSide : public FileWork {
 public:
-    void Start(Halvaren& plugin, const std::filesystem::path& host_folder) override;
+    // What the stats file reads and writes of the plugin.
+    struct Needs {
+        LifetimeStore& lifetime_store;   // the load's bests, and what each save's join made of them
+        ShotTable& session_table;        // a join's bests reach the shots being played too
+        const std::string& active_pack;  // the pack of the session table
+        const std::string& logged_path;  // the file as the log names it (the plugin's
+                                         // stats_file_path)
+        std::function<void()> figures_changed;  // after an undo brought bests back
+    };
+    StatsFileGameSide(WriterDoor& writer, Needs needs)
+        : writer_(writer), needs_(std::move(needs)) {}
+
+    void Start(const std::filesystem::path& host_folder) override;
 
     // data/Halvaren.data under the host folder; another file for a plugin object that is never
     // loaded (tests and benchmarks).
@@ -24,17 +38,16 @@ public:
     void SetFile(std::filesystem::path file) { file_ = std::move(file); }
 
     // On the game thread, before the writer starts: the lifetime store becomes the file's.
-    void Load(Halvaren& plugin);
+    void Load();
     // What changed since the last save, handed to the writer.
-    void Save(Halvaren& plugin);
+    void Save();
     // The same as the plugin unloads: when another game holds the file's lock past the wait, the
     // session's bests go to a file of their own beside it, for the next load or save to join.
-    void SaveAtUnload(Halvaren& plugin);
+    void SaveAtUnload();
     // The lifetime reset of `pack` on disk: the file as it stood kept, then the store written
     // without `pack`; `reset` (the reset in memory) runs, on the game thread, only when the copy
     // could be kept.
-    void SaveAfterLifetimeReset(Halvaren& plugin, const std::string& pack,
-                                std::function<void()> reset);
+    void SaveAfterLifetimeReset(const std::string& pack, std::function<void()> reset);
     // A pack whose bests changed in the lifetime store, for the next save.
     void NoteChanged(const std::string& pack) { changed_packs_.Add(pack); }
 
@@ -43,18 +56,21 @@ public:
     bool CanUndoLifetimeReset() const { return undoable_reset_ && packs_reset_at_.empty(); }
     // That pack's bests from the copy, joined on the writer with the ones played since, as one
     // save in the order of the others (plugin/LifetimeResetUndo.cpp).
-    void UndoLifetimeReset(Halvaren& plugin);
+    void UndoLifetimeReset();
 
 private:
-    StoreChanges TakeChangesToHandOver(Halvaren& plugin);
-    void HandOverSave(Halvaren& plugin, std::optional<std::string> reset_pack,
-                      std::function<void()> reset, bool at_unload);
-    void TakeSaved(Halvaren& plugin, std::uint64_t save, const StatsFileOnDisk::Saved& saved,
+    StoreChanges TakeChangesToHandOver();
+    void HandOverSave(std::optional<std::string> reset_pack, std::function<void()> reset,
+                      bool at_unload);
+    void TakeSaved(std::uint64_t save, const StatsFileOnDisk::Saved& saved,
                    const std::optional<std::string>& reset_pack,
                    const std::function<void()>& reset);
 
-    // As the host's folder names it (wide on Windows); the plugin's stats_file_path is only the
-    // logged text, narrowed to the code page, which cannot name every folder.
+    WriterDoor& writer_;
+    Needs needs_;
+
+    // As the host's folder names it (wide on Windows); the logged path is only the text, narrowed
+    // to the code page, which cannot name every folder.
     std::filesystem::path file_;
     // The packs changed since the last save, how many saves were handed over and how many of
     // their replies taken, and the packs whose reset is on its way to the disk, by the save that

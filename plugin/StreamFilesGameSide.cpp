@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "Halvaren.h"
 #include "persistence/StreamFilesOnDisk.h"
 #include "ui/DerivedFigures.h"
 
@@ -27,76 +26,66 @@ struct StreamValues {
 };
 
 // The texts as the overlay would draw them now, whatever its switches.
-StreamTexts CurrentStreamTexts(Halvaren& plugin) {
-    if (!plugin.plugin_enabled || !plugin.game_wrapper->IsInCustomTraining())
-        return EmptyStreamTexts();
-    const auto entry = plugin.session_table.find(plugin.current_shot);
-    if (entry == plugin.session_table.end()) return LoadingStreamTexts();
-    const ShotStats& s = entry->second;
-    const auto& streaks = plugin.journal_side.trends().shots();
-    const auto progress = streaks.find(plugin.current_shot);
-    const StreakFigures streak =
-        progress == streaks.end()
-            ? StreakFigures{0, 0}
-            : StreakFigures{progress->second.streak, progress->second.best_streak};
-    return StreamTextsOf({plugin.current_shot, plugin.max_attempts, plugin.current_boost, s,
-                          ComputeDerivedFigures(s)},
-                         streak);
+StreamTexts CurrentStreamTexts(const StreamFilesGameSide::Figures& figures) {
+    if (!figures.shown) return EmptyStreamTexts();
+    if (figures.record == nullptr) return LoadingStreamTexts();
+    const ShotStats& s = *figures.record;
+    return StreamTextsOf(
+        {figures.shot, figures.max_attempts, figures.current_boost, s, ComputeDerivedFigures(s)},
+        figures.streak);
 }
 
 }  // namespace
 
-void StreamFilesGameSide::Start(Halvaren&, const std::filesystem::path& host_folder) {
+void StreamFilesGameSide::Start(const std::filesystem::path& host_folder) {
     folder_ = host_folder / "data" / "HalvarenStream";
 }
 
-void StreamFilesGameSide::FiguresChanged(Halvaren& plugin) {
-    if (!plugin.stream_files) {
+void StreamFilesGameSide::FiguresChanged() {
+    if (!needs_.switched_on) {
         handed_.reset();  // the folder stays as it stands
         return;
     }
     if (folder_.empty() || stopped_) return;  // not started yet, or unloading
-    StreamTexts texts = CurrentStreamTexts(plugin);
+    StreamTexts texts = CurrentStreamTexts(needs_.figures());
     const bool shown = !texts.back().text.empty();
-    HandOverTexts(plugin, std::move(texts));
-    if (shown) ScheduleBoostLook(plugin);
+    HandOverTexts(std::move(texts));
+    if (shown) ScheduleBoostLook();
 }
 
-void StreamFilesGameSide::Stop(Halvaren& plugin) {
-    if (plugin.stream_files && !folder_.empty()) HandOverTexts(plugin, EmptyStreamTexts());
+void StreamFilesGameSide::Stop() {
+    if (needs_.switched_on && !folder_.empty()) HandOverTexts(EmptyStreamTexts());
     stopped_ = true;
 }
 
 // Once a session for each file: one that fails once usually fails at every change after.
-void StreamFilesGameSide::ReportFailure(Halvaren& plugin, const std::string& name,
-                                        const std::string& reason) {
+void StreamFilesGameSide::ReportFailure(const std::string& name, const std::string& reason) {
     if (!failures_logged_.insert(name).second) return;
-    plugin.cvar_manager->log("Could not write stream files: " + name + ": " + reason);
+    writer_.Log("Could not write stream files: " + name + ": " + reason);
 }
 
 // All the game thread does with the texts: hand them to the writer.
-void StreamFilesGameSide::HandOverTexts(Halvaren& plugin, StreamTexts texts) {
+void StreamFilesGameSide::HandOverTexts(StreamTexts texts) {
     if (handed_ == texts) return;
     if (!handed_) ++round_;  // the switch went on: every file is written again
     handed_ = texts;
-    plugin.HandOverReplacing(
+    writer_.HandOverReplacing(
         kStreamJob, StreamValues{folder_, std::move(texts), round_},
         [](WriterSide& side, StreamValues& values) {
             return side.stream_folder.Write(values.folder, values.texts, values.round);
         },
-        [this, &plugin](const std::vector<StreamWriteFailure>& failures) {
+        [this](const std::vector<StreamWriteFailure>& failures) {
             for (const StreamWriteFailure& failure : failures)
-                ReportFailure(plugin, failure.name, failure.reason);
+                ReportFailure(failure.name, failure.reason);
         });
 }
 
 // While the figures are shown, a look every interval catches the current boost.
-void StreamFilesGameSide::ScheduleBoostLook(Halvaren& plugin) {
+void StreamFilesGameSide::ScheduleBoostLook() {
     if (look_pending_) return;
     look_pending_ = true;
-    plugin.game_wrapper->SetTimeout(plugin.callback_guard.Guard([this, &plugin](GameWrapper*) {
+    needs_.later(kBoostLookInterval, [this] {
         look_pending_ = false;
-        FiguresChanged(plugin);
-    }),
-                                    kBoostLookInterval);
+        FiguresChanged();
+    });
 }

@@ -8,8 +8,11 @@
 #   scripts/check-floors.sh DIR      check another checkout
 #
 # The rules are the table below, one line a folder, from the ground up; CMakeLists.txt builds each
-# folder of the plugin as a library that links the same folders. Tests, benchmarks and fuzz
-# targets may use any folder. Exit status 0 when no include runs back up.
+# folder of the plugin as a library that links the same folders. A line "FOLDER/*.h" narrows the
+# rule for that folder's headers: plugin/'s headers are what Halvaren.h includes, so they may
+# neither include nor forward-declare the plugin class (its members' files in plugin/ may).
+# Tests, benchmarks and fuzz targets may use any folder. Exit status 0 when no include runs back
+# up.
 set -euo pipefail
 
 root=${1:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
@@ -21,6 +24,7 @@ stats               text
 ui                  text stats sdk
 persistence         text stats ui
 plugin              text stats ui persistence sdk root
+plugin/*.h          text stats ui persistence sdk
 root                text stats ui persistence sdk plugin
 sdk
 sandbox/host        sdk
@@ -43,8 +47,13 @@ violations=0
 checked=0
 while read -r folder allowed; do
   [ -n "$folder" ] || continue
+  headers_only="" rule=$folder
   if [ "$folder" = root ]; then
     files=("$root"/Halvaren.h "$root"/Halvaren.cpp)
+  elif [ "${folder%/\*.h}" != "$folder" ]; then
+    headers_only=1
+    folder=${folder%/\*.h}
+    mapfile -t files < <(find "$root/$folder" -maxdepth 1 -type f -name '*.h' | sort)
   else
     [ -d "$root/$folder" ] || { echo "check-floors: no folder $folder" >&2; exit 2; }
     mapfile -t files < <(find "$root/$folder" -maxdepth 1 -type f \( -name '*.h' -o -name '*.cpp' \
@@ -57,10 +66,21 @@ while read -r folder allowed; do
       [ -n "$target" ] && [ "$target" != "$folder" ] || continue
       case " $allowed " in *" $target "*) continue ;; esac
       printf '%s:%s: includes "%s", but %s may use only: %s\n' "${file#"$root"/}" "$line" \
-        "$include" "$folder" "${allowed:-(nothing else)}"
+        "$include" "$rule" "${allowed:-(nothing else)}"
       violations=$((violations + 1))
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file" |
       sed -E 's/^([0-9]+):[^"]*"([^"]*)".*/\1:\2/')
+    # A header that may not include the plugin class may not declare it either.
+    if [ -n "$headers_only" ]; then
+      case " $allowed " in *" root "*) ;; *)
+        while IFS=: read -r line _; do
+          printf '%s:%s: declares the plugin class, but %s may use only: %s\n' \
+            "${file#"$root"/}" "$line" "$rule" "$allowed"
+          violations=$((violations + 1))
+        done < <(grep -nE '^[[:space:]]*(class|struct)[[:space:]]+Halvaren[[:space:]]*;' "$file")
+        ;;
+      esac
+    fi
   done
 done <<<"$rules"
 

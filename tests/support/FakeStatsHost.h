@@ -7,6 +7,7 @@
 
 #include "Halvaren.h"
 #include "tests/support/FakeGame.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/PluginOnFakes.h"
 #include "tests/support/RecordingConsole.h"
 
@@ -44,7 +45,7 @@ private:
 
 // An enabled plugin on the fake host, not loaded: no hooks, no stats file.
 struct Plugin : PluginOnFakes<RecordingConsole, Game> {
-    Plugin() { plugin.plugin_enabled = true; }
+    Plugin() { Internals(plugin).plugin_enabled = true; }
 };
 
 }  // namespace stats_fake

@@ -15,6 +15,7 @@
 #include "persistence/PlatformFiles.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsFileTest.h"
 #include "tests/support/TemporaryFolderTest.h"
 
@@ -33,7 +34,7 @@ fs::path Journal(PluginHarness& host) {
 }
 
 void FixTheClock(PluginHarness& host) {
-    host.plugin().wall_clock = [] {
+    Internals(host.plugin()).wall_clock = [] {
         return std::chrono::system_clock::time_point(std::chrono::seconds(1797240605));
     };
 }
@@ -44,7 +45,7 @@ std::string Attempt(const char* outcome) {
 }
 
 std::vector<float> Runs(PluginHarness& host, std::int32_t shot_index) {
-    const auto& shots = host.plugin().journal_side.trends().shots();
+    const auto& shots = Internals(host.plugin()).journal_side.trends().shots();
     const auto shot = shots.find(shot_index);
     return shot == shots.end() ? std::vector<float>{} : shot->second.consistencies;
 }
@@ -70,7 +71,7 @@ TEST(PracticeJournal, SwitchedOffNothingIsKept) {
     PluginHarness host;
     host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 1\nhv_keep_history 0\nsim_training P 2\n" +
                 Attempt("sim_goal"));
-    EXPECT_FALSE(host.plugin().keep_history);
+    EXPECT_FALSE(Internals(host.plugin()).keep_history);
     EXPECT_FALSE(fs::exists(Journal(host)));
     EXPECT_THAT(Runs(host, 0), IsEmpty());
     host.RunAll("hv_keep_history 1\n" + Attempt("sim_explode"));
@@ -94,7 +95,7 @@ TEST(PracticeJournal, TrendsAreReadAtThePlayTestAndFollowTheOutcomes) {
     host.RunAll("sim_playtest");
     EXPECT_THAT(Runs(host, 0), ElementsAre(50.0f, 100.0f));
     host.RunAll("sim_training Q 1");
-    EXPECT_EQ(host.plugin().journal_side.trends().pack(), "Q");
+    EXPECT_EQ(Internals(host.plugin()).journal_side.trends().pack(), "Q");
     EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f));
     EXPECT_THAT(Runs(host, 1), IsEmpty());
 }
@@ -109,21 +110,22 @@ TEST(PracticeJournal, OutcomesRecordedWhileTheJournalIsReadJoinTheTrends) {
     host.RunAll("hv_plugin_enabled 1\nhv_max_attempts 2\nsim_training P 2\n");
     ASSERT_THAT(Runs(host, 0), ElementsAre(100.0f));
     Halvaren& plugin = host.plugin();
-    ASSERT_TRUE(plugin.writer.running());
+    ASSERT_TRUE(Internals(plugin).writer.running());
     std::promise<void> release;
-    plugin.writer.Post([held = release.get_future().share()]() -> BackgroundWriter::Reply {
-        held.wait();
-        return nullptr;
-    });
-    plugin.journal_side.LoadTrends(
-        plugin);  // a play test starts; its read waits behind the held job
-    plugin.current_shot = 0;
-    plugin.journal_side.Record(plugin, true, 1, 2, 0.0f);
-    plugin.journal_side.Record(plugin, false, 2, 2, 0.0f);
-    EXPECT_TRUE(plugin.journal_side.reading());
+    Internals(plugin).writer.Post(
+        [held = release.get_future().share()]() -> BackgroundWriter::Reply {
+            held.wait();
+            return nullptr;
+        });
+    Internals(plugin)
+        .journal_side.LoadTrends();  // a play test starts; its read waits behind the held job
+    Internals(plugin).current_shot = 0;
+    Internals(plugin).journal_side.Record(true, 1, 2, 0.0f);
+    Internals(plugin).journal_side.Record(false, 2, 2, 0.0f);
+    EXPECT_TRUE(Internals(plugin).journal_side.reading());
     release.set_value();
     host.TakeLines();  // the host runs the plugin's Execute callbacks: the read's trends arrive
-    EXPECT_FALSE(plugin.journal_side.reading());
+    EXPECT_FALSE(Internals(plugin).journal_side.reading());
     EXPECT_THAT(Runs(host, 0), ElementsAre(100.0f, 50.0f));
 }
 

@@ -15,6 +15,7 @@
 #include "persistence/ProgressReportOnDisk.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -79,7 +80,7 @@ TEST(ProgressReport, OpenHandsTheWrittenReportToTheOpener) {
     PluginHarness host;
     std::vector<fs::path> opened;
     std::string refusal;
-    host.plugin().report_side.open_in_browser = [&](const fs::path& file) {
+    Internals(host.plugin()).report_side.open_in_browser = [&](const fs::path& file) {
         opened.push_back(file);
         return refusal;
     };

@@ -19,6 +19,7 @@
 #include "sandbox/host/Host.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsLogLines.h"
 
 namespace fs = std::filesystem;
@@ -76,9 +77,9 @@ private:
 };
 
 void BestOfShotOne(Halvaren& plugin, std::int32_t successes) {
-    plugin.session_table.at(0).lifetime_best_successes = successes;
-    plugin.CommitSessionTable();
-    plugin.stats_file_side.Save(plugin);
+    Internals(plugin).session_table.at(0).lifetime_best_successes = successes;
+    Internals(plugin).CommitSessionTable();
+    Internals(plugin).stats_file_side.Save();
 }
 
 struct SavesCase {
@@ -94,13 +95,13 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
           [](Halvaren& p) { BestOfShotOne(p, 3); }, [](Halvaren& p) { BestOfShotOne(p, 4); }},
          {kSaved, kSaved, kSaved, kSaved}},
         {"saves with nothing changed, and another pack",
-         {[](Halvaren& p) { p.stats_file_side.Save(p); },
+         {[](Halvaren& p) { Internals(p).stats_file_side.Save(); },
           [](Halvaren& p) {
-              p.lifetime_store["PackB"][3].lifetime_best_successes = 7;
-              p.stats_file_side.NoteChanged("PackB");
-              p.stats_file_side.Save(p);
+              Internals(p).lifetime_store["PackB"][3].lifetime_best_successes = 7;
+              Internals(p).stats_file_side.NoteChanged("PackB");
+              Internals(p).stats_file_side.Save();
           },
-          [](Halvaren& p) { p.stats_file_side.Save(p); }},
+          [](Halvaren& p) { Internals(p).stats_file_side.Save(); }},
          {kSaved, kSaved, kSaved}},
     };
     for (const SavesCase& c : cases) {
@@ -116,7 +117,7 @@ TEST(SavesOnTheWriter, ReachTheDiskInTheOrderAskedEachWithTheStoreAsItWas) {
         std::vector<std::string> asked;  // the store's text as each save was asked for
         for (const auto& save : c.saves) {
             save(harness.plugin());
-            asked.push_back(SerializePersistentStats(harness.plugin().lifetime_store));
+            asked.push_back(SerializePersistentStats(Internals(harness.plugin()).lifetime_store));
         }
         // No line of a save comes ahead of the save: they wait for the game thread's next turn.
         std::string error;
@@ -146,17 +147,17 @@ TEST(SavesOnTheWriter, ALifetimeResetReachesTheDiskInItsPlaceAmongOutcomes) {
     harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
     harness.RunAll("sim_wait 0.2");
     Halvaren& plugin = harness.plugin();
-    plugin.lifetime_store["PackB"][0].lifetime_best_successes = 5;
-    plugin.stats_file_side.NoteChanged("PackB");
-    plugin.stats_file_side.Save(plugin);
+    Internals(plugin).lifetime_store["PackB"][0].lifetime_best_successes = 5;
+    Internals(plugin).stats_file_side.NoteChanged("PackB");
+    Internals(plugin).stats_file_side.Save();
     harness.TakeLines();
     const fs::path stats_file = harness.home() / "data" / "Halvaren.data";
     SlowDisk disk;
     ScopedFileOperations slow(disk.Operations(stats_file));
 
     BestOfShotOne(plugin, 2);
-    const std::string before_reset = SerializePersistentStats(plugin.lifetime_store);
-    LifetimeStore without_pack = plugin.lifetime_store;
+    const std::string before_reset = SerializePersistentStats(Internals(plugin).lifetime_store);
+    LifetimeStore without_pack = Internals(plugin).lifetime_store;
     without_pack.erase("PackA");
     plugin.ResetLifetimeStats();
     BestOfShotOne(plugin, 3);
@@ -188,7 +189,8 @@ TEST(SavesOnTheWriter, TheUnloadWaitsForTheLastSave) {
     SlowDisk disk;
     ScopedFileOperations slow(disk.Operations(stats_file));
     for (std::int32_t best = 1; best <= 3; ++best) BestOfShotOne(harness.plugin(), best);
-    harness.plugin().session_table.at(1).lifetime_best_successes = 9;  // committed by the unload
+    Internals(harness.plugin()).session_table.at(1).lifetime_best_successes =
+        9;  // committed by the unload
     std::string error;
     ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
     ASSERT_EQ(disk.texts().size(), 4u);

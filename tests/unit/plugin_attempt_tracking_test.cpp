@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/HarnessTest.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsLogLines.h"
 
 namespace {
@@ -31,7 +32,7 @@ protected:
                        "\nsim_training PackA 5 " + round);
         harness.TakeLogs();
     }
-    ShotStats& Shot(int index) { return plugin().session_table.at(index); }
+    ShotStats& Shot(int index) { return Internals(plugin()).session_table.at(index); }
 };
 
 TEST_F(PluginAttemptTracking, WholeRunToCompletionThenANewRun) {
@@ -65,12 +66,13 @@ TEST_F(PluginAttemptTracking, WholeRunToCompletionThenANewRun) {
     EXPECT_NEAR(done.lifetime_best_total_boost, 26.666662f, 1e-4);
     EXPECT_NEAR(done.lifetime_best_success_boost, 23.333330f, 1e-4);
     EXPECT_NEAR(done.lifetime_best_min_boost, 6.666665f, 1e-6);
-    EXPECT_FALSE(harness.plugin().self_reset_pending) << "the plugin's own reset was swallowed";
+    EXPECT_FALSE(Internals(harness.plugin()).self_reset_pending)
+        << "the plugin's own reset was swallowed";
 
     // A run no longer than the longest so far raises nothing; a reset by the player is a failure.
     EXPECT_EQ(Play("sim_attempt\nsim_reset\nsim_wait 0.2"),
               (std::vector<std::string>{Started("1"), Failure("1", kNone), kSaved}));
-    const ShotStats& stored = harness.plugin().lifetime_store.at("PackA").at(0);
+    const ShotStats& stored = Internals(harness.plugin()).lifetime_store.at("PackA").at(0);
     EXPECT_EQ(stored.attempts, 1) << "the commit carries the run fields along";
     EXPECT_EQ(stored.lifetime_best_successes, 2);
     EXPECT_EQ(stored.lifetime_attempts_at_best, 3);
@@ -223,7 +225,8 @@ TEST_F(PluginAttemptTracking, BoostCounterAddsInDoublePrecision) {
         SCOPED_TRACE(hold.seconds);
         Enter("3");
         harness.RunAll(std::string("sim_attempt\nsim_boost ") + hold.seconds);
-        EXPECT_EQ(std::bit_cast<std::uint32_t>(harness.plugin().current_boost), hold.bits);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(Internals(harness.plugin()).current_boost),
+                  hold.bits);
     }
 }
 
@@ -234,10 +237,10 @@ TEST_F(PluginAttemptTracking, EveryOutcomeSchedulesTheAutomaticReset) {
         SCOPED_TRACE(max_attempts);
         Enter(max_attempts);
         harness.RunAll("sim_attempt\nsim_explode\nsim_wait 0.1\nhv_plugin_enabled 0");
-        EXPECT_FALSE(harness.plugin().self_reset_pending);
+        EXPECT_FALSE(Internals(harness.plugin()).self_reset_pending);
         harness.RunAll("sim_wait 0.1");
-        EXPECT_TRUE(harness.plugin().self_reset_pending);
-        harness.plugin().self_reset_pending = false;
+        EXPECT_TRUE(Internals(harness.plugin()).self_reset_pending);
+        Internals(harness.plugin()).self_reset_pending = false;
     }
 }
 
@@ -245,8 +248,8 @@ TEST_F(PluginAttemptTracking, SkippedOutcomeKeepsTheBoostAndSchedulesNoReset) {
     Enter("3");
     harness.RunAll("sim_boost 0.1\nsim_goal\nsim_wait 0.1\nhv_plugin_enabled 0\nsim_wait 0.2");
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{kSkipped});
-    EXPECT_FALSE(harness.plugin().self_reset_pending);
-    EXPECT_NEAR(harness.plugin().current_boost, 3.333333f, 1e-5);
+    EXPECT_FALSE(Internals(harness.plugin()).self_reset_pending);
+    EXPECT_NEAR(Internals(harness.plugin()).current_boost, 3.333333f, 1e-5);
 }
 
 // A shot outside the pack, taken over from the playlist outside training, has no record.
@@ -254,12 +257,12 @@ TEST_F(PluginAttemptTracking, OutcomeForAShotWithoutARecordIsDroppedSilently) {
     Enter("3");
     harness.RunAll("sim_leave\nsim_index 12");
     harness.TakeLogs();
-    ASSERT_EQ(harness.plugin().current_shot, 12);
+    ASSERT_EQ(Internals(harness.plugin()).current_shot, 12);
     harness.plugin().HandleAttempt(true);
     harness.RunAll("hv_plugin_enabled 0\nsim_wait 0.2");
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{});
-    EXPECT_FALSE(harness.plugin().self_reset_pending);
-    EXPECT_EQ(harness.plugin().session_table.count(12), 0u);
+    EXPECT_FALSE(Internals(harness.plugin()).self_reset_pending);
+    EXPECT_EQ(Internals(harness.plugin()).session_table.count(12), 0u);
 }
 
 }  // namespace

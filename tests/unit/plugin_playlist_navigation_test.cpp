@@ -8,6 +8,7 @@
 
 #include "tests/support/FakeStatsHost.h"
 #include "tests/support/HarnessTest.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsLogLines.h"
 
 namespace {
@@ -23,13 +24,13 @@ TEST_F(PluginPlaylistNavigation, WrapsPastBothEndsOfTheTenShotPack) {
               (std::vector<std::string>{LoopedForward("10"), kSaved, IndexChanged("0")}));
     EXPECT_EQ(Play("sim_index -1"),
               (std::vector<std::string>{LoopedBackward("-1", "9"), kSaved, IndexChanged("9")}));
-    EXPECT_EQ(plugin().current_shot, 9);
+    EXPECT_EQ(Internals(plugin()).current_shot, 9);
     EXPECT_EQ(Play("sim_next"),
               (std::vector<std::string>{LoopedForward("10"), kSaved, IndexChanged("0")}));
     EXPECT_EQ(Play("sim_prev"),
               (std::vector<std::string>{LoopedBackward("-1", "9"), kSaved, IndexChanged("9")}));
     EXPECT_EQ(Play("sim_prev"), (std::vector<std::string>{kSaved, IndexChanged("8")}));
-    EXPECT_EQ(plugin().current_shot, 8);
+    EXPECT_EQ(Internals(plugin()).current_shot, 8);
 }
 
 // An index far past the end still lands on the first shot, not on its remainder.
@@ -43,10 +44,10 @@ TEST_F(PluginPlaylistNavigation, AnyIndexPastTheEndGoesToTheFirstShot) {
 
 TEST_F(PluginPlaylistNavigation, SameIndexOnlyDropsTheBoost) {
     Play("hv_plugin_enabled 1\nsim_training PackA 5 2\nsim_attempt\nsim_boost 0.1");
-    ASSERT_GT(plugin().current_boost, 0.0f);
+    ASSERT_GT(Internals(plugin()).current_boost, 0.0f);
     EXPECT_EQ(Play("sim_index 2"), std::vector<std::string>{});
-    EXPECT_EQ(plugin().current_boost, 0.0f);
-    EXPECT_EQ(plugin().current_shot, 2);
+    EXPECT_EQ(Internals(plugin()).current_boost, 0.0f);
+    EXPECT_EQ(Internals(plugin()).current_shot, 2);
 }
 
 // The shot being left keeps its run and its started attempt; its boost so far is dropped, and an
@@ -56,9 +57,10 @@ TEST_F(PluginPlaylistNavigation, LeavingInMidAttemptAndComingBackContinuesTheRun
         "hv_plugin_enabled 1\nhv_max_attempts 5\nsim_training PackA 5\nsim_attempt\n"
         "sim_boost 0.1\nsim_goal\nsim_wait 0.2\nsim_attempt\nsim_boost 0.1");
     EXPECT_EQ(Play("sim_next"), (std::vector<std::string>{kSaved, IndexChanged("1")}));
-    EXPECT_EQ(plugin().current_boost, 0.0f);
-    EXPECT_EQ(plugin().session_table.at(0).attempts, 2);
-    EXPECT_EQ(plugin().lifetime_store.at("PackA").at(0).attempts, 2) << "committed on leaving";
+    EXPECT_EQ(Internals(plugin()).current_boost, 0.0f);
+    EXPECT_EQ(Internals(plugin()).session_table.at(0).attempts, 2);
+    EXPECT_EQ(Internals(plugin()).lifetime_store.at("PackA").at(0).attempts, 2)
+        << "committed on leaving";
     EXPECT_EQ(Play("sim_goal\nsim_wait 0.2"), std::vector<std::string>{kSkipped});
     EXPECT_EQ(Play("sim_prev\nsim_attempt"),
               (std::vector<std::string>{kSaved, IndexChanged("0"), LongestRun("3"), Started("3")}));
@@ -67,8 +69,8 @@ TEST_F(PluginPlaylistNavigation, LeavingInMidAttemptAndComingBackContinuesTheRun
 TEST_F(PluginPlaylistNavigation, WithoutASessionTableMovesTheShotWithoutASave) {
     Play("hv_plugin_enabled 1\nsim_training Empty 0\nsim_leave");
     EXPECT_EQ(Play("sim_index 4"), std::vector<std::string>{IndexChanged("4")});
-    EXPECT_EQ(plugin().current_shot, 4);
-    EXPECT_TRUE(plugin().lifetime_store.empty());
+    EXPECT_EQ(Internals(plugin()).current_shot, 4);
+    EXPECT_TRUE(Internals(plugin()).lifetime_store.empty());
 }
 
 // Outside training nothing says how long the pack is: the index is taken as reported. Leaving
@@ -77,29 +79,30 @@ TEST_F(PluginPlaylistNavigation, OutsideTrainingTakesTheIndexAsReported) {
     Play("hv_plugin_enabled 1\nsim_training PackA 3\nsim_leave");
     EXPECT_EQ(Play("sim_index 12"), (std::vector<std::string>{kSaved, IndexChanged("12")}));
     EXPECT_EQ(Play("sim_index -2"), (std::vector<std::string>{kSaved, IndexChanged("-2")}));
-    const ShotTable& stored = plugin().lifetime_store.at("PackA");
+    const ShotTable& stored = Internals(plugin()).lifetime_store.at("PackA");
     EXPECT_EQ(stored.count(12), 1u);
     EXPECT_EQ(stored.at(12).attempts, 0);
     EXPECT_EQ(stored.at(12).lifetime_best_min_boost, FLT_MAX);
-    EXPECT_EQ(plugin().session_table.count(-2), 0u) << "the new current shot gets no record here";
+    EXPECT_EQ(Internals(plugin()).session_table.count(-2), 0u)
+        << "the new current shot gets no record here";
 }
 
 TEST_F(PluginPlaylistNavigation, DisabledPluginIgnoresTheIndexAndKeepsTheBoost) {
     Play(
         "hv_plugin_enabled 1\nsim_training PackA 5\nsim_attempt\nsim_boost 0.1\n"
         "hv_plugin_enabled 0");
-    const float boost = plugin().current_boost;
+    const float boost = Internals(plugin()).current_boost;
     EXPECT_EQ(Play("sim_index 3"), std::vector<std::string>{});
-    EXPECT_EQ(plugin().current_shot, 0);
-    EXPECT_EQ(plugin().current_boost, boost);
+    EXPECT_EQ(Internals(plugin()).current_shot, 0);
+    EXPECT_EQ(Internals(plugin()).current_boost, boost);
 }
 
 TEST_F(PluginPlaylistNavigation, MissingParameterBlockIsIgnored) {
     Play("hv_plugin_enabled 1\nsim_training PackA 5\nsim_attempt\nsim_boost 0.1");
-    const float boost = plugin().current_boost;
+    const float boost = Internals(plugin()).current_boost;
     plugin().OnPlaylistIndexChanged(ActorWrapper(), nullptr, "");
     EXPECT_EQ(harness.TakeLogs(), std::vector<std::string>{});
-    EXPECT_EQ(plugin().current_boost, boost);
+    EXPECT_EQ(Internals(plugin()).current_boost, boost);
 }
 
 // The sandbox game always has its game objects in training; without them the index is taken
@@ -114,7 +117,7 @@ TEST(PluginPlaylistNavigationWithoutGameObjects, TakesTheIndexAsReported) {
         std::int32_t index = 9;
         fake.plugin.OnPlaylistIndexChanged(ActorWrapper(), &index, "");
         EXPECT_EQ(fake.console->lines, std::vector<std::string>{IndexChanged("9")});
-        EXPECT_EQ(fake.plugin.current_shot, 9);
+        EXPECT_EQ(Internals(fake.plugin).current_shot, 9);
     }
 }
 

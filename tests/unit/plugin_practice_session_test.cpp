@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "tests/support/HarnessTest.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsLogLines.h"
 
 namespace {
@@ -132,12 +133,12 @@ TEST_F(PluginPracticeSession, SummaryOfADoubleOutcomeAgreesWithTheRun) {
 TEST_F(PluginPracticeSession, StreakFollowsTheJournalSwitchedOffInBetween) {
     Play(std::string("hv_plugin_enabled 1\nhv_max_attempts 5\nsim_training A 1\n") + kGoal + kGoal +
          "hv_keep_history 0\n" + kMiss + "hv_keep_history 1\n" + kGoal);
-    const ShotProgress& shot = plugin().journal_side.trends().shots().at(0);
+    const ShotProgress& shot = Internals(plugin()).journal_side.trends().shots().at(0);
     EXPECT_EQ(shot.streak, 1);
     EXPECT_EQ(shot.best_streak, 2);
     Play(std::string(kGoal) + kGoal + kGoal);  // attempt 5 completes the run; 1 and 2 follow
-    EXPECT_EQ(plugin().journal_side.trends().shots().at(0).streak, 4);
-    EXPECT_EQ(plugin().journal_side.trends().shots().at(0).best_streak, 4);
+    EXPECT_EQ(Internals(plugin()).journal_side.trends().shots().at(0).streak, 4);
+    EXPECT_EQ(Internals(plugin()).journal_side.trends().shots().at(0).best_streak, 4);
 }
 
 }  // namespace

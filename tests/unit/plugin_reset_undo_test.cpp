@@ -14,6 +14,7 @@
 #include "Halvaren.h"
 #include "persistence/FileOperations.h"
 #include "persistence/StatsText.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/RecordingConsole.h"
 #include "tests/support/StatsFileTest.h"
 #include "tests/support/StatsLogLines.h"
@@ -34,18 +35,18 @@ protected:
         StatsFileFolderTest::SetUp();
         if (HasFatalFailure()) return;
         plugin_.cvar_manager = console_;
-        plugin_.stats_file_side.SetFile(stats_file_);
-        plugin_.stats_file_path = stats_file_.string();
+        Internals(plugin_).stats_file_side.SetFile(stats_file_);
+        Internals(plugin_).stats_file_path = stats_file_.string();
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-        plugin_.stats_file_side.Load(plugin_);
+        Internals(plugin_).stats_file_side.Load();
         TakeLines();
     }
     Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(console_->lines, {})); }
     void Reset(const std::string& pack) {
-        plugin_.stats_file_side.SaveAfterLifetimeReset(
-            plugin_, pack, [this, pack] { plugin_.lifetime_store.erase(pack); });
+        Internals(plugin_).stats_file_side.SaveAfterLifetimeReset(
+            pack, [this, pack] { Internals(plugin_).lifetime_store.erase(pack); });
     }
-    bool Offered() const { return plugin_.stats_file_side.CanUndoLifetimeReset(); }
+    bool Offered() { return Internals(plugin_).stats_file_side.CanUndoLifetimeReset(); }
 
     std::shared_ptr<RecordingConsole> console_ = std::make_shared<RecordingConsole>();
     Halvaren plugin_;
@@ -55,14 +56,15 @@ TEST_F(PluginResetUndoTest, OfferedOnceTheCopyIsKeptAndGoneOnceUsed) {
     EXPECT_FALSE(Offered());
     Reset("PackA");
     EXPECT_TRUE(Offered());
-    EXPECT_FALSE(plugin_.lifetime_store.contains("PackA"));
+    EXPECT_FALSE(Internals(plugin_).lifetime_store.contains("PackA"));
     TakeLines();
-    plugin_.UndoLifetimeReset();
+    Internals(plugin_).stats_file_side.UndoLifetimeReset();
     EXPECT_THAT(TakeLines(), ElementsAre("Lifetime reset undone for pack: PackA", kSaved));
     EXPECT_FALSE(Offered());
-    EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
+    EXPECT_EQ(SerializePersistentStats(Internals(plugin_).lifetime_store),
               SerializePersistentStats(SomeStore()));
-    plugin_.UndoLifetimeReset();  // nothing left to undo: nothing happens
+    Internals(plugin_)
+        .stats_file_side.UndoLifetimeReset();  // nothing left to undo: nothing happens
     EXPECT_THAT(TakeLines(), testing::IsEmpty());
 }
 
@@ -80,19 +82,20 @@ TEST_F(PluginResetUndoTest, ARefusedResetLeavesTheLastOnesUndo) {
         const ScopedFileOperations disk(full);
         Reset("PackB");
     }
-    EXPECT_TRUE(plugin_.lifetime_store.contains("PackB")) << "the refused reset left PackB";
+    EXPECT_TRUE(Internals(plugin_).lifetime_store.contains("PackB"))
+        << "the refused reset left PackB";
     ASSERT_TRUE(Offered());
     TakeLines();
-    plugin_.UndoLifetimeReset();
+    Internals(plugin_).stats_file_side.UndoLifetimeReset();
     EXPECT_THAT(TakeLines(), ElementsAre("Lifetime reset undone for pack: PackA", kSaved));
-    EXPECT_TRUE(plugin_.lifetime_store.contains("PackA"));
+    EXPECT_TRUE(Internals(plugin_).lifetime_store.contains("PackA"));
 }
 
 TEST_F(PluginResetUndoTest, ACopyThatDoesNotReadIsTriedAgainAndOneThatIsGoneIsNot) {
     Reset("PackA");
     WriteBytes(Beside(".before-reset"), "PackA|0|x|1|2|3|4");
     TakeLines();
-    plugin_.UndoLifetimeReset();
+    Internals(plugin_).stats_file_side.UndoLifetimeReset();
     const Lines unread = TakeLines();
     ASSERT_EQ(unread.size(), 1u);
     EXPECT_THAT(unread[0], StartsWith("Lifetime reset not undone: the copy kept before it could "
@@ -101,12 +104,12 @@ TEST_F(PluginResetUndoTest, ACopyThatDoesNotReadIsTriedAgainAndOneThatIsGoneIsNo
     EXPECT_TRUE(Offered());
 
     fs::remove(Beside(".before-reset"));
-    plugin_.UndoLifetimeReset();
+    Internals(plugin_).stats_file_side.UndoLifetimeReset();
     EXPECT_THAT(TakeLines(), ElementsAre("Lifetime reset not undone: the copy kept before it is "
                                          "gone: " +
                                          Logged(".before-reset")));
     EXPECT_FALSE(Offered());
-    EXPECT_FALSE(plugin_.lifetime_store.contains("PackA"));
+    EXPECT_FALSE(Internals(plugin_).lifetime_store.contains("PackA"));
 }
 
 TEST_F(PluginResetUndoTest, AResetOfAPackWhoseFileIsMissingHasNothingToUndo) {

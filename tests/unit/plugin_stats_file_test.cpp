@@ -22,6 +22,7 @@
 #include "sandbox/host/Host.h"
 #include "stats/ShotRules.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/RecordingConsole.h"
 #include "tests/support/StatsFileTest.h"
 #include "tests/support/StatsLogLines.h"
@@ -57,8 +58,8 @@ protected:
 
     // The one place that reaches the plugin's fields for its stats file.
     static void NameStatsFile(Halvaren& plugin, const fs::path& file) {
-        plugin.stats_file_side.SetFile(file);
-        plugin.stats_file_path = file.string();
+        Internals(plugin).stats_file_side.SetFile(file);
+        Internals(plugin).stats_file_path = file.string();
     }
     Lines TakeLines() { return WithTemporaryNamesAsN(std::exchange(console_->lines, {})); }
 
@@ -81,10 +82,10 @@ TEST_F(PluginStatsFileTest, LoadReplacesTheLifetimeStoreAndLogsTheLoadsLines) {
         SCOPED_TRACE(c.what);
         fs::remove(stats_file_);
         if (c.file) WriteBytes(stats_file_, SerializePersistentStats(*c.file));
-        plugin_.lifetime_store["Played before"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
-        plugin_.stats_file_side.Load(plugin_);
+        Internals(plugin_).lifetime_store["Played before"][0] = Bests(1, 1, 1.0f, 1.0f, 1.0f);
+        Internals(plugin_).stats_file_side.Load();
         EXPECT_EQ(TakeLines(), c.lines);
-        EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
+        EXPECT_EQ(SerializePersistentStats(Internals(plugin_).lifetime_store),
                   SerializePersistentStats(c.file.value_or(LifetimeStore{})));
     }
 }
@@ -106,34 +107,34 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
         {"another game saved since the load",
          [&] {
              WriteBytes(stats_file_, SerializePersistentStats({{"PackA", {{0, played}}}}));
-             plugin_.stats_file_side.Load(plugin_);
+             Internals(plugin_).stats_file_side.Load();
              WriteBytes(stats_file_, SerializePersistentStats(theirs));
          }},
         {"the file read again after it could not be",
          [&] {
              WriteBytes(stats_file_, SerializePersistentStats(theirs));
              ScopedFileOperations locked(Refusing("rb", std::errc::permission_denied));
-             plugin_.stats_file_side.Load(plugin_);
+             Internals(plugin_).stats_file_side.Load();
          }},
     };
     for (const JoinCase& c : cases) {
         SCOPED_TRACE(c.what);
         c.load();
-        plugin_.active_pack = "PackA";
-        plugin_.session_table[0] = played;
-        plugin_.session_table[0].attempts = 3;
-        plugin_.session_table[0].successes = 1;
-        plugin_.CommitSessionTable();
+        Internals(plugin_).active_pack = "PackA";
+        Internals(plugin_).session_table[0] = played;
+        Internals(plugin_).session_table[0].attempts = 3;
+        Internals(plugin_).session_table[0].successes = 1;
+        Internals(plugin_).CommitSessionTable();
         TakeLines();
-        plugin_.stats_file_side.Save(plugin_);
+        Internals(plugin_).stats_file_side.Save();
         EXPECT_EQ(TakeLines().back(), kSaved);
 
-        const ShotStats& record = plugin_.session_table[0];
+        const ShotStats& record = Internals(plugin_).session_table[0];
         EXPECT_EQ(record.lifetime_best_successes, 9);
         EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
         EXPECT_EQ(record.attempts, 3) << "the run in progress stays";
         EXPECT_EQ(record.successes, 1);
-        EXPECT_EQ(SerializePersistentStats(plugin_.lifetime_store),
+        EXPECT_EQ(SerializePersistentStats(Internals(plugin_).lifetime_store),
                   SerializePersistentStats(theirs));
     }
 }
@@ -142,19 +143,20 @@ TEST_F(PluginStatsFileTest, SaveTakesTheJoinedBestsIntoTheStoreAndTheSessionTabl
 // committed included.
 TEST_F(PluginStatsFileTest, JoinKeepsTheSessionTablesClearedRun) {
     WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-    plugin_.stats_file_side.Load(plugin_);
-    plugin_.active_pack = "PackA";
-    plugin_.session_table[0] = CarriedOverRecord(&plugin_.lifetime_store["PackA"][0]);
-    plugin_.session_table[0].attempts = 4;
-    plugin_.session_table[0].successes = 2;
-    plugin_.CommitSessionTable();
-    plugin_.session_table[0] =
-        ClearedRun(plugin_.session_table[0]);  // a session reset: cleared, not committed
+    Internals(plugin_).stats_file_side.Load();
+    Internals(plugin_).active_pack = "PackA";
+    Internals(plugin_).session_table[0] =
+        CarriedOverRecord(&Internals(plugin_).lifetime_store["PackA"][0]);
+    Internals(plugin_).session_table[0].attempts = 4;
+    Internals(plugin_).session_table[0].successes = 2;
+    Internals(plugin_).CommitSessionTable();
+    Internals(plugin_).session_table[0] =
+        ClearedRun(Internals(plugin_).session_table[0]);  // a session reset: cleared, not committed
     LifetimeStore better = SomeStore();
     better["PackA"][0] = Bests(9, 10, 10.0f, 9.0f, 0.5f);
     WriteBytes(stats_file_, SerializePersistentStats(better));
-    plugin_.stats_file_side.Save(plugin_);
-    const ShotStats& record = plugin_.session_table[0];
+    Internals(plugin_).stats_file_side.Save();
+    const ShotStats& record = Internals(plugin_).session_table[0];
     EXPECT_EQ(record.lifetime_best_successes, 9);
     EXPECT_EQ(record.lifetime_best_min_boost, 0.5f);
     EXPECT_EQ(record.attempts, 0) << "the cleared run stays cleared";
@@ -183,14 +185,14 @@ TEST_F(PluginStatsFileTest, LifetimeResetInMemoryWaitsForItsSave) {
         SCOPED_TRACE(c.what);
         fs::remove(Beside(".before-reset"));
         WriteBytes(stats_file_, SerializePersistentStats(SomeStore()));
-        plugin_.stats_file_side.Load(plugin_);
+        Internals(plugin_).stats_file_side.Load();
         TakeLines();
         bool reset = false;
         {
             std::optional<ScopedFileOperations> disk;
             if (c.disk) disk.emplace(*c.disk);
-            plugin_.stats_file_side.SaveAfterLifetimeReset(plugin_, "PackA",
-                                                           [&reset] { reset = true; });
+            Internals(plugin_).stats_file_side.SaveAfterLifetimeReset("PackA",
+                                                                      [&reset] { reset = true; });
         }
         EXPECT_EQ(TakeLines(), c.lines);
         EXPECT_EQ(reset, c.reset);
@@ -211,11 +213,11 @@ TEST(PluginStatsFileOnTheWriter, WritersCopyOfTheStoreKeepsWhatAJoinBrought) {
     other.Save();
 
     Halvaren& plugin = harness.plugin();
-    plugin.stats_file_side.Save(plugin);  // joins PackZ
+    Internals(plugin).stats_file_side.Save();  // joins PackZ
     harness.RunAll("sim_wait 0.2");
-    plugin.session_table.at(1).lifetime_best_successes = 7;
-    plugin.CommitSessionTable();
-    plugin.stats_file_side.Save(plugin);
+    Internals(plugin).session_table.at(1).lifetime_best_successes = 7;
+    Internals(plugin).CommitSessionTable();
+    Internals(plugin).stats_file_side.Save();
     std::string error;
     ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
 
@@ -283,7 +285,7 @@ TEST_F(PluginStatsFileTest, RunHeldBeforeAResetStaysReset) {
             harness.RunAll("sim_wait 1");
             if (!held_to_the_close) held.reset();
             harness.RunAll("sim_training PackA 2 1\nsim_attempt\nsim_explode\nsim_wait 1");
-            const LifetimeStore& store = harness.plugin().lifetime_store;
+            const LifetimeStore& store = Internals(harness.plugin()).lifetime_store;
             EXPECT_EQ(BestOfPackA(store, 0), 0) << "shot 0's goal was played before the click";
             EXPECT_EQ(BestOfPackA(store, 1), 0) << "shot 1's goal was played before the click";
             std::string error;
@@ -291,10 +293,10 @@ TEST_F(PluginStatsFileTest, RunHeldBeforeAResetStaysReset) {
         }
         PluginHarness next(home);
         next.RunAll("sim_wait 0.2");
-        const LifetimeStore& store = next.plugin().lifetime_store;
+        const LifetimeStore& store = Internals(next.plugin()).lifetime_store;
         EXPECT_EQ(BestOfPackA(store, 0), 0);
         EXPECT_EQ(BestOfPackA(store, 1), 0);
-        next.plugin().stats_file_side.Save(next.plugin());
+        Internals(next.plugin()).stats_file_side.Save();
         next.RunAll("sim_wait 0.2");
         const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
         EXPECT_EQ(BestOfPackA(on_disk, 0), 0);
@@ -334,7 +336,7 @@ TEST_F(PluginStatsFileTest, HandOffJoinedAtTheLoadStaysReset) {
             PluginHarness harness(home);
             harness.RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_wait 0.2");
             if (!no_file) {
-                ASSERT_EQ(BestOfPackA(harness.plugin().lifetime_store, 0), 1);
+                ASSERT_EQ(BestOfPackA(Internals(harness.plugin()).lifetime_store, 0), 1);
             }
             if (variant % 3 == 0) held.reset();
             if (variant == 2) {
@@ -351,15 +353,15 @@ TEST_F(PluginStatsFileTest, HandOffJoinedAtTheLoadStaysReset) {
                 "sim_wait 1\nsim_training PackA 2 1\nsim_attempt\nsim_explode\nsim_wait 1");
             if (variant == 2) held.reset();
             harness.RunAll("sim_training PackB 2\nsim_attempt\nsim_explode\nsim_wait 1");
-            EXPECT_EQ(BestOfPackA(harness.plugin().lifetime_store, 0), 0);
+            EXPECT_EQ(BestOfPackA(Internals(harness.plugin()).lifetime_store, 0), 0);
             std::string error;
             ASSERT_TRUE(harness.host().UnloadPlugin(error)) << error;
         }
         held.reset();
         PluginHarness next(home);
         next.RunAll("sim_wait 0.2");
-        EXPECT_EQ(BestOfPackA(next.plugin().lifetime_store, 0), 0);
-        next.plugin().stats_file_side.Save(next.plugin());
+        EXPECT_EQ(BestOfPackA(Internals(next.plugin()).lifetime_store, 0), 0);
+        Internals(next.plugin()).stats_file_side.Save();
         next.RunAll("sim_wait 0.2");
         const LifetimeStore on_disk = DeserializePersistentStats(FileContents(stats_file));
         EXPECT_EQ(BestOfPackA(on_disk, 0), 0);
@@ -381,12 +383,12 @@ TEST(PluginStatsFileOnTheWriter, AJobThatThrowsIsALineNotAnError) {
     const std::vector<std::string> logs = harness->TakeLogs();
     EXPECT_EQ(std::count(logs.begin(), logs.end(), line), 1);
     harness->RunAll("hv_plugin_enabled 1\nsim_training PackA 2\nsim_attempt\nsim_goal");
-    EXPECT_NO_THROW(harness->plugin().stats_file_side.Save(harness->plugin()));
+    EXPECT_NO_THROW(Internals(harness->plugin()).stats_file_side.Save());
     harness->RunAll("sim_wait 0.2");
     const std::vector<std::string> later = harness->TakeLogs();
     EXPECT_GE(std::count(later.begin(), later.end(), line), 1);
     failing.reset();
-    harness->plugin().stats_file_side.Save(harness->plugin());
+    Internals(harness->plugin()).stats_file_side.Save();
     harness->RunAll("sim_wait 0.2");
     EXPECT_EQ(harness->TakeLogs().back(), kSaved);
 }

@@ -16,6 +16,7 @@
 
 #include "plugin/GameEvents.h"
 #include "tests/support/FakeStatsHost.h"
+#include "tests/support/PluginInternals.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's allocator hooks; GCC ships the function but not its header.
@@ -111,9 +112,9 @@ TEST(PluginVehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
     Halvaren& plugin = fake.plugin;
     plugin.InitializeSessionStats();
     plugin.OnTrainingShotAttempt();
-    ASSERT_EQ(plugin.session_table.size(), 50u);
-    ASSERT_EQ(plugin.current_shot, 49);
-    ASSERT_EQ(plugin.session_table.at(49).attempts, 1);
+    ASSERT_EQ(Internals(plugin).session_table.size(), 50u);
+    ASSERT_EQ(Internals(plugin).current_shot, 49);
+    ASSERT_EQ(Internals(plugin).session_table.at(49).attempts, 1);
 
     constexpr int kTicks = 600;  // five seconds of input at 120 ticks a second
     std::vector<std::string> event_names(kTicks, kVehicleInputEvent);
@@ -126,7 +127,8 @@ TEST(PluginVehicleInputCost, BoostHeldOnAFiftyShotPackNeitherAllocatesNorLogs) {
     }
     EXPECT_EQ(counted, 0);
     EXPECT_EQ(fake.console->lines.size(), lines_before);
-    EXPECT_GT(plugin.current_boost, 100.0f) << "the measured ticks must reach the boost counter";
+    EXPECT_GT(Internals(plugin).current_boost, 100.0f)
+        << "the measured ticks must reach the boost counter";
 }
 
 // The counter itself must see what it is there to catch.

@@ -5,6 +5,7 @@
 
 #include "sandbox/host/Host.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsLogLines.h"
 
 namespace {
@@ -14,20 +15,20 @@ using ::testing::ElementsAre;
 TEST(PluginHarness, LoadsThePluginIntoAFreshHome) {
     PluginHarness harness;
     EXPECT_TRUE(std::filesystem::is_directory(harness.home() / "data"));
-    EXPECT_EQ(harness.plugin().stats_file_path,
+    EXPECT_EQ(Internals(harness.plugin()).stats_file_path,
               (harness.home() / "data" / "Halvaren.data").string());
     std::vector<std::string> logs = harness.TakeLogs();
     ASSERT_FALSE(logs.empty());
-    EXPECT_EQ(logs.front(), stats_lines::PathSet(harness.plugin().stats_file_path));
+    EXPECT_EQ(logs.front(), stats_lines::PathSet(Internals(harness.plugin()).stats_file_path));
 }
 
 TEST(PluginHarness, VariablesReachTheCachedSettingsThroughTheirCallbacks) {
     PluginHarness harness;
     harness.RunAll("hv_plugin_enabled 1\nhv_max_attempts 5\nhv_text_scale 1.5\ntoggle_halvaren");
-    EXPECT_TRUE(harness.plugin().plugin_enabled);
-    EXPECT_EQ(harness.plugin().max_attempts, 5);
-    EXPECT_EQ(harness.plugin().text_scale, 1.5f);
-    EXPECT_TRUE(harness.plugin().window_open);
+    EXPECT_TRUE(Internals(harness.plugin()).plugin_enabled);
+    EXPECT_EQ(Internals(harness.plugin()).max_attempts, 5);
+    EXPECT_EQ(Internals(harness.plugin()).text_scale, 1.5f);
+    EXPECT_TRUE(Internals(harness.plugin()).window_open);
     harness.TakeLines();
     harness.RunAll("hv_window_open");
     EXPECT_THAT(harness.TakeLines(), ElementsAre("cvar hv_window_open = 1"));
@@ -48,7 +49,7 @@ TEST(PluginHarness, ReloadGivesANewPluginObjectThatSeesTheKeptVariables) {
     harness.RunAll("hv_max_attempts 7\nplugin unload halvaren");
     EXPECT_EQ(harness.host().plugin(), nullptr);
     harness.RunAll("plugin load halvaren");
-    EXPECT_EQ(harness.plugin().max_attempts, 7);
+    EXPECT_EQ(Internals(harness.plugin()).max_attempts, 7);
     EXPECT_FALSE(harness.Run("plugin load halvaren"));
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "tests/support/PluginInternals.h"
 #include "tests/support/UiFakes.h"
 #include "ui/Overlay.h"
 
@@ -20,8 +21,8 @@ struct OverlayFixture : ::testing::Test {
     RecordingCanvas canvas;
 
     OverlayFixture() {
-        plugin.plugin_enabled = true;
-        plugin.window_open = true;
+        Internals(plugin).plugin_enabled = true;
+        Internals(plugin).window_open = true;
     }
     std::vector<DrawnLine> Draw() {
         canvas = RecordingCanvas();
@@ -46,12 +47,12 @@ TEST_F(OverlayFixture, SwitchesAndTrainingModeGuardTheOverlay) {
         {true, false, true, 0, false},  {true, true, false, 1, false},
         {true, true, true, 1, true},
     };
-    plugin.session_table[0] = ShotStats();
+    Internals(plugin).session_table[0] = ShotStats();
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "enabled " << c.enabled << ", open " << c.open
                                           << ", in training " << c.in_training);
-        plugin.plugin_enabled = c.enabled;
-        plugin.window_open = c.open;
+        Internals(plugin).plugin_enabled = c.enabled;
+        Internals(plugin).window_open = c.open;
         host.game->in_training = c.in_training;
         host.game->training_queries = 0;
         EXPECT_EQ(!Draw().empty(), c.draws);
@@ -73,15 +74,15 @@ TEST_F(OverlayFixture, ShotWithoutEntryShowsOnlyTheLoadingLine) {
         {"both blocks off", {}, 0, false, false},
         {"only boost", {{1, ShotStats()}}, 0, false, true},
     };
-    plugin.text_x = 40;
-    plugin.text_y = 70;
-    plugin.text_scale = 1.5f;
+    Internals(plugin).text_x = 40;
+    Internals(plugin).text_y = 70;
+    Internals(plugin).text_scale = 1.5f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.session_table = c.table;
-        plugin.current_shot = c.current_shot;
-        plugin.show_consistency = c.show_consistency;
-        plugin.show_boost = c.show_boost;
+        Internals(plugin).session_table = c.table;
+        Internals(plugin).current_shot = c.current_shot;
+        Internals(plugin).show_consistency = c.show_consistency;
+        Internals(plugin).show_boost = c.show_boost;
         EXPECT_EQ(Draw(),
                   (std::vector<DrawnLine>{{40, 70, "Loading training pack...", 1.5f, 1.5f}}));
         EXPECT_EQ(canvas.colors, (std::vector<std::vector<int>>{kWhite}));
@@ -105,9 +106,9 @@ ShotStats ShotWithEveryFigure() {
 
 TEST_F(OverlayFixture, ShowFlagsChooseTheBlocks) {
     const ShotStats shot = ShotWithEveryFigure();
-    plugin.session_table[2] = shot;
-    plugin.current_shot = 2;
-    plugin.current_boost = 1.6666666f;
+    Internals(plugin).session_table[2] = shot;
+    Internals(plugin).current_shot = 2;
+    Internals(plugin).current_boost = 1.6666666f;
 
     const std::vector<std::string> consistency = {
         "Current Shot: 3",
@@ -130,20 +131,20 @@ TEST_F(OverlayFixture, ShowFlagsChooseTheBlocks) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "consistency " << c.show_consistency << ", boost " << c.show_boost);
-        plugin.show_consistency = c.show_consistency;
-        plugin.show_boost = c.show_boost;
+        Internals(plugin).show_consistency = c.show_consistency;
+        Internals(plugin).show_boost = c.show_boost;
         EXPECT_EQ(DrawTexts(), c.texts);
         EXPECT_EQ(canvas.colors, (std::vector<std::vector<int>>{kWhite}));
     }
 }
 
 TEST_F(OverlayFixture, OnlyBoostBlockStartsAtTextY) {
-    plugin.session_table[0] = ShotStats();
-    plugin.show_consistency = false;
-    plugin.show_boost = true;
-    plugin.text_x = 100;
-    plugin.text_y = 200;
-    plugin.text_scale = 2.0f;
+    Internals(plugin).session_table[0] = ShotStats();
+    Internals(plugin).show_consistency = false;
+    Internals(plugin).show_boost = true;
+    Internals(plugin).text_x = 100;
+    Internals(plugin).text_y = 200;
+    Internals(plugin).text_scale = 2.0f;
     const std::vector<DrawnLine> expected = {
         {100, 200, "--- Boost Usage ---", 2.0f, 2.0f},
         {100, 240, "Avg (All): 0.0", 2.0f, 2.0f},
@@ -168,13 +169,13 @@ TEST_F(OverlayFixture, LinePositionsAtEachScale) {
         // Truncation goes toward zero: -6.25 becomes -6, 0.25 becomes 0.
         {1.25f, -100, {-100, -75, -50, -25, 0, 25, 50, 75, 100}},
     };
-    plugin.session_table[0] = ShotStats();
-    plugin.show_boost = true;
-    plugin.text_x = -7;
+    Internals(plugin).session_table[0] = ShotStats();
+    Internals(plugin).show_boost = true;
+    Internals(plugin).text_x = -7;
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "scale " << c.scale << " from y " << c.text_y);
-        plugin.text_scale = c.scale;
-        plugin.text_y = c.text_y;
+        Internals(plugin).text_scale = c.scale;
+        Internals(plugin).text_y = c.text_y;
         const std::vector<DrawnLine> lines = Draw();
         ASSERT_EQ(lines.size(), 9u);
         std::vector<int> ys;
@@ -191,16 +192,16 @@ TEST_F(OverlayFixture, LinePositionsAtEachScale) {
 // The streak line comes after every other line, where the next block would begin; without it the
 // overlay is as before (the cases above run with hv_show_streak at its default, off).
 TEST_F(OverlayFixture, StreakLineFollowsTheBlocksShown) {
-    plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}};
-    plugin.current_shot = 1;
-    plugin.journal_side.trends().Restart("Pack");
+    Internals(plugin).session_table = {{0, ShotStats()}, {1, ShotStats()}};
+    Internals(plugin).current_shot = 1;
+    Internals(plugin).journal_side.trends().Restart("Pack");
     // Runs of two on shot 2: goal, goal; goal, miss; goal, goal.
     for (int run = 0; run < 3; ++run) {
-        plugin.journal_side.trends().Add(1, 1, 2, true);
-        plugin.journal_side.trends().Add(1, 2, 2, run != 1);
+        Internals(plugin).journal_side.trends().Add(1, 1, 2, true);
+        Internals(plugin).journal_side.trends().Add(1, 2, 2, run != 1);
     }
-    plugin.text_y = 200;
-    plugin.text_scale = 2.0f;
+    Internals(plugin).text_y = 200;
+    Internals(plugin).text_scale = 2.0f;
     struct Case {
         bool show_consistency, show_boost;
         std::size_t lines;  // with the streak line
@@ -213,11 +214,11 @@ TEST_F(OverlayFixture, StreakLineFollowsTheBlocksShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message()
                      << "consistency " << c.show_consistency << ", boost " << c.show_boost);
-        plugin.show_consistency = c.show_consistency;
-        plugin.show_boost = c.show_boost;
-        plugin.show_streak = false;
+        Internals(plugin).show_consistency = c.show_consistency;
+        Internals(plugin).show_boost = c.show_boost;
+        Internals(plugin).show_streak = false;
         const std::vector<DrawnLine> without = Draw();
-        plugin.show_streak = true;
+        Internals(plugin).show_streak = true;
         std::vector<DrawnLine> with = Draw();
         ASSERT_EQ(with.size(), c.lines);
         EXPECT_EQ(with.back(), (DrawnLine{100, c.streak_y, "Streak: 2 (Best: 3)", 2.0f, 2.0f}));
@@ -225,7 +226,7 @@ TEST_F(OverlayFixture, StreakLineFollowsTheBlocksShown) {
         EXPECT_EQ(with, without);
     }
     // A shot the trends know nothing of has no streak yet.
-    plugin.current_shot = 0;
+    Internals(plugin).current_shot = 0;
     EXPECT_EQ(DrawTexts().back(), "Streak: 0 (Best: 0)");
 }
 
@@ -246,13 +247,13 @@ TEST_F(OverlayFixture, PositionsBeyondTheIntRangeSaturate) {
         {"huge scale", 0, 1e38f, {0, INT_MAX, INT_MAX, INT_MAX, INT_MAX}},
         {"not a number", 50, nan, {50, 0, 0, 0, 0}},
     };
-    plugin.session_table[0] = ShotStats();
-    plugin.show_consistency = true;
-    plugin.show_boost = true;
+    Internals(plugin).session_table[0] = ShotStats();
+    Internals(plugin).show_consistency = true;
+    Internals(plugin).show_boost = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.text_y = c.text_y;
-        plugin.text_scale = c.scale;
+        Internals(plugin).text_y = c.text_y;
+        Internals(plugin).text_scale = c.scale;
         const std::vector<DrawnLine> lines = Draw();
         ASSERT_EQ(lines.size(), 9u);
         for (std::size_t i = 0; i < c.ys.size(); ++i) EXPECT_EQ(lines[i].y, c.ys[i]) << i;
@@ -260,8 +261,8 @@ TEST_F(OverlayFixture, PositionsBeyondTheIntRangeSaturate) {
 }
 
 TEST_F(OverlayFixture, FiguresOfAFreshShot) {
-    plugin.session_table[0] = ShotStats();
-    plugin.show_boost = true;
+    Internals(plugin).session_table[0] = ShotStats();
+    Internals(plugin).show_boost = true;
     const std::vector<std::string> expected = {
         "Current Shot: 1",
         "Attempts: 0/10 (Best: 0)",
@@ -330,11 +331,11 @@ TEST_F(OverlayFixture, FiguresOfTheRunAndTheBestRun) {
          {"Attempts: 1/10 (Best: 1)", "Consistency: 100.0% (Best: 100.0%)",
           "Avg (S) / Best (C) Avg: 2.0 / 2.0", "Min (S): 2.0 / Best: 99999992.0"}},
     };
-    plugin.show_boost = true;
+    Internals(plugin).show_boost = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        plugin.session_table[0] = c.shot;
-        plugin.max_attempts = c.max_attempts;
+        Internals(plugin).session_table[0] = c.shot;
+        Internals(plugin).max_attempts = c.max_attempts;
         const std::vector<std::string> texts = DrawTexts();
         ASSERT_EQ(texts.size(), 9u);
         EXPECT_EQ((std::vector<std::string>{texts[1], texts[3], texts[6], texts[7]}), c.expected);
@@ -345,8 +346,8 @@ TEST_F(OverlayFixture, ShotNumberIsTheIndexPlusOne) {
     const std::pair<std::int32_t, const char*> cases[] = {
         {0, "Current Shot: 1"}, {9, "Current Shot: 10"}, {INT_MAX, "Current Shot: 2147483648"}};
     for (const auto& [index, text] : cases) {
-        plugin.session_table = {{index, ShotStats()}};
-        plugin.current_shot = index;
+        Internals(plugin).session_table = {{index, ShotStats()}};
+        Internals(plugin).current_shot = index;
         EXPECT_EQ(DrawTexts().at(0), text);
     }
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sandbox/host/SettingsWindow.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/UiFakes.h"
 
 namespace ui_test {
@@ -38,78 +39,78 @@ struct NoteCase {
 };
 
 TEST(PageNotes, EachValueThePageCannotShowHasItsLine) {
-    const auto enabled = [](Halvaren& p) { p.plugin_enabled = true; };
+    const auto enabled = [](Halvaren& p) { Internals(p).plugin_enabled = true; };
     const NoteCase cases[] = {
         {"the plugin off while a pack is played",
-         [](Halvaren& p) { p.active_pack = "Aerials"; },
+         [](Halvaren& p) { Internals(p).active_pack = "Aerials"; },
          {"Halvaren is off: tick Enable Plugin to count attempts"}},
         {"the plugin off with no pack", [](Halvaren&) {}, {}},
         {"max attempts 0",
          [&](Halvaren& p) {
              enabled(p);
-             p.max_attempts = 0;
+             Internals(p).max_attempts = 0;
          },
          {"Max Attempts Per Shot is 0, set in the console: below 1, every attempt starts a new "
           "run, so no run completes and no boost is counted"}},
         {"max attempts -3",
          [&](Halvaren& p) {
              enabled(p);
-             p.max_attempts = -3;
+             Internals(p).max_attempts = -3;
          },
          {"Max Attempts Per Shot is -3, set in the console: below 1, every attempt starts a new "
           "run, so no run completes and no boost is counted"}},
         {"max attempts 51",
          [&](Halvaren& p) {
              enabled(p);
-             p.max_attempts = 51;
+             Internals(p).max_attempts = 51;
          },
          {"Max Attempts Per Shot is 51, set in the console: beyond the slider's 50, a run lasts "
           "51 attempts"}},
         {"scale 0.5",
          [&](Halvaren& p) {
              enabled(p);
-             p.text_scale = 0.5f;
+             Internals(p).text_scale = 0.5f;
          },
          {"Text Scale is 0.5, set in the console: below the slider's 1.0, the overlay is drawn "
           "smaller than the page can set, and may be too small to see"}},
         {"scale not a number",
          [&](Halvaren& p) {
              enabled(p);
-             p.text_scale = std::numeric_limits<float>::quiet_NaN();
+             Internals(p).text_scale = std::numeric_limits<float>::quiet_NaN();
          },
          {"Text Scale is nan, set in the console: below the slider's 1.0, the overlay is drawn "
           "smaller than the page can set, and may be too small to see"}},
         {"x 5000",
          [&](Halvaren& p) {
              enabled(p);
-             p.text_x = 5000;
+             Internals(p).text_x = 5000;
          },
          {"Text Position is 5000, 200, set in the console: off a 1920x1080 screen, the overlay "
           "is drawn out of sight"}},
         {"y -1",
          [&](Halvaren& p) {
              enabled(p);
-             p.text_y = -1;
+             Internals(p).text_y = -1;
          },
          {"Text Position is 100, -1, set in the console: off a 1920x1080 screen, the overlay is "
           "drawn out of sight"}},
         {"every value at the edge of its control",
          [&](Halvaren& p) {
              enabled(p);
-             p.active_pack = "Aerials";
-             p.max_attempts = 50;
-             p.text_scale = 1.0f;
-             p.text_x = 1920;
-             p.text_y = 1080;
+             Internals(p).active_pack = "Aerials";
+             Internals(p).max_attempts = 50;
+             Internals(p).text_scale = 1.0f;
+             Internals(p).text_x = 1920;
+             Internals(p).text_y = 1080;
          },
          {}},
         {"off, with every value beyond its control, one line each in the controls' order",
          [](Halvaren& p) {
-             p.active_pack = "Aerials";
-             p.max_attempts = 0;
-             p.text_scale = 0.25f;
-             p.text_x = -10;
-             p.text_y = 4000;
+             Internals(p).active_pack = "Aerials";
+             Internals(p).max_attempts = 0;
+             Internals(p).text_scale = 0.25f;
+             Internals(p).text_x = -10;
+             Internals(p).text_y = 4000;
          },
          {"Halvaren is off: tick Enable Plugin to count attempts",
           "Max Attempts Per Shot is 0, set in the console: below 1, every attempt starts a new "
@@ -125,9 +126,10 @@ TEST(PageNotes, EachValueThePageCannotShowHasItsLine) {
         Halvaren& plugin = host.plugin;
         c.set(plugin);
         const auto values = [&plugin] {
-            return std::vector<std::string>{
-                std::to_string(plugin.max_attempts), std::to_string(plugin.text_x),
-                std::to_string(plugin.text_y), std::to_string(plugin.text_scale)};
+            return std::vector<std::string>{std::to_string(Internals(plugin).max_attempts),
+                                            std::to_string(Internals(plugin).text_x),
+                                            std::to_string(Internals(plugin).text_y),
+                                            std::to_string(Internals(plugin).text_scale)};
         };
         const std::vector<std::string> before = values();
         sandbox::SettingsWindow window;

@@ -9,6 +9,7 @@
 
 #include "sandbox/host/SettingsWindow.h"
 #include "sandbox/view/WindowLayout.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/StatsLogLines.h"
 #include "tests/support/UiFakes.h"
 
@@ -92,7 +93,7 @@ TEST_F(PanelFixture, ActivePackLine) {
         {"100% %s %d %n", "Active Pack: 100% %s %d %n"},
     };
     for (const auto& [pack, line] : cases) {
-        plugin.active_pack = pack;
+        Internals(plugin).active_pack = pack;
         EXPECT_THAT(TableLines(Show()), ElementsAre("Load a training pack to see shot list."));
         EXPECT_EQ(window.LastShown().at(13), line);
     }
@@ -114,8 +115,8 @@ TEST_F(PanelFixture, ShotTableRowsFollowTheShotIndices) {
     cleared.lifetime_best_successes = 2;
     cleared.lifetime_attempts_at_best = 3;
     cleared.lifetime_best_min_boost = kClearedMinBoost;
-    plugin.active_pack = "Pack";
-    plugin.session_table = {{0, ShotStats()}, {1, played}, {4, cleared}};
+    Internals(plugin).active_pack = "Pack";
+    Internals(plugin).session_table = {{0, ShotStats()}, {1, played}, {4, cleared}};
     EXPECT_THAT(TableLines(Show()), ElementsAre(kTableHeader, kSeparator,  //
                                                 "1 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0",
                                                 "2 3/8 4/10 75.0%/80.0% 10.0 8.0/4.5 5.5/2.2",
@@ -123,7 +124,8 @@ TEST_F(PanelFixture, ShotTableRowsFollowTheShotIndices) {
 }
 
 TEST_F(PanelFixture, LongTableIsLoggedWhole) {
-    for (std::int32_t shot = 0; shot < 200; ++shot) plugin.session_table[shot] = ShotStats();
+    for (std::int32_t shot = 0; shot < 200; ++shot)
+        Internals(plugin).session_table[shot] = ShotStats();
     const std::vector<std::string> table = TableLines(Show());
     ASSERT_EQ(table.size(), 202u);
     EXPECT_EQ(table.back(), "200 0/0 0/0 0.0%/0.0% 0.0 0.0/0.0 0.0/0.0");
@@ -132,26 +134,26 @@ TEST_F(PanelFixture, LongTableIsLoggedWhole) {
 TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
     struct Case {
         const char* label;
-        bool Halvaren::*field;
+        bool Settings::*field;  // as the plugin caches it
         const char* cvar;
     };
     const Case cases[] = {
-        {"Enable Plugin", &Halvaren::plugin_enabled, "hv_plugin_enabled"},
-        {"Show In-Game Stats", &Halvaren::window_open, "hv_window_open"},
-        {"Show Consistency Stats", &Halvaren::show_consistency, "hv_show_consistency"},
-        {"Show Boost Stats", &Halvaren::show_boost, "hv_show_boost"},
-        {"Keep Practice Journal", &Halvaren::keep_history, "hv_keep_history"},
-        {"Show Goal Streak", &Halvaren::show_streak, "hv_show_streak"},
+        {"Enable Plugin", &Settings::plugin_enabled, "hv_plugin_enabled"},
+        {"Show In-Game Stats", &Settings::window_open, "hv_window_open"},
+        {"Show Consistency Stats", &Settings::show_consistency, "hv_show_consistency"},
+        {"Show Boost Stats", &Settings::show_boost, "hv_show_boost"},
+        {"Keep Practice Journal", &Settings::keep_history, "hv_keep_history"},
+        {"Show Goal Streak", &Settings::show_streak, "hv_show_streak"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        const bool before = plugin.*c.field;
+        const bool before = Internals(plugin).CurrentSettings().*c.field;
         const std::string name = c.cvar;
         host.console->writes.clear();
         ASSERT_TRUE(Click(c.label));
-        EXPECT_EQ(plugin.*c.field, !before);
+        EXPECT_EQ(Internals(plugin).CurrentSettings().*c.field, !before);
         ASSERT_TRUE(Click(c.label));
-        EXPECT_EQ(plugin.*c.field, before);
+        EXPECT_EQ(Internals(plugin).CurrentSettings().*c.field, before);
         Show();  // no change reported: nothing written
         EXPECT_THAT(host.console->writes, ElementsAre(name + (before ? "=int 0" : "=int 1"),
                                                       name + (before ? "=int 1" : "=int 0")));
@@ -159,9 +161,9 @@ TEST_F(PanelFixture, CheckboxesFlipTheirSettingAndWriteTheVariable) {
 }
 
 TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
-    plugin.active_pack = "Pack";
-    plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}, {4, ShotStats()}};
-    ProgressTrends& trends = plugin.journal_side.trends();
+    Internals(plugin).active_pack = "Pack";
+    Internals(plugin).session_table = {{0, ShotStats()}, {1, ShotStats()}, {4, ShotStats()}};
+    ProgressTrends& trends = Internals(plugin).journal_side.trends();
     trends.Restart("Pack");
     trends.Add(0, 1, 2, true);  // shot 1: 50%, then 100%
     trends.Add(0, 2, 2, false);
@@ -192,18 +194,18 @@ TEST_F(PanelFixture, ProgressShowsEachShotWithCompleteRuns) {
 }
 
 TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
-    plugin.active_pack = "Pack";
-    plugin.session_table = {{0, ShotStats()}, {1, ShotStats()}, {2, ShotStats()}};
-    ProgressTrends& trends = plugin.journal_side.trends();
+    Internals(plugin).active_pack = "Pack";
+    Internals(plugin).session_table = {{0, ShotStats()}, {1, ShotStats()}, {2, ShotStats()}};
+    ProgressTrends& trends = Internals(plugin).journal_side.trends();
     trends.Restart("Pack");
     for (const auto& [shot, goals] : {std::pair{0, 2}, {1, 1}, {0, 1}}) {  // runs of two
         trends.Add(shot, 1, 2, goals >= 1);
         trends.Add(shot, 2, 2, goals >= 2);
     }
-    plugin.session_summary.AddOutcome("Pack", 0, 1, true, false);
-    plugin.session_summary.AddOutcome("Pack", 0, 2, false, true);
-    plugin.session_summary.NoteBestRunImproved("Pack", 2);
-    plugin.session_summary.AddOutcome("Other", 0, 1, true, true);
+    Internals(plugin).session_summary.AddOutcome("Pack", 0, 1, true, false);
+    Internals(plugin).session_summary.AddOutcome("Pack", 0, 2, false, true);
+    Internals(plugin).session_summary.NoteBestRunImproved("Pack", 2);
+    Internals(plugin).session_summary.AddOutcome("Other", 0, 1, true, true);
     struct Case {
         std::int32_t target;
         const char* line;  // none: no target line
@@ -215,7 +217,7 @@ TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        plugin.target_consistency = c.target;
+        Internals(plugin).target_consistency = c.target;
         const std::vector<std::string> progress = ProgressLines(Show());
         ASSERT_GE(progress.size(), 3u);
         EXPECT_EQ(progress[1], c.line ? c.line : "Practise next:");
@@ -228,11 +230,11 @@ TEST_F(PanelFixture, TargetAndSessionFiguresInProgress) {
 }
 
 TEST_F(PanelFixture, TargetReachAgreesWithAPackOfOneShot) {
-    plugin.active_pack = "Pack";
-    plugin.session_table = {{0, ShotStats()}};
-    plugin.journal_side.trends().Restart("Pack");
-    plugin.journal_side.trends().Add(0, 1, 1, true);
-    plugin.target_consistency = 50;
+    Internals(plugin).active_pack = "Pack";
+    Internals(plugin).session_table = {{0, ShotStats()}};
+    Internals(plugin).journal_side.trends().Restart("Pack");
+    Internals(plugin).journal_side.trends().Add(0, 1, 1, true);
+    Internals(plugin).target_consistency = 50;
     EXPECT_EQ(ProgressLines(Show()).at(1), "Target: 50%, met by the last run of 1 of 1 shot");
 }
 
@@ -252,18 +254,18 @@ TEST_F(PanelFixture, ChartShowsTheTargetAsALineAcross) {
         return (*std::min_element(ys.begin(), ys.end()) + *std::max_element(ys.begin(), ys.end())) /
                2.0f;
     };
-    plugin.active_pack = "Pack";
-    plugin.session_table = {{0, ShotStats()}};
-    plugin.journal_side.trends().Restart("Pack");
-    plugin.journal_side.trends().Add(0, 1, 1, true);
-    plugin.target_consistency = 50;
+    Internals(plugin).active_pack = "Pack";
+    Internals(plugin).session_table = {{0, ShotStats()}};
+    Internals(plugin).journal_side.trends().Restart("Pack");
+    Internals(plugin).journal_side.trends().Add(0, 1, 1, true);
+    Internals(plugin).target_consistency = 50;
     EXPECT_EQ(target_line_y(), std::nullopt) << "one run: no chart";
-    plugin.journal_side.trends().Add(0, 1, 1, false);
-    plugin.target_consistency = 0;
+    Internals(plugin).journal_side.trends().Add(0, 1, 1, false);
+    Internals(plugin).target_consistency = 0;
     EXPECT_EQ(target_line_y(), std::nullopt) << "no target";
-    plugin.target_consistency = 25;
+    Internals(plugin).target_consistency = 25;
     const std::optional<float> low = target_line_y();
-    plugin.target_consistency = 75;
+    Internals(plugin).target_consistency = 75;
     const std::optional<float> high = target_line_y();
     ASSERT_TRUE(low && high);
     EXPECT_LT(*high, *low);
@@ -276,8 +278,9 @@ TEST_F(PanelFixture, ChartShowsTheTargetAsALineAcross) {
 // the shot table is at least as wide as its header, so that no header is cut.
 TEST_F(PanelFixture, HeadersWholeAtTheSettingsWindowsDefaultWidth) {
     sandbox::SettingsWindow live(static_cast<int>(sandbox::kSettingsWidth));
-    plugin.active_pack = "Pack";
-    for (std::int32_t shot = 0; shot < 5; ++shot) plugin.session_table[shot] = ShotStats();
+    Internals(plugin).active_pack = "Pack";
+    for (std::int32_t shot = 0; shot < 5; ++shot)
+        Internals(plugin).session_table[shot] = ShotStats();
     ASSERT_THAT(TableLines(live.Show(plugin)), testing::Contains(kTableHeader));
     ImGui::SetCurrentContext(live.context());
     ImGuiWindow* page = ImGui::FindWindowByName(plugin.GetPluginName().c_str());
@@ -308,8 +311,9 @@ TEST_F(PanelFixture, HeadersWholeAtTheSettingsWindowsDefaultWidth) {
 // under the stream files' check box, without scrolling.
 TEST_F(PanelFixture, ProgressInSightAtTheSettingsWindowsDefaultHeight) {
     sandbox::SettingsWindow live(static_cast<int>(sandbox::kSettingsWidth));
-    plugin.active_pack = "Pack";
-    for (std::int32_t shot = 0; shot < 5; ++shot) plugin.session_table[shot] = ShotStats();
+    Internals(plugin).active_pack = "Pack";
+    for (std::int32_t shot = 0; shot < 5; ++shot)
+        Internals(plugin).session_table[shot] = ShotStats();
     const std::optional<sandbox::PageItem> box = live.Locate(plugin, "Write Stream Files");
     ASSERT_TRUE(box);
     ImGui::SetCurrentContext(live.context());
@@ -317,7 +321,8 @@ TEST_F(PanelFixture, ProgressInSightAtTheSettingsWindowsDefaultHeight) {
 }
 
 TEST_F(PanelFixture, CheckboxShowsAChangeMadeThroughTheVariable) {
-    plugin.window_open = true;  // as the toggle command's write reaches the cached setting
+    Internals(plugin).window_open =
+        true;  // as the toggle command's write reaches the cached setting
     EXPECT_EQ(Show().at(7), "[x] Show In-Game Stats");
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
@@ -328,13 +333,13 @@ TEST_F(PanelFixture, ButtonsActInTheFrameOfTheClick) {
     played.successes = 1;
     played.lifetime_best_successes = 1;
     played.lifetime_attempts_at_best = 3;
-    plugin.active_pack = "Pack";
-    plugin.session_table = {{0, played}};
-    plugin.current_boost = 4.0f;
+    Internals(plugin).active_pack = "Pack";
+    Internals(plugin).session_table = {{0, played}};
+    Internals(plugin).current_boost = 4.0f;
 
     ASSERT_TRUE(Click("Reset Current Session Stats"));
     EXPECT_THAT(host.console->lines, ElementsAre(stats_lines::kSessionReset));
-    EXPECT_EQ(plugin.current_boost, 0.0f);
+    EXPECT_EQ(Internals(plugin).current_boost, 0.0f);
     // The frame of the click already shows the cleared run.
     EXPECT_EQ(TableLines(window.LastShown()).at(2), "1 0/1 0/3 0.0%/33.3% 0.0 0.0/0.0 0.0/0.0");
 
@@ -343,14 +348,14 @@ TEST_F(PanelFixture, ButtonsActInTheFrameOfTheClick) {
     EXPECT_THAT(host.console->lines, ElementsAre(stats_lines::kNothingToSave));
 
     host.console->lines.clear();
-    plugin.active_pack.clear();
+    Internals(plugin).active_pack.clear();
     ASSERT_TRUE(Click("Reset Lifetime Stats"));
     EXPECT_THAT(host.console->lines, ElementsAre(stats_lines::kNoActivePack));
     EXPECT_THAT(host.console->writes, IsEmpty());
 }
 
 TEST_F(PanelFixture, ClickRefusesWhatIsNotAButtonOrCheckbox) {
-    plugin.active_pack = "[ Reset Me ]";
+    Internals(plugin).active_pack = "[ Reset Me ]";
     const char* const labels[] = {
         "Max Attempts Per Shot",  // a slider
         "Display Settings:",      // a text
@@ -382,12 +387,13 @@ const SliderCase kSliders[] = {
     {"Target Consistency %", "hv_target_consistency", 0, 100},
 };
 
-float SliderValue(const Halvaren& plugin, const std::string& cvar) {
-    if (cvar == "hv_max_attempts") return static_cast<float>(plugin.max_attempts);
-    if (cvar == "hv_text_x") return static_cast<float>(plugin.text_x);
-    if (cvar == "hv_text_y") return static_cast<float>(plugin.text_y);
-    if (cvar == "hv_target_consistency") return static_cast<float>(plugin.target_consistency);
-    return plugin.text_scale;
+float SliderValue(Halvaren& plugin, const std::string& cvar) {
+    if (cvar == "hv_max_attempts") return static_cast<float>(Internals(plugin).max_attempts);
+    if (cvar == "hv_text_x") return static_cast<float>(Internals(plugin).text_x);
+    if (cvar == "hv_text_y") return static_cast<float>(Internals(plugin).text_y);
+    if (cvar == "hv_target_consistency")
+        return static_cast<float>(Internals(plugin).target_consistency);
+    return Internals(plugin).text_scale;
 }
 
 std::string Written(const std::string& cvar, float value) {
@@ -441,10 +447,10 @@ TEST_F(PanelFixture, DragRefusesWhatIsNotASlider) {
 
 TEST_F(PanelFixture, ValuesSetOutsideTheRangesAreLeftAlone) {
     // As the console's change callbacks leave them.
-    plugin.max_attempts = 0;
-    plugin.text_x = 5000;
-    plugin.text_y = -3;
-    plugin.text_scale = 25.5f;
+    Internals(plugin).max_attempts = 0;
+    Internals(plugin).text_x = 5000;
+    Internals(plugin).text_y = -3;
+    Internals(plugin).text_scale = 25.5f;
     Show();
     ASSERT_TRUE(Click("Enable Plugin"));
     const std::vector<std::string> page = Show();
@@ -452,10 +458,10 @@ TEST_F(PanelFixture, ValuesSetOutsideTheRangesAreLeftAlone) {
     EXPECT_EQ(page.at(3), "{ 5000 } Text X Position");
     EXPECT_EQ(page.at(4), "{ -3 } Text Y Position");
     EXPECT_EQ(page.at(5), "{ 25.500 } Text Scale");
-    EXPECT_EQ(plugin.max_attempts, 0);
-    EXPECT_EQ(plugin.text_x, 5000);
-    EXPECT_EQ(plugin.text_y, -3);
-    EXPECT_EQ(plugin.text_scale, 25.5f);
+    EXPECT_EQ(Internals(plugin).max_attempts, 0);
+    EXPECT_EQ(Internals(plugin).text_x, 5000);
+    EXPECT_EQ(Internals(plugin).text_y, -3);
+    EXPECT_EQ(Internals(plugin).text_scale, 25.5f);
     EXPECT_THAT(host.console->writes, ElementsAre("hv_plugin_enabled=int 1"));
 }
 

@@ -14,6 +14,7 @@
 
 #include "sandbox/host/Host.h"
 #include "tests/support/PluginHarness.h"
+#include "tests/support/PluginInternals.h"
 #include "tests/support/RecordingConsole.h"
 #include "tests/support/StatsLogLines.h"
 #include "tests/support/TemporaryFolderTest.h"
@@ -64,16 +65,16 @@ TEST(ConsoleVariables, EachIsRegisteredWithItsDefaultAndDescription) {
 
 TEST(ConsoleVariables, FirstRunCachesTheDefaults) {
     PluginHarness host;
-    const Halvaren& plugin = host.plugin();
-    EXPECT_FALSE(plugin.plugin_enabled);
-    EXPECT_EQ(plugin.max_attempts, 10);
-    EXPECT_EQ(plugin.text_x, 100);
-    EXPECT_EQ(plugin.text_y, 200);
-    EXPECT_EQ(plugin.text_scale, 2.0f);
-    EXPECT_FALSE(plugin.window_open);
-    EXPECT_TRUE(plugin.show_consistency);
-    EXPECT_FALSE(plugin.show_boost);
-    EXPECT_TRUE(plugin.keep_history);
+    const Settings settings = Internals(host.plugin()).CurrentSettings();
+    EXPECT_FALSE(settings.plugin_enabled);
+    EXPECT_EQ(settings.max_attempts, 10);
+    EXPECT_EQ(settings.text_x, 100);
+    EXPECT_EQ(settings.text_y, 200);
+    EXPECT_EQ(settings.text_scale, 2.0f);
+    EXPECT_FALSE(settings.window_open);
+    EXPECT_TRUE(settings.show_consistency);
+    EXPECT_FALSE(settings.show_boost);
+    EXPECT_TRUE(settings.keep_history);
 }
 
 // A host folder kept across the restarts of a test.
@@ -90,34 +91,34 @@ TEST_F(ConsoleVariablesKept, ValuesKeptByTheHostComeBackAfterARestart) {
     }
     {
         PluginHarness host(home);
-        EXPECT_TRUE(host.plugin().plugin_enabled);
-        EXPECT_EQ(host.plugin().max_attempts, 7);
-        EXPECT_EQ(host.plugin().text_scale, 3.5f);
-        EXPECT_TRUE(host.plugin().show_boost);
-        EXPECT_TRUE(host.plugin().show_consistency);
+        EXPECT_TRUE(Internals(host.plugin()).plugin_enabled);
+        EXPECT_EQ(Internals(host.plugin()).max_attempts, 7);
+        EXPECT_EQ(Internals(host.plugin()).text_scale, 3.5f);
+        EXPECT_TRUE(Internals(host.plugin()).show_boost);
+        EXPECT_TRUE(Internals(host.plugin()).show_consistency);
     }
 }
 
 TEST(ConsoleVariables, ValuesOutsideTheSettingsPagesRangesAreTakenUnchanged) {
     struct Case {
         const char* line;
-        std::int32_t Halvaren::*field;
+        std::int32_t Settings::*field;  // as the plugin caches it
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"hv_max_attempts 0", &Halvaren::max_attempts, 0},
-        {"hv_max_attempts -3", &Halvaren::max_attempts, -3},
-        {"hv_max_attempts 100", &Halvaren::max_attempts, 100},
-        {"hv_text_x 5000", &Halvaren::text_x, 5000},
-        {"hv_text_y -40", &Halvaren::text_y, -40},
+        {"hv_max_attempts 0", &Settings::max_attempts, 0},
+        {"hv_max_attempts -3", &Settings::max_attempts, -3},
+        {"hv_max_attempts 100", &Settings::max_attempts, 100},
+        {"hv_text_x 5000", &Settings::text_x, 5000},
+        {"hv_text_y -40", &Settings::text_y, -40},
     };
     PluginHarness host;
     for (const Case& c : cases) {
         ASSERT_TRUE(host.Run(c.line)) << c.line;
-        EXPECT_EQ(host.plugin().*c.field, c.expected) << c.line;
+        EXPECT_EQ(Internals(host.plugin()).CurrentSettings().*c.field, c.expected) << c.line;
     }
     ASSERT_TRUE(host.Run("hv_text_scale 25.5"));
-    EXPECT_EQ(host.plugin().text_scale, 25.5f);
+    EXPECT_EQ(Internals(host.plugin()).text_scale, 25.5f);
 }
 
 // The target takes whole percents from 0 to 100: the host holds the variable within the bounds
@@ -137,7 +138,7 @@ TEST(ConsoleVariables, TheTargetStaysAWholePercentFrom0To100) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         ASSERT_TRUE(host.Run(std::string("hv_target_consistency ") + c.value));
-        EXPECT_EQ(host.plugin().target_consistency, c.target);
+        EXPECT_EQ(Internals(host.plugin()).target_consistency, c.target);
         EXPECT_EQ(host.host().console().FindVariable("hv_target_consistency")->GetStringValue(),
                   c.kept);
     }
@@ -149,7 +150,7 @@ TEST_F(ConsoleVariablesKept, AKeptTargetBeyondTheBoundsStartsAtTheBound) {
     std::ofstream(home / "cfg" / "config.cfg") << "hv_target_consistency \"250\"\n";
     {
         PluginHarness host(home);
-        EXPECT_EQ(host.plugin().target_consistency, 100);
+        EXPECT_EQ(Internals(host.plugin()).target_consistency, 100);
     }
 }
 
@@ -174,15 +175,15 @@ TEST(ConsoleVariables, ThePluginBoundsTheTargetWhereTheHostDoesNot) {
     auto console = std::make_shared<UnboundedConsole>();
     Halvaren plugin;
     plugin.cvar_manager = console;
-    plugin.RegisterConsoleVariables();
-    plugin.ReadConsoleVariables();
+    Internals(plugin).RegisterConsoleVariables();
+    Internals(plugin).ReadConsoleVariables();
     const std::pair<const char*, std::int32_t> cases[] = {
         {"150", 100}, {"-20", 0}, {"1000000000", 100}, {"nan", 0}, {"33.5", 34}, {"33", 33}};
     for (const auto& [value, target] : cases) {
         SCOPED_TRACE(value);
         CVarWrapper cvar = console->getCvar("hv_target_consistency");
         cvar.setValue(std::string(value));
-        EXPECT_EQ(plugin.target_consistency, target);
+        EXPECT_EQ(Internals(plugin).target_consistency, target);
         EXPECT_EQ(cvar.getStringValue(), std::to_string(target));
     }
 }
@@ -191,12 +192,12 @@ TEST(ToggleCommand, FlipsTheVariableAndTheOverlayFollowsIt) {
     PluginHarness host;
     host.TakeLines();
     ASSERT_TRUE(host.Run("toggle_halvaren"));
-    EXPECT_TRUE(host.plugin().window_open);
+    EXPECT_TRUE(Internals(host.plugin()).window_open);
     ASSERT_TRUE(host.Run("hv_window_open"));
     EXPECT_THAT(host.TakeLines(), Contains("cvar hv_window_open = 1"));
 
     ASSERT_TRUE(host.Run("toggle_halvaren with some words"));
-    EXPECT_FALSE(host.plugin().window_open);
+    EXPECT_FALSE(Internals(host.plugin()).window_open);
     ASSERT_TRUE(host.Run("hv_window_open"));
     EXPECT_THAT(host.TakeLines(), Contains("cvar hv_window_open = 0"));
 }
@@ -232,7 +233,7 @@ TEST_F(Wiring, ThePluginsOwnResetIsSwallowedAndThePlayersNextResetIsAFailure) {
     // 0.1 s later the plugin resets the shot itself; that reset records nothing.
     host.RunAll("sim_wait 0.1");
     EXPECT_THAT(host.TakeLogs(), IsEmpty());
-    EXPECT_FALSE(host.plugin().self_reset_pending);
+    EXPECT_FALSE(Internals(host.plugin()).self_reset_pending);
 
     host.RunAll("sim_attempt\nsim_reset\nsim_wait 0.05");
     EXPECT_EQ(host.TakeLogs(),
@@ -240,15 +241,15 @@ TEST_F(Wiring, ThePluginsOwnResetIsSwallowedAndThePlayersNextResetIsAFailure) {
 }
 
 TEST_F(Wiring, AResetOutsideTrainingLeavesThePendingFlagSet) {
-    host.plugin().self_reset_pending = true;
+    Internals(host.plugin()).self_reset_pending = true;
     host.RunAll("sim_leave\nsim_reset\nsim_wait 0.1");
-    EXPECT_TRUE(host.plugin().self_reset_pending);
+    EXPECT_TRUE(Internals(host.plugin()).self_reset_pending);
 }
 
 TEST_F(Wiring, WithTheFlagSetAResetByThePlayerIsSwallowedToo) {
-    host.plugin().self_reset_pending = true;
+    Internals(host.plugin()).self_reset_pending = true;
     host.RunAll("sim_reset\nsim_wait 0.1");
-    EXPECT_FALSE(host.plugin().self_reset_pending);
+    EXPECT_FALSE(Internals(host.plugin()).self_reset_pending);
     EXPECT_THAT(host.TakeLogs(), IsEmpty());
 }
 
@@ -257,7 +258,7 @@ TEST(WiringWhileDisabled, StartingAPlayTestStillSetsTheSessionUp) {
     host.TakeLogs();
     host.RunAll("sim_training PackB 4");
     EXPECT_THAT(host.TakeLogs(), Contains(Initialized("PackB")));
-    EXPECT_EQ(host.plugin().session_table.size(), 4u);
+    EXPECT_EQ(Internals(host.plugin()).session_table.size(), 4u);
 }
 
 // After the plugin is unloaded the host still holds its hooks, the command, the variable
@@ -291,26 +292,27 @@ public:
     struct Seen {
         std::int32_t shot, run_length, attempts, successes;
     };
-    void Start(Halvaren&, const std::filesystem::path& host_folder) override {
-        started_in = host_folder;
+    explicit ProbeFileWork(Halvaren& plugin) : plugin(plugin) {}
+    void Start(const std::filesystem::path& host_folder) override { started_in = host_folder; }
+    void FiguresChanged() override {
+        const PluginInternals state = Internals(plugin);
+        const auto record = state.session_table.find(state.current_shot);
+        const bool none = record == state.session_table.end();
+        seen.push_back({state.current_shot, state.max_attempts, none ? -1 : record->second.attempts,
+                        none ? -1 : record->second.successes});
     }
-    void FiguresChanged(Halvaren& plugin) override {
-        const auto record = plugin.session_table.find(plugin.current_shot);
-        seen.push_back({plugin.current_shot, plugin.max_attempts,
-                        record == plugin.session_table.end() ? -1 : record->second.attempts,
-                        record == plugin.session_table.end() ? -1 : record->second.successes});
-    }
-    void Stop(Halvaren&) override { ++stops; }
+    void Stop() override { ++stops; }
 
+    Halvaren& plugin;  // read as a kind reads its own needs
     std::filesystem::path started_in;
     std::vector<Seen> seen;
     int stops = 0;
 };
 
 TEST(FileWorkWiring, AnAttendedKindIsToldOfEveryChangeOfTheFiguresAndStoppedAtUnload) {
-    ProbeFileWork probe;  // outlives the plugin's unload below
     PluginHarness host;
-    host.plugin().Attend(probe, host.home());
+    ProbeFileWork probe(host.plugin());  // outlives the plugin's unload below
+    Internals(host.plugin()).Attend(probe, host.home());
     EXPECT_EQ(probe.started_in, host.home());
 
     // Each line changes a figure the overlay shows; the probe's last look must see it.

@@ -90,8 +90,17 @@ std::string SpreadsheetText(std::string_view bytes) {
 
 OutcomeRow OutcomeRowOf(const JournalEntry& entry) {
     OutcomeRow row;
+    std::string pack_bytes;
+    RefillOutcomeRow(entry, row, pack_bytes);
+    return row;
+}
+
+void RefillOutcomeRow(const JournalEntry& entry, OutcomeRow& row, std::string& pack_bytes) {
     row.time = SpreadsheetDateTime(entry.time_utc);
-    row.pack = SpreadsheetText(entry.pack);
+    if (entry.pack != pack_bytes) {
+        row.pack = SpreadsheetText(entry.pack);
+        pack_bytes.assign(entry.pack);
+    }
     row.shot = ShotNumber(entry.outcome.shot_index);
     row.attempt = entry.outcome.attempt;
     row.run_length = entry.outcome.run_length;
@@ -99,9 +108,11 @@ OutcomeRow OutcomeRowOf(const JournalEntry& entry) {
     double boost = 0.0;
     const char* const end = entry.boost.data() + entry.boost.size();
     const auto read = std::from_chars(entry.boost.data(), end, boost);
-    if (!entry.boost.empty() && read.ec == std::errc() && read.ptr == end && std::isfinite(boost))
+    if (!entry.boost.empty() && read.ec == std::errc() && read.ptr == end && std::isfinite(boost)) {
         row.boost = boost;
-    else
+        row.boost_text.clear();
+    } else {
+        row.boost.reset();
         row.boost_text = SpreadsheetText(entry.boost);
-    return row;
+    }
 }

@@ -35,3 +35,8 @@ struct OutcomeRow {
 };
 
 OutcomeRow OutcomeRowOf(const JournalEntry& entry);
+
+// `row` made OutcomeRowOf(entry) again, for a row after row: the pack's text is made anew only
+// when the name differs from the row before, whose bytes `pack_bytes` keeps (a journal holds
+// long stretches of one pack), and the row's strings keep their room.
+void RefillOutcomeRow(const JournalEntry& entry, OutcomeRow& row, std::string& pack_bytes);

@@ -316,10 +316,14 @@ std::string WriteWorkbook(const std::filesystem::path& journal,
                           {"Boost", 9}},
                          input.rows_per_sheet);
     ReportAggregation aggregation;
+    OutcomeRow row;
+    std::string pack_bytes;
     const JournalResult read = ReadWholeJournal(journal, [&](const JournalEntry& entry) {
         aggregation.Add(entry.time_utc, entry.pack, entry.outcome.shot_index, entry.outcome.attempt,
                         entry.outcome.run_length, entry.outcome.goal);
-        if (outcomes.error() == LXW_NO_ERROR) WriteOutcome(outcomes, formats, OutcomeRowOf(entry));
+        if (outcomes.error() != LXW_NO_ERROR) return;
+        RefillOutcomeRow(entry, row, pack_bytes);
+        WriteOutcome(outcomes, formats, row);
     });
     if (!read.ok()) return "the practice journal cannot be read: " + read.failure;
     outcomes.Finish();

@@ -55,7 +55,7 @@ TEST(SpreadsheetCells, RowsOfOutcomes) {
         {"the epoch", Entry(0, "P", "0.000000"), 25569.0, "P", 0.0, ""},
         {"a time of day", Entry(1797240605, "P", "16.666664"), 46370.0 + 34205.0 / 86400.0, "P",
          16.666664, ""},
-        {"before 1970", Entry(-43200, "P", "1.5"), 25568.5, "P", 1.5, ""},
+        {"before 1970", Entry(-43200, "Q", "1.5"), 25568.5, "Q", 1.5, ""},
         {"a formula's start", Entry(0, "=SUM(A1)", "1"), 25569.0, "=SUM(A1)", 1.0, ""},
         {"an apostrophe", Entry(0, "'kept", "1"), 25569.0, "'kept", 1.0, ""},
         {"markup", Entry(0, "<b>&amp;</b>", "1"), 25569.0, "<b>&amp;</b>", 1.0, ""},
@@ -79,17 +79,25 @@ TEST(SpreadsheetCells, RowsOfOutcomes) {
         {"a boost of invalid bytes", Entry(0, "P", "\xFF"), 25569.0, "P", std::nullopt,
          kReplacement},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const OutcomeRow row = OutcomeRowOf(c.entry);
-        EXPECT_DOUBLE_EQ(row.time, c.time);
-        EXPECT_EQ(row.pack, c.pack);
-        EXPECT_EQ(row.shot, 3);
-        EXPECT_EQ(row.attempt, 3);
-        EXPECT_EQ(row.run_length, 10);
-        EXPECT_TRUE(row.goal);
-        EXPECT_EQ(row.boost, c.boost);
-        EXPECT_EQ(row.boost_text, c.boost_text);
+    // Each row alone, and refilled row after row as the export does, twice through the table:
+    // nothing of the row before stays.
+    OutcomeRow refilled;
+    std::string pack_bytes;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            RefillOutcomeRow(c.entry, refilled, pack_bytes);
+            for (const OutcomeRow& row : {OutcomeRowOf(c.entry), refilled}) {
+                EXPECT_DOUBLE_EQ(row.time, c.time);
+                EXPECT_EQ(row.pack, c.pack);
+                EXPECT_EQ(row.shot, 3);
+                EXPECT_EQ(row.attempt, 3);
+                EXPECT_EQ(row.run_length, 10);
+                EXPECT_TRUE(row.goal);
+                EXPECT_EQ(row.boost, c.boost);
+                EXPECT_EQ(row.boost_text, c.boost_text);
+            }
+        }
     }
 }
 

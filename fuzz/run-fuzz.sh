@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets of the stats-file reader and the journal reader with CMake and clang
 # (libFuzzer, AddressSanitizer, UBSan) and runs each for a bounded time from its seed corpus
-# (fuzz/corpus/NAME). Exit status 0 when nothing was found.
+# (fuzz/corpus/NAME), the targets side by side. Exit status 0 when nothing was found.
 #   fuzz/run-fuzz.sh [SECONDS] [WORK_DIR]      (defaults: 60 a target, a fresh temporary folder)
 # A fresh temporary folder is removed at the end unless something was found. A finding is left in
 # WORK_DIR/artifacts/NAME; it becomes a regression case in the reader's tests
@@ -62,8 +62,15 @@ fuzz_target() {
     grep -E '^stat::number_of_executed_units' "${WORK_DIR}/${name}.log" || true
 }
 
-found=""
-for name in stats_text journal; do fuzz_target "$name" || found=yes; done
+# The targets run side by side, each on a core of its own where there are two, and their reports
+# are shown one after the other once both have ended.
+found="" pids=()
+for name in stats_text journal; do
+    fuzz_target "$name" >"${WORK_DIR}/${name}.report" 2>&1 &
+    pids+=("$!")
+done
+for pid in "${pids[@]}"; do wait "$pid" || found=yes; done
+for name in stats_text journal; do cat "${WORK_DIR}/${name}.report"; done
 if [ -n "$found" ]; then exit 1; fi
 echo "run-fuzz: no finding"
 remove_work_dir

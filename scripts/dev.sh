@@ -117,12 +117,27 @@ run_test_shards() {  # run_test_shards DIR [run-test-shards.sh OPTIONS...]
     "$dir/tests/halvaren_unit_tests" "$dir/tests/halvaren_e2e_tests"
 }
 
-bench_smoke() {  # bench_smoke DIR: each benchmark program, each case a moment
-  local program
+# Each benchmark program, each case a moment, as many programs side by side as there are cores
+# (no figure is read, so they may share the machine). The export's case on the full journal of a
+# million lines is left out: it runs the code of its case on a quarter of them, and alone took
+# more than a minute and a half of a smoke run on two cores.
+bench_smoke() {  # bench_smoke DIR
+  local program failed=0
   for program in "$1"/bench/*_bench; do
+    while (($(jobs -rp | wc -l) >= jobs)); do wait -n || failed=1; done
     say "bench-smoke: ${program##*/}"
-    "$program" --benchmark_min_time=0.001 >/dev/null
+    bench_smoke_one "$program" &
   done
+  while (($(jobs -rp | wc -l))); do wait -n || failed=1; done
+  return "$failed"
+}
+
+bench_smoke_one() {  # bench_smoke_one PROGRAM
+  local status=0
+  "$1" --benchmark_min_time=0.001 --benchmark_filter='-^BM_ExportSpreadsheet/1000000/' \
+    >/dev/null || status=$?
+  ((status == 0)) || say "bench-smoke: ${1##*/} FAILED, exit status $status"
+  return "$status"
 }
 
 # Names each C++ file git tracks that clang-format would change, and fails if there is one.

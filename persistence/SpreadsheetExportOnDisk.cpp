@@ -193,15 +193,6 @@ std::vector<PackRuns> WriteRuns(TableSheets& table, const Formats& formats,
     return charted;
 }
 
-// The shots of a pack: those the stats file holds and those the journal names.
-ShotTable PackShots(const ReportPack* journal, const ShotTable* stored) {
-    ShotTable shots;
-    if (stored) shots = *stored;
-    if (journal)
-        for (const auto& [shot, progress] : journal->trends.shots()) shots.try_emplace(shot);
-    return shots;
-}
-
 void WriteShots(TableSheets& table, const Formats& formats, std::string_view pack_bytes,
                 const ReportPack* journal, const ShotTable* stored, std::int32_t target) {
     const std::string name = SpreadsheetText(pack_bytes);

@@ -52,6 +52,14 @@ std::map<std::int64_t, ReportPeriod> PracticeByMonth(const ReportPack& pack) {
     return months;
 }
 
+ShotTable PackShots(const ReportPack* journal, const ShotTable* stored) {
+    ShotTable shots;
+    if (stored) shots = *stored;
+    if (journal)
+        for (const auto& [shot, progress] : journal->trends.shots()) shots.try_emplace(shot);
+    return shots;
+}
+
 std::size_t ReportAggregation::PackIndex(std::string_view pack) {
     if (last_ < packs_.size() && packs_[last_].name == pack) return last_;
     auto [at, added] = index_.try_emplace(std::string(pack), packs_.size());

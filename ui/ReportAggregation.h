@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "stats/ShotStats.h"
 #include "ui/ProgressTrends.h"
 
 inline constexpr std::int64_t kSessionBreak = 30 * 60;  // seconds
@@ -72,6 +73,10 @@ struct ReportPack {
 // A pack's days summed by week (keyed by its Monday) and by month (keyed by MonthOf).
 std::map<std::int64_t, ReportPeriod> PracticeByWeek(const ReportPack& pack);
 std::map<std::int64_t, ReportPeriod> PracticeByMonth(const ReportPack& pack);
+
+// The shots of a pack, either side of which may be missing: those the stats file holds, with
+// their records, and those only the journal names, with empty ones.
+ShotTable PackShots(const ReportPack* journal, const ShotTable* stored);
 
 class ReportAggregation {
 public:

@@ -67,15 +67,6 @@ section.pack{break-before:page}nav{break-after:page}}
 <body>
 )";
 
-// The shots of a pack: those the stats file holds and those the journal names.
-ShotTable PackShots(const ReportPack* journal, const ShotTable* stored) {
-    ShotTable shots;
-    if (stored) shots = *stored;
-    if (journal)
-        for (const auto& [shot, progress] : journal->trends.shots()) shots.try_emplace(shot);
-    return shots;
-}
-
 void AppendCell(std::string& out, std::string_view text) {
     out += "<td>";
     out += text;

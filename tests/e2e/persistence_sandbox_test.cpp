@@ -25,6 +25,7 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FileContents.h"
 #include "tests/support/NoRegularFiles.h"
+#include "tests/support/PlayedSessions.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {
@@ -36,23 +37,7 @@ using ::testing::IsEmpty;
 using ::testing::Not;
 using ::testing::UnorderedElementsAre;
 
-// Two successes with some boost and one failure on shot 1 of a three-shot pack.
-const char* const kPlayedSession = R"(hv_plugin_enabled 1
-sim_training "Aerial Basics" 3
-sim_attempt
-sim_boost 0.1
-sim_goal
-sim_wait 1
-sim_attempt
-sim_boost 0.2
-sim_goal
-sim_wait 1
-sim_attempt
-sim_explode
-sim_wait 1
-)";
-
-// The record of shot 1 after that session: a best of 2 of 3 attempts, then its boost figures.
+// The record of shot 1 after kPlayedSession: a best of 2 of 3 attempts, then its boost figures.
 const char* const kBestOfShotOne = "Aerial Basics|0|2|3|";
 
 class StatsFileSandbox : public TemporaryFolderTest {

@@ -31,6 +31,7 @@
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/PageText.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace fs = std::filesystem;
@@ -168,17 +169,6 @@ std::vector<std::string> PageRequests(const std::vector<std::string>& requests) 
     for (const std::string& request : requests)
         if (!IsTheBrowsersOwn(request)) page.push_back(request);
     return page;
-}
-
-// The text between the first `open` at or after `from` and the next `close`.
-std::string_view Between(std::string_view text, std::string_view open, std::string_view close,
-                         std::size_t from = 0) {
-    const std::size_t start = text.find(open, from);
-    if (start == std::string_view::npos) return {};
-    const std::size_t end = text.find(close, start + open.size());
-    return text.substr(start + open.size(), end == std::string_view::npos
-                                                ? std::string_view::npos
-                                                : end - start - open.size());
 }
 
 std::size_t Count(std::string_view text, std::string_view what) {

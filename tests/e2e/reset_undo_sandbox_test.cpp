@@ -12,6 +12,7 @@
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/FileContents.h"
+#include "tests/support/PlayedSessions.h"
 #include "tests/support/TemporaryFolderTest.h"
 
 namespace {
@@ -20,22 +21,6 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
-
-// Two goals and a miss on shot 1 of a three-shot pack: a best of 2 in 3 attempts.
-const char* const kPlayed = R"(hv_plugin_enabled 1
-sim_training "Aerial Basics" 3
-sim_attempt
-sim_boost 0.1
-sim_goal
-sim_wait 1
-sim_attempt
-sim_boost 0.2
-sim_goal
-sim_wait 1
-sim_attempt
-sim_explode
-sim_wait 1
-)";
 
 const char* const kUndoButton = "[ Undo Last Lifetime Reset ]";
 const char* const kUndoneLine = "log Lifetime reset undone for pack: Aerial Basics";
@@ -75,7 +60,7 @@ protected:
 };
 
 TEST_F(ResetUndoSandbox, UndoBringsTheBestsBackToTheFileAndThePage) {
-    Run(kPlayed);
+    Run(kPlayedSession);
     const std::string played = StatsFileBytes();
     ASSERT_THAT(played, HasSubstr("Aerial Basics|0|2|3|"));
     const ProcessResult result = Run(R"(sim_training "Aerial Basics" 3
@@ -100,7 +85,7 @@ sim_file
 }
 
 TEST_F(ResetUndoSandbox, ABestPlayedSinceTheResetIsKept) {
-    Run(kPlayed);
+    Run(kPlayedSession);
     // After the reset, shot 1 gets a run worse than its old best, shot 2 its first goal.
     const ProcessResult result = Run(R"(sim_training "Aerial Basics" 3
 sim_click "Reset Lifetime Stats"
@@ -129,7 +114,7 @@ sim_file
 }
 
 TEST_F(ResetUndoSandbox, AResetAfterTheUndoTakesTheBestsOutAgain) {
-    Run(kPlayed);
+    Run(kPlayedSession);
     const ProcessResult result = Run(R"(sim_training "Aerial Basics" 3
 sim_click "Reset Lifetime Stats"
 sim_click "Undo Last Lifetime Reset"
@@ -150,7 +135,7 @@ sim_panel
 // The undo lives as long as the game: the next game has no reset of its own to undo (the copy
 // stays, for a restore by hand).
 TEST_F(ResetUndoSandbox, TheNextGameOffersNoUndo) {
-    Run(kPlayed);
+    Run(kPlayedSession);
     const ProcessResult reset =
         Run("sim_training \"Aerial Basics\" 3\nsim_click \"Reset Lifetime Stats\"\nsim_panel\n");
     ASSERT_THAT(Panels(reset).at(0), Contains(kUndoButton));

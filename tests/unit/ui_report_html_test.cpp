@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/PageText.h"
 #include "ui/ReportHtml.h"
 
 namespace {
@@ -34,17 +35,6 @@ std::string_view Section(std::string_view page, std::string_view pack) {
     const std::size_t start = page.find("<h2>" + std::string(pack) + "</h2>");
     if (start == std::string_view::npos) return {};
     return page.substr(start, page.find("</section>", start) - start);
-}
-
-// The text between the first `open` at or after `from` and the next `close`.
-std::string_view Between(std::string_view text, std::string_view open, std::string_view close,
-                         std::size_t from = 0) {
-    const std::size_t start = text.find(open, from);
-    if (start == std::string_view::npos) return {};
-    const std::size_t end = text.find(close, start + open.size());
-    return text.substr(start + open.size(), end == std::string_view::npos
-                                                ? std::string_view::npos
-                                                : end - start - open.size());
 }
 
 // The number of attribute `name` in the tag starting at `tag`.
